@@ -1,0 +1,32 @@
+// The class registry, in its stored order (not strictly alphabetical: each
+// name precedes the names it is a prefix of, "simpleMenu" before "simple").
+#include <kiv/Registry.h>
+
+#include <X11/Shell.h>
+#include <X11/Vendor.h>
+#include <kiv/Simple.h>
+#include <kiv/VendorShell.h>
+
+#define KIV_NODE(label, class_pointer) {const_cast<char*>(label), &class_pointer}
+
+extern "C" {
+
+XmuWidgetNode KivWidgetArray[] = {
+    KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("composite", compositeWidgetClass),
+    KIV_NODE("constraint", constraintWidgetClass),
+    KIV_NODE("core", coreWidgetClass),
+    KIV_NODE("object", objectClass),
+    KIV_NODE("overrideShell", overrideShellWidgetClass),
+    KIV_NODE("rect", rectObjClass),
+    KIV_NODE("shell", shellWidgetClass),
+    KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("topLevelShell", topLevelShellWidgetClass),
+    KIV_NODE("transientShell", transientShellWidgetClass),
+    KIV_NODE("vendorShell", vendorShellWidgetClass),
+    KIV_NODE("wmShell", wmShellWidgetClass),
+};
+
+int KivWidgetCount = sizeof KivWidgetArray / sizeof KivWidgetArray[0];
+
+}  // extern "C"

@@ -1,0 +1,283 @@
+// Kiv's vendor shell.  Because the library exports vendorShellClassRec and
+// vendorShellWidgetClass, a program linked with libkiv ahead of libXt gets
+// this class as the superclass of the Intrinsics' top-level, application and
+// transient shells.
+#include <kiv/VendorShellP.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xmu/Atoms.h>
+#include <X11/Xmu/Converters.h>
+#include <X11/Xmu/Editres.h>
+#include <X11/Xmu/ExtAgent.h>
+
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// Resources
+
+static XtResource vendorResources[] = {
+    {const_cast<char*>(XtNinput), const_cast<char*>(XtCInput), const_cast<char*>(XtRBool),
+     sizeof(Bool), XtOffsetOf(VendorShellRec, wm.wm_hints.input), const_cast<char*>(XtRImmediate),
+     reinterpret_cast<XtPointer>(True)},
+};
+
+#define EXT_OFFSET(field) XtOffsetOf(KivVendorShellExtRec, vendor_ext.field)
+
+static XtResource extResources[] = {
+    {const_cast<char*>(XtNinputMethod), const_cast<char*>(XtCInputMethod),
+     const_cast<char*>(XtRString), sizeof(String), EXT_OFFSET(input_method),
+     const_cast<char*>(XtRString), nullptr},
+    {const_cast<char*>(XtNpreeditType), const_cast<char*>(XtCPreeditType),
+     const_cast<char*>(XtRString), sizeof(String), EXT_OFFSET(preedit_type),
+     const_cast<char*>(XtRString), const_cast<char*>("OverTheSpot,OffTheSpot,Root")},
+    {const_cast<char*>(XtNopenIm), const_cast<char*>(XtCOpenIm), const_cast<char*>(XtRBoolean),
+     sizeof(Boolean), EXT_OFFSET(open_im), const_cast<char*>(XtRImmediate),
+     reinterpret_cast<XtPointer>(True)},
+    {const_cast<char*>(XtNsharedIc), const_cast<char*>(XtCSharedIc),
+     const_cast<char*>(XtRBoolean), sizeof(Boolean), EXT_OFFSET(shared_ic),
+     const_cast<char*>(XtRImmediate), reinterpret_cast<XtPointer>(False)},
+};
+
+// ---------------------------------------------------------------------------
+// The extension object class
+
+static void ExtClassInitialize() {}
+static void ExtInitialize(Widget, Widget, ArgList, Cardinal*);
+static void ExtDestroy(Widget);
+static Boolean ExtSetValues(Widget, Widget, Widget, ArgList, Cardinal*) { return False; }
+
+static KivVendorShellExtClassRec vendorShellExtClassRec = {
+    .object_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&objectClassRec),
+            .class_name = const_cast<char*>("VendorShellExt"),
+            .widget_size = sizeof(KivVendorShellExtRec),
+            .class_initialize = ExtClassInitialize,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = ExtInitialize,
+            .initialize_hook = nullptr,
+            .obj1 = nullptr,
+            .obj2 = nullptr,
+            .obj3 = 0,
+            .resources = extResources,
+            .num_resources = XtNumber(extResources),
+            .xrm_class = NULLQUARK,
+            .obj4 = False,
+            .obj5 = False,
+            .obj6 = False,
+            .obj7 = False,
+            .destroy = ExtDestroy,
+            .obj8 = nullptr,
+            .obj9 = nullptr,
+            .set_values = ExtSetValues,
+            .set_values_hook = nullptr,
+            .obj10 = nullptr,
+            .get_values_hook = nullptr,
+            .obj11 = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .obj12 = nullptr,
+            .obj13 = nullptr,
+            .obj14 = nullptr,
+            .extension = nullptr,
+        },
+    .vendor_shell_ext_class = {.extension = nullptr},
+};
+
+static WidgetClass vendorShellExtObjectClass = reinterpret_cast<WidgetClass>(&vendorShellExtClassRec);
+
+// ---------------------------------------------------------------------------
+// The shell class record
+
+static void VendorClassInitialize();
+static void VendorClassPartInitialize(WidgetClass);
+static void VendorInitialize(Widget, Widget, ArgList, Cardinal*);
+static void VendorRealize(Widget, XtValueMask*, XSetWindowAttributes*);
+static Boolean VendorSetValues(Widget, Widget, Widget, ArgList, Cardinal*) { return False; }
+static XtGeometryResult VendorGeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void VendorChangeManaged(Widget);
+
+// Lets the shell take the non-widget "shellext" object as a child.
+static CompositeClassExtensionRec vendorCompositeExtension = {
+    .next_extension = nullptr,
+    .record_type = NULLQUARK,
+    .version = XtCompositeExtensionVersion,
+    .record_size = sizeof(CompositeClassExtensionRec),
+    .accepts_objects = True,
+    .allows_change_managed_set = False,
+};
+
+extern "C" {
+
+VendorShellClassRec vendorShellClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&wmShellClassRec),
+            .class_name = const_cast<char*>("VendorShell"),
+            .widget_size = sizeof(VendorShellRec),
+            .class_initialize = VendorClassInitialize,
+            .class_part_initialize = VendorClassPartInitialize,
+            .class_inited = False,
+            .initialize = VendorInitialize,
+            .initialize_hook = nullptr,
+            .realize = VendorRealize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = vendorResources,
+            .num_resources = XtNumber(vendorResources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = False,
+            .compress_exposure = True,
+            .compress_enterleave = False,
+            .visible_interest = False,
+            .destroy = nullptr,
+            .resize = KivVendorShellExtResize,
+            .expose = nullptr,
+            .set_values = VendorSetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = nullptr,
+            .display_accelerator = nullptr,
+            .extension = nullptr,
+        },
+    .composite_class =
+        {
+            .geometry_manager = VendorGeometryManager,
+            .change_managed = VendorChangeManaged,
+            .insert_child = XtInheritInsertChild,
+            .delete_child = XtInheritDeleteChild,
+            .extension = &vendorCompositeExtension,
+        },
+    .shell_class = {.extension = nullptr},
+    .wm_shell_class = {.extension = nullptr},
+    .vendor_shell_class = {.extension = nullptr},
+};
+
+WidgetClass vendorShellWidgetClass = reinterpret_cast<WidgetClass>(&vendorShellClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Converters
+
+// CompoundText to String.  Every result points at one buffer owned by the
+// converter, valid until the next conversion.
+static Boolean CvtCompoundTextToString(Display* dpy, XrmValue*, Cardinal*, XrmValue* from,
+                                       XrmValue* to, XtPointer*) {
+  static char* buffer = nullptr;
+  XTextProperty property;
+  property.value = reinterpret_cast<unsigned char*>(from->addr);
+  property.encoding = XmuInternAtom(dpy, XmuMakeAtom("COMPOUND_TEXT"));
+  property.format = 8;
+  property.nitems = from->size;
+
+  char** list = nullptr;
+  int count = 0;
+  if (XmbTextPropertyToTextList(dpy, &property, &list, &count) < 0) {
+    XtAppWarningMsg(XtDisplayToApplicationContext(dpy), "converter", "XmbTextPropertyToTextList",
+                    "KivError", "conversion from CT to MB failed.", nullptr, nullptr);
+    return False;
+  }
+  const char* first = count > 0 && list ? list[0] : "";
+  std::size_t length = std::strlen(first);
+  buffer = XtRealloc(buffer, static_cast<Cardinal>(length + 1));
+  std::memcpy(buffer, first, length + 1);
+  if (list) XFreeStringList(list);
+  to->size = static_cast<unsigned>(length);
+  to->addr = buffer;
+  return True;
+}
+
+static void VendorClassInitialize() {
+  // Xmu's screenConvertArg: the widget's screen, at its base offset.
+  auto screen_arg = const_cast<XtConvertArgList>(screenConvertArg);
+  XtAddConverter(XtRString, XtRCursor, XmuCvtStringToCursor, screen_arg, 1);
+  XtAddConverter(XtRString, XtRBitmap, XmuCvtStringToBitmap, screen_arg, 1);
+  XtSetTypeConverter("CompoundText", XtRString, CvtCompoundTextToString, nullptr, 0, XtCacheNone,
+                     nullptr);
+}
+
+// Every subclass gets the extension record that lets it accept objects.
+static void VendorClassPartInitialize(WidgetClass wc) {
+  auto composite = reinterpret_cast<CompositeWidgetClass>(wc);
+  auto existing = XtGetClassExtension(
+      wc, XtOffsetOf(CompositeClassRec, composite_class.extension), NULLQUARK, 1L, 0);
+  if (existing) return;
+  auto ext = reinterpret_cast<CompositeClassExtension>(XtMalloc(sizeof(CompositeClassExtensionRec)));
+  *ext = vendorCompositeExtension;
+  ext->next_extension = composite->composite_class.extension;
+  composite->composite_class.extension = ext;
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void VendorInitialize(Widget, Widget new_w, ArgList args, Cardinal* num_args) {
+  XtAddEventHandler(new_w, NoEventMask, True, _XEditResCheckMessages, nullptr);
+  XtAddEventHandler(new_w, NoEventMask, True, XmuRegisterExternalAgent, nullptr);
+  XtCreateWidget("shellext", vendorShellExtObjectClass, new_w, args, *num_args);
+}
+
+static void VendorRealize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+  wmShellClassRec.core_class.realize(w, mask, attributes);
+  _KivImRealize(w);
+}
+
+extern "C" void KivVendorShellExtResize(Widget w) {
+  auto shell = reinterpret_cast<CompositeWidget>(w);
+  _KivImResizeVendorShell(w);
+  Dimension height = _KivImGetShellHeight(w);
+  for (Cardinal i = 0; i < shell->composite.num_children; ++i) {
+    Widget child = shell->composite.children[i];
+    if (XtIsManaged(child))
+      XtResizeWidget(child, w->core.width, height, child->core.border_width);
+  }
+}
+
+static XtGeometryResult VendorGeometryManager(Widget child, XtWidgetGeometry* request,
+                                              XtWidgetGeometry*) {
+  auto shell = reinterpret_cast<ShellWidget>(XtParent(child));
+  if (!shell->shell.allow_shell_resize && XtIsRealized(child)) return XtGeometryNo;
+  if (request->request_mode & (CWX | CWY)) return XtGeometryNo;
+
+  XtWidgetGeometry own{};
+  own.request_mode = request->request_mode & (CWWidth | CWHeight | CWBorderWidth);
+  own.width = request->width;
+  own.height = static_cast<Dimension>(request->height + _KivImGetIMAreaHeight(child));
+  own.border_width = request->border_width;
+  if (XtMakeGeometryRequest(reinterpret_cast<Widget>(shell), &own, nullptr) != XtGeometryYes)
+    return XtGeometryNo;
+
+  child->core.width = shell->core.width;
+  child->core.height = shell->core.height;
+  if (request->request_mode & CWBorderWidth) {
+    child->core.x = static_cast<Position>(-request->border_width);
+    child->core.y = static_cast<Position>(-request->border_width);
+  }
+  _KivImCallVendorShellExtResize(child);
+  return XtGeometryYes;
+}
+
+static void VendorChangeManaged(Widget w) {
+  auto shell = reinterpret_cast<CompositeWidget>(w);
+  wmShellClassRec.composite_class.change_managed(w);
+  for (Cardinal i = 0; i < shell->composite.num_children; ++i) {
+    Widget child = shell->composite.children[i];
+    if (XtIsManaged(child)) {
+      XtSetKeyboardFocus(w, child);
+      break;
+    }
+  }
+}
+
+static void ExtInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  _KivImInitialize(XtParent(new_w), new_w);
+}
+
+static void ExtDestroy(Widget w) { _KivImDestroy(XtParent(w), w); }

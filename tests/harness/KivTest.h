@@ -1,0 +1,78 @@
+// The test harness: every test runs against a real X server (a private Xvfb
+// started by ./run test), with input driven through XTEST, pixels read back
+// with XGetImage and the Intrinsics' messages captured for exact assertions.
+// Include this header before any X header: Xlib's None and Bool macros break
+// GoogleTest's headers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <X11/Intrinsic.h>
+#include <X11/StringDefs.h>
+#include <X11/Shell.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kivtest {
+
+// One message issued through the Intrinsics' warning or error functions.
+struct Message {
+  std::string name, type, klass;  // empty for the old-style (unnamed) forms
+  std::string text;               // the default text with its parameters filled in
+};
+
+// The display the harness opens: the one CTest allotted to this test
+// (CTEST_RESOURCE_GROUP_0_DISPLAYS), otherwise $DISPLAY.
+std::string TestDisplayName();
+
+// Fixture: opens an application context and an application shell on the
+// test's display.  Tests that need resources set before the first widget is
+// created override FallbackResources().
+class XTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  virtual std::vector<std::string> FallbackResources() { return {}; }
+
+  // Realizes the shell (the app shell by default), waits until it is mapped
+  // and its first Expose arrived, then lets the queue drain.
+  void RealizeAndWait(Widget shell = nullptr);
+  // Dispatches events until the server has nothing more to send.
+  void ProcessPending();
+  // Processes events until pred() holds or about two seconds passed.
+  bool WaitFor(const std::function<bool()>& pred, int timeout_ms = 2000);
+
+  // Pixels of a widget's window (realized, viewable), read from the server.
+  unsigned long PixelAt(Widget w, int x, int y);
+  std::unique_ptr<XImage, int (*)(XImage*)> Grab(Widget w);
+  // Writes a window's contents to a PNG-free portable pixmap, for debugging.
+  void SavePPM(Widget w, const std::string& path);
+
+  // XTEST input.  Coordinates are relative to the widget's window.
+  void MovePointer(Widget w, int x, int y);
+  void MovePointerAway();  // to the far corner of the screen
+  void PressButton(int button = 1);
+  void ReleaseButton(int button = 1);
+  void Click(Widget w, int x, int y, int button = 1);
+  void PressKey(KeySym sym);
+  void ReleaseKey(KeySym sym);
+  void TypeKey(KeySym sym, unsigned modifiers_mask = 0);  // ShiftMask, ControlMask, Mod1Mask
+
+  // Warnings captured since SetUp (or the last ClearMessages).
+  // Fatal errors end the process as under the Intrinsics' default handler:
+  // check them with death tests (EXPECT_EXIT ... ExitedWithCode(1)).
+  const std::vector<Message>& Warnings() const;
+  bool HasWarning(const std::string& text) const;
+  void ClearMessages();
+
+  unsigned long NamedPixel(const char* color_name);
+
+  XtAppContext app_ = nullptr;
+  Display* dpy_ = nullptr;
+  Widget top_ = nullptr;  // an applicationShell created by XtOpenApplication
+};
+
+}  // namespace kivtest

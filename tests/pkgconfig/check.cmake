@@ -1,0 +1,36 @@
+# Installs the library into a scratch prefix, builds a C application with
+# `pkg-config --cflags --libs kiv` exactly as the README tells users, and runs
+# it on the test's display.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY} --prefix ${WORK}/prefix
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(rc)
+  message(FATAL_ERROR "install failed")
+endif()
+file(GLOB_RECURSE pcfiles ${WORK}/prefix/*/kiv.pc)
+list(GET pcfiles 0 pcfile)
+get_filename_component(pcdir ${pcfile} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pcdir})
+execute_process(COMMAND pkg-config --define-variable=prefix=${WORK}/prefix --cflags --libs kiv OUTPUT_VARIABLE flags
+                RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(rc)
+  message(FATAL_ERROR "pkg-config does not know kiv")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
+execute_process(COMMAND ${CC} ${extra} ${SOURCE}/tests/pkgconfig/app.c -o ${WORK}/app ${flags}
+                RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "the application does not build")
+endif()
+if(DEFINED ENV{CTEST_RESOURCE_GROUP_0_DISPLAYS})
+  string(REGEX MATCH "id:([0-9]+)" _ "$ENV{CTEST_RESOURCE_GROUP_0_DISPLAYS}")
+  set(ENV{DISPLAY} ":${CMAKE_MATCH_1}")
+endif()
+get_filename_component(libdir ${pcdir} DIRECTORY)
+set(ENV{LD_LIBRARY_PATH} ${libdir})
+execute_process(COMMAND ${WORK}/app RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "realized")
+  message(FATAL_ERROR "the application did not run")
+endif()
