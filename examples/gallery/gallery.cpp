@@ -1,17 +1,17 @@
 // The Kiv widget gallery: one window showing the widget set.
 //   gallery                      run on $DISPLAY until the window is closed
 //   gallery --screenshot FILE    draw once, write a PNG of the window, exit
-#include <X11/Intrinsic.h>
+#include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Composite.h>
-#include <kiv/Simple.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "PngWriter.h"
+#include "Sections.h"
 
 namespace {
 
@@ -23,16 +23,23 @@ const char* kFallbacks[] = {
     nullptr,
 };
 
+// Top to bottom.
+const GallerySection kSections[] = {
+    {"simple", MakeSimpleSection},
+};
+
+// Stacks the sections in a column.
 Widget MakeGallery(Widget top) {
-  Widget area = XtVaCreateManagedWidget("area", compositeWidgetClass, top, XtNwidth, 420,
-                                        XtNheight, 100, nullptr);
-  XtVaCreateManagedWidget("crosshair", simpleWidgetClass, area, XtNx, 10, XtNy, 20,
-                          XtNcursorName, "crosshair", nullptr);
-  XtVaCreateManagedWidget("hand", simpleWidgetClass, area, XtNx, 150, XtNy, 20, XtNcursorName,
-                          "hand2", nullptr);
-  XtVaCreateManagedWidget("insensitive", simpleWidgetClass, area, XtNx, 290, XtNy, 20,
-                          XtNsensitive, False, nullptr);
-  return area;
+  Widget column = XtVaCreateManagedWidget("gallery", compositeWidgetClass, top, nullptr);
+  Dimension y = 0, width = 1;
+  for (const GallerySection& section : kSections) {
+    Widget w = section.make(column);
+    XtMoveWidget(w, 0, static_cast<Position>(y));
+    y = static_cast<Dimension>(y + w->core.height + 2 * w->core.border_width);
+    if (w->core.width > width) width = w->core.width;
+  }
+  XtResizeWidget(column, width, y ? y : 1, 0);
+  return column;
 }
 
 // Processes events until the window has been exposed and the queue is empty.

@@ -1,0 +1,13 @@
+// The gallery is a column of sections, one per family of widgets.  Each
+// section lives in its own file and builds its widgets inside one container
+// of its own, created as a child of `parent`; it returns that container.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+struct GallerySection {
+  const char* name;
+  Widget (*make)(Widget parent);
+};
+
+Widget MakeSimpleSection(Widget parent);
