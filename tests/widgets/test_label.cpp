@@ -6,6 +6,7 @@
 #include <X11/IntrinsicP.h>
 #include <X11/Composite.h>
 #include <kiv/LabelP.h>
+#include <kiv/Registry.h>
 
 #include <clocale>
 #include <cstdio>
@@ -446,6 +447,21 @@ TEST_F(LabelFontSetTest, MeasuresAndDrawsCharacters) {
   EXPECT_GT(last, first + 4 * 7) << "all five characters drawn";
   EXPECT_GE(second, 0) << "the second line is drawn below the first";
   EXPECT_LT(second_last, first + 2 * 7);
+}
+
+TEST(LabelRegistry, LabelAndThreeDHaveTheirRows) {
+  const std::pair<const char*, WidgetClass*> rows[] = {{"label", &labelWidgetClass},
+                                                       {"threeD", &threeDWidgetClass}};
+  for (auto [label, class_pointer] : rows) {
+    SCOPED_TRACE(label);
+    int found = 0;
+    for (int i = 0; i < KivWidgetCount; ++i)
+      if (std::strcmp(KivWidgetArray[i].label, label) == 0) {
+        EXPECT_EQ(KivWidgetArray[i].widget_class_ptr, class_pointer);
+        ++found;
+      }
+    EXPECT_EQ(found, 1);
+  }
 }
 
 }  // namespace
