@@ -238,7 +238,8 @@ TEST_F(LabelTest, DrawsTheLeftBitmapBesideTheText) {
 }
 
 TEST_F(LabelTest, SixteenBitTextCountsCharacterPairs) {
-  XFontStruct* font = XLoadQueryFont(dpy_, "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso10646-1");
+  XFontStruct* font =
+      XLoadQueryFont(dpy_, "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso10646-1");
   ASSERT_NE(font, nullptr);
   // U+203C U+2030, high byte first; as 8-bit text the same bytes are " < 0".
   Widget w = Make({A(XtNlabel, "\x20\x3c\x20\x30"), A(XtNencoding, 1),
