@@ -5,7 +5,9 @@
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
 #include <kiv/Command.h>
+#include <kiv/Label.h>
 #include <kiv/Simple.h>
+#include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
 #include <kiv/VendorShell.h>
 
@@ -19,11 +21,13 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
+    KIV_NODE("label", labelWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("threeD", threeDWidgetClass),
     KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
