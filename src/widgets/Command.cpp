@@ -74,7 +74,7 @@ static void ClassInitialize();
 static void Initialize(Widget, Widget, ArgList, Cardinal*);
 static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
 static void Resize(Widget);
-static void Expose(Widget, XEvent*, Region);
+static void Redisplay(Widget, XEvent*, Region);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static void Destroy(Widget);
 
@@ -103,7 +103,7 @@ CommandClassRec commandClassRec = {
             .visible_interest = False,
             .destroy = Destroy,
             .resize = Resize,
-            .expose = Expose,
+            .expose = Redisplay,
             .set_values = SetValues,
             .set_values_hook = nullptr,
             .set_values_almost = XtInheritSetValuesAlmost,
@@ -266,7 +266,7 @@ static void Paint(CommandWidget cw, XEvent* event, Region region, bool change) {
       ->threeD_class.draw_shadows(w, event, region, !cw->command.set);
 }
 
-static void Expose(Widget w, XEvent* event, Region region) {
+static void Redisplay(Widget w, XEvent* event, Region region) {
   Paint(AsCommand(w), event, region, false);
 }
 

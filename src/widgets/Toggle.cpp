@@ -155,7 +155,9 @@ static void ForEachMember(KivRadioGroup* node, Visit visit) {
   for (; node; node = node->prev) visit(node->widget);
 }
 
-// Gives w a node, linked in just before `before` when there is one.
+// Gives w a node, linked in just before `before` when there is one.  Both
+// neighbours are relinked: a walk goes forward to the end and comes back
+// along the backward links, so a node missing from either chain is skipped.
 static void AddToGroup(Widget w, KivRadioGroup* before) {
   auto node = reinterpret_cast<KivRadioGroup*>(XtMalloc(sizeof(KivRadioGroup)));
   node->widget = w;
