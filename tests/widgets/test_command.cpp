@@ -137,40 +137,32 @@ TEST_F(CommandTest, VeryThickHighlightFillsTheInsideAndInvertsTheText) {
   Widget w = MakeCommand({{const_cast<char*>(XtNhighlightThickness), 20},
                           {const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MMMM")}});
   RealizeAndWait();
-  auto background_pixels_in_label = [&] {
+  // How many pixels of the label's text rectangle have the given colour.
+  auto pixels_in_label = [&](unsigned long pixel) {
     auto image = Grab(w);
     LabelPart& l = AsCommand(w)->label;
     int count = 0;
     for (int y = l.label_y; y < l.label_y + l.label_height; ++y)
       for (int x = l.label_x; x < l.label_x + l.label_width; ++x)
-        count += XGetPixel(image.get(), x, y) == white_;
-    return count;
-  };
-  auto foreground_pixels_in_label = [&] {
-    auto image = Grab(w);
-    LabelPart& l = AsCommand(w)->label;
-    int count = 0;
-    for (int y = l.label_y; y < l.label_y + l.label_height; ++y)
-      for (int x = l.label_x; x < l.label_x + l.label_width; ++x)
-        count += XGetPixel(image.get(), x, y) == black_;
+        count += XGetPixel(image.get(), x, y) == pixel;
     return count;
   };
   EXPECT_EQ(Inside(w), white_);
   Act(w, "highlight");
   EXPECT_EQ(Inside(w), black_) << "the whole inside is the ring";
   EXPECT_EQ(PixelAt(w, 30, 2), black_);
-  EXPECT_GT(background_pixels_in_label(), 0) << "the text is drawn in the background colour";
+  EXPECT_GT(pixels_in_label(white_), 0) << "the text is drawn in the background colour";
   EXPECT_EQ(LeftBand(w), top_shadow_);
 
   // Pressed: mode when-unset shows no ring, only the pressed fill; mode
   // always fills the inside with the background-coloured ring.
   Act(w, "set");
   EXPECT_EQ(Inside(w), black_);
-  EXPECT_GT(background_pixels_in_label(), 0);
+  EXPECT_GT(pixels_in_label(white_), 0);
   EXPECT_EQ(LeftBand(w), bottom_shadow_);
   Act(w, "highlight", {"Always"});
   EXPECT_EQ(Inside(w), white_);
-  EXPECT_GT(foreground_pixels_in_label(), 0) << "the text is drawn in the foreground";
+  EXPECT_GT(pixels_in_label(black_), 0) << "the text is drawn in the foreground";
 }
 
 TEST_F(CommandTest, ThicknessShadowAndBorderByShape) {
@@ -357,7 +349,8 @@ class CommandResourcesTest : public CommandTest {
   std::vector<std::string> FallbackResources() override {
     return {"*oval.shapeStyle: Oval", "*ellipse.shapeStyle: ELLIPSE",
             "*rounded.shapeStyle: roundedRectangle", "*plain.shapeStyle: rectangle",
-            "*bogus.shapeStyle: triangle"};
+            "*bogus.shapeStyle: triangle", "*coloured.foreground: red",
+            "*coloured.background: white", "*coloured.highlightThickness: 4"};
   }
 };
 
@@ -373,6 +366,18 @@ TEST_F(CommandResourcesTest, ShapeStyleNamesConvertCaseInsensitively) {
     EXPECT_EQ(AsCommand(w)->command.shape_style, style);
   }
   EXPECT_FALSE(Warnings().empty()) << "an unknown shape is reported by the conversion";
+}
+
+TEST_F(CommandResourcesTest, ColoursAndThicknessFromStringsReachTheButtonGCs) {
+  Widget w = XtVaCreateManagedWidget("coloured", commandWidgetClass, holder_, XtNwidth, 60,
+                                     XtNheight, 30, XtNlabel, "", nullptr);
+  RealizeAndWait();
+  const unsigned long red = NamedPixel("red");
+  Act(w, "highlight");
+  EXPECT_EQ(PixelAt(w, 5, 15), red) << "a ring 4 pixels wide";
+  EXPECT_EQ(PixelAt(w, 7, 15), white_);
+  Act(w, "set");
+  EXPECT_EQ(PixelAt(w, 7, 15), red) << "the pressed fill is the foreground";
 }
 
 TEST(CommandRegistry, CommandAndToggleRowsLeadToTheirSuperclasses) {
