@@ -27,7 +27,7 @@ Widget Caption(Widget area, const char* name, const char* text, int x, int y, in
 }
 
 Widget Button(Widget area, WidgetClass wc, const char* name, const char* text, int x, int y,
-              Boolean be_nice, int shape = KivShapeRectangle) {
+              Boolean be_nice, int shape = XmuShapeRectangle) {
   return XtVaCreateManagedWidget(name, wc, area, XtNx, x, XtNy, y, XtNwidth, kButtonWidth,
                                  XtNheight, kButtonHeight, XtNlabel, text, XtNbeNiceToColormap,
                                  be_nice, XtNshapeStyle, shape, nullptr);
@@ -43,10 +43,10 @@ void MakeRow(Widget area, int y, Boolean be_nice, const char* caption) {
   int x = kMargin;
   Button(area, commandWidgetClass, "rectangle", "Rectangle", x, y, be_nice);
   x += step;
-  Button(area, commandWidgetClass, "oval", "Oval", x, y, be_nice, KivShapeOval);
+  Button(area, commandWidgetClass, "oval", "Oval", x, y, be_nice, XmuShapeOval);
   x += step;
   Button(area, commandWidgetClass, "rounded", "Rounded", x, y, be_nice,
-         KivShapeRoundedRectangle);
+         XmuShapeRoundedRectangle);
   x += step;
   Widget pressed = Button(area, commandWidgetClass, "pressed", "Pressed", x, y, be_nice);
   XtCallActionProc(pressed, "set", nullptr, nullptr, 0);

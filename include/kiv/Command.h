@@ -15,7 +15,8 @@
    callback            Callback            Callback   NULL
    highlightThickness  Thickness           Dimension  2 for a rectangle, 0 when shaped
    shapeStyle          ShapeStyle          ShapeStyle rectangle (oval, ellipse,
-                                                      roundedRectangle)
+                                                      roundedRectangle: Xmu's
+                                                      XmuShape... values)
    cornerRoundPercent  CornerRoundPercent  Dimension  25 (percent of the smaller side)
    shadowWidth         ShadowWidth         Dimension  2 (0 when shaped)
    borderWidth         BorderWidth         Dimension  0 (1 when shaped)
@@ -43,12 +44,6 @@
 #ifndef XtCCornerRoundPercent
 #define XtCCornerRoundPercent "CornerRoundPercent"
 #endif
-
-/* The values of shapeStyle (Xmu's). */
-#define KivShapeRectangle XmuShapeRectangle
-#define KivShapeOval XmuShapeOval
-#define KivShapeEllipse XmuShapeEllipse
-#define KivShapeRoundedRectangle XmuShapeRoundedRectangle
 
 #ifdef __cplusplus
 extern "C" {

@@ -42,7 +42,7 @@ typedef struct {
   KivCommandHighlight highlighted;
 
   /* resources */
-  int shape_style;          /* KivShapeRectangle ... KivShapeRoundedRectangle */
+  int shape_style;          /* XmuShapeRectangle ... XmuShapeRoundedRectangle */
   Dimension corner_round;   /* percent of the smaller side */
 } CommandPart;
 

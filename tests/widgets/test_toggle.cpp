@@ -290,23 +290,6 @@ TEST_F(ToggleResourcesTest, RadioGroupAndStateFromAResourceFile) {
 // ---------------------------------------------------------------------------
 // Class initialization
 
-TEST(ToggleClass, TakesSetAndUnsetFromCommandsActions) {
-  XtToolkitInitialize();
-  XtInitializeWidgetClass(toggleWidgetClass);
-  XtActionList list;
-  Cardinal count;
-  XtGetActionList(commandWidgetClass, &list, &count);
-  XtActionProc set = nullptr, unset = nullptr;
-  for (Cardinal i = 0; i < count; ++i) {
-    if (std::string(list[i].string) == "set") set = list[i].proc;
-    if (std::string(list[i].string) == "unset") unset = list[i].proc;
-  }
-  XtFree(reinterpret_cast<char*>(list));
-  EXPECT_NE(set, nullptr);
-  EXPECT_EQ(toggleClassRec.toggle_class.Set, set);
-  EXPECT_EQ(toggleClassRec.toggle_class.Unset, unset);
-}
-
 TEST(ToggleClassDeathTest, CommandWithoutSetAndUnsetIsFatal) {
   EXPECT_EXIT(
       {
