@@ -11,4 +11,5 @@ struct GallerySection {
 };
 
 Widget MakeSimpleSection(Widget parent);
+Widget MakeLabelsSection(Widget parent);
 Widget MakeButtonsSection(Widget parent);

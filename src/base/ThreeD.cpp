@@ -102,26 +102,75 @@ WidgetClass threeDWidgetClass = reinterpret_cast<WidgetClass>(&threeDClassRec);
 }  // extern "C"
 
 // ---------------------------------------------------------------------------
-// Shadow colours
+// The two shadows.  Each side of the frame is described once; the colour,
+// tile and GC steps below work on either.
 
-static ThreeDWidget AsThreeD(Widget w) {
-  return w && XtIsSubclass(w, threeDWidgetClass) ? reinterpret_cast<ThreeDWidget>(w) : nullptr;
-}
+namespace {
 
-extern "C" void KivelComputeTopShadowRGB(Widget w, XColor* color) {
-  if (ThreeDWidget tdw = AsThreeD(w))
-    kiv::shadows::ComputeTopRGB(XtScreen(w), w->core.background_pixel,
-                                tdw->threeD.top_shadow_contrast, *color);
+struct Side {
+  Pixel ThreeDPart::*pixel;
+  Pixmap ThreeDPart::*tile;
+  GC ThreeDPart::*gc;
+  int ThreeDPart::*contrast;
+  void (*compute)(Screen*, Pixel background, int contrast, XColor&);
+  Pixmap (*make_tile)(Screen*, Pixel background);
+};
+
+constexpr Side kTop{&ThreeDPart::top_shadow_pixel,    &ThreeDPart::top_shadow_pixmap,
+                    &ThreeDPart::top_shadow_gc,       &ThreeDPart::top_shadow_contrast,
+                    kiv::shadows::ComputeTopRGB,      kiv::shadows::MakeTopTile};
+constexpr Side kBottom{&ThreeDPart::bottom_shadow_pixel, &ThreeDPart::bottom_shadow_pixmap,
+                       &ThreeDPart::bottom_shadow_gc,    &ThreeDPart::bottom_shadow_contrast,
+                       kiv::shadows::ComputeBottomRGB,   kiv::shadows::MakeBottomTile};
+constexpr const Side* kSides[] = {&kTop, &kBottom};
+
+ThreeDPart& PartOf(Widget w) { return reinterpret_cast<ThreeDWidget>(w)->threeD; }
+
+void ComputeRGB(Widget w, XColor* color, const Side& side) {
+  if (w && XtIsSubclass(w, threeDWidgetClass))
+    side.compute(XtScreen(w), w->core.background_pixel, PartOf(w).*side.contrast, *color);
   else
     color->red = color->green = color->blue = 0;
 }
+
+bool UseTiles(Widget w) {
+  return kiv::shadows::UseTiles(XtScreen(w), PartOf(w).be_nice_to_colormap);
+}
+
+void AllocatePixel(Widget w, const Side& side) {
+  XColor color;
+  ComputeRGB(w, &color, side);
+  Pixel& pixel = PartOf(w).*side.pixel;
+  pixel = kiv::shadows::Allocate(XtScreen(w), color, pixel);
+}
+
+void MakeTile(Widget w, const Side& side) {
+  PartOf(w).*side.tile = side.make_tile(XtScreen(w), w->core.background_pixel);
+}
+
+void FreeTile(Widget w, const Side& side) {
+  Pixmap& tile = PartOf(w).*side.tile;
+  if (tile != None) XFreePixmap(XtDisplay(w), tile);
+  tile = None;
+}
+
+void MakeGC(Widget w, const Side& side) {
+  ThreeDPart& part = PartOf(w);
+  part.*side.gc = kiv::shadows::MakeGC(w, UseTiles(w), part.*side.tile, part.*side.pixel);
+}
+
+// Releases the GC `current` holds for the side and makes the new widget's.
+void RemakeGC(Widget current, Widget new_w, const Side& side) {
+  kiv::ReleaseGC(current, PartOf(current).*side.gc);
+  MakeGC(new_w, side);
+}
+
+}  // namespace
+
+extern "C" void KivelComputeTopShadowRGB(Widget w, XColor* color) { ComputeRGB(w, color, kTop); }
 
 extern "C" void KivelComputeBottomShadowRGB(Widget w, XColor* color) {
-  if (ThreeDWidget tdw = AsThreeD(w))
-    kiv::shadows::ComputeBottomRGB(XtScreen(w), w->core.background_pixel,
-                                   tdw->threeD.bottom_shadow_contrast, *color);
-  else
-    color->red = color->green = color->blue = 0;
+  ComputeRGB(w, color, kBottom);
 }
 
 // ---------------------------------------------------------------------------
@@ -134,68 +183,17 @@ static void ClassPartInitialize(WidgetClass wc) {
     c->threeD_class.draw_shadows = super->threeD_class.draw_shadows;
 }
 
-static bool UseTiles(Widget w) {
-  return kiv::shadows::UseTiles(XtScreen(w),
-                                reinterpret_cast<ThreeDWidget>(w)->threeD.be_nice_to_colormap);
-}
-
-static void AllocateTopPixel(Widget w) {
-  auto& part = reinterpret_cast<ThreeDWidget>(w)->threeD;
-  XColor color;
-  KivelComputeTopShadowRGB(w, &color);
-  part.top_shadow_pixel = kiv::shadows::Allocate(XtScreen(w), color, part.top_shadow_pixel);
-}
-
-static void AllocateBottomPixel(Widget w) {
-  auto& part = reinterpret_cast<ThreeDWidget>(w)->threeD;
-  XColor color;
-  KivelComputeBottomShadowRGB(w, &color);
-  part.bottom_shadow_pixel =
-      kiv::shadows::Allocate(XtScreen(w), color, part.bottom_shadow_pixel);
-}
-
-static void MakeTopTile(Widget w) {
-  reinterpret_cast<ThreeDWidget>(w)->threeD.top_shadow_pixmap =
-      kiv::shadows::MakeTopTile(XtScreen(w), w->core.background_pixel);
-}
-
-static void MakeBottomTile(Widget w) {
-  reinterpret_cast<ThreeDWidget>(w)->threeD.bottom_shadow_pixmap =
-      kiv::shadows::MakeBottomTile(XtScreen(w), w->core.background_pixel);
-}
-
-static void MakeTopGC(Widget w) {
-  auto& part = reinterpret_cast<ThreeDWidget>(w)->threeD;
-  part.top_shadow_gc =
-      kiv::shadows::MakeGC(w, UseTiles(w), part.top_shadow_pixmap, part.top_shadow_pixel);
-}
-
-static void MakeBottomGC(Widget w) {
-  auto& part = reinterpret_cast<ThreeDWidget>(w)->threeD;
-  part.bottom_shadow_gc =
-      kiv::shadows::MakeGC(w, UseTiles(w), part.bottom_shadow_pixmap, part.bottom_shadow_pixel);
-}
-
-static void FreeTile(Widget w, Pixmap& tile) {
-  if (tile != None) XFreePixmap(XtDisplay(w), tile);
-  tile = None;
-}
-
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  auto& part = reinterpret_cast<ThreeDWidget>(new_w)->threeD;
+  ThreeDPart& part = PartOf(new_w);
   if (UseTiles(new_w)) {
-    MakeTopTile(new_w);
-    MakeBottomTile(new_w);
+    for (const Side* side : kSides) MakeTile(new_w, *side);
   } else {
     // Pixels the application set apart are kept as given.
-    if (part.top_shadow_pixel == part.bottom_shadow_pixel) {
-      AllocateTopPixel(new_w);
-      AllocateBottomPixel(new_w);
-    }
+    if (part.top_shadow_pixel == part.bottom_shadow_pixel)
+      for (const Side* side : kSides) AllocatePixel(new_w, *side);
     part.top_shadow_pixmap = part.bottom_shadow_pixmap = None;
   }
-  MakeTopGC(new_w);
-  MakeBottomGC(new_w);
+  for (const Side* side : kSides) MakeGC(new_w, *side);
 }
 
 static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
@@ -203,17 +201,18 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
 }
 
 static void Destroy(Widget w) {
-  auto& part = reinterpret_cast<ThreeDWidget>(w)->threeD;
-  kiv::ReleaseGC(w, part.top_shadow_gc);
-  kiv::ReleaseGC(w, part.bottom_shadow_gc);
-  FreeTile(w, part.top_shadow_pixmap);
-  FreeTile(w, part.bottom_shadow_pixmap);
+  for (const Side* side : kSides) {
+    kiv::ReleaseGC(w, PartOf(w).*side->gc);
+    FreeTile(w, *side);
+  }
 }
 
-static void Redisplay(Widget w, XEvent* event, Region region) { DrawShadows(w, event, region, True); }
+static void Redisplay(Widget w, XEvent* event, Region region) {
+  DrawShadows(w, event, region, True);
+}
 
 static void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
-  auto& part = reinterpret_cast<ThreeDWidget>(w)->threeD;
+  ThreeDPart& part = PartOf(w);
   int s = part.shadow_width;
   if (s == 0 || !XtIsRealized(w)) return;
   GC light = part.top_shadow_gc, dark = part.bottom_shadow_gc;
@@ -223,56 +222,38 @@ static void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
 }
 
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
-  auto& old_part = reinterpret_cast<ThreeDWidget>(current)->threeD;
-  auto& part = reinterpret_cast<ThreeDWidget>(new_w)->threeD;
-  bool redisplay = false, new_top_pixel = false, new_bottom_pixel = false,
-       new_top_tile = false, new_bottom_tile = false;
+  ThreeDPart& old_part = PartOf(current);
+  ThreeDPart& part = PartOf(new_w);
+  bool redisplay = part.shadow_width != old_part.shadow_width;
+  // Per side, top then bottom.
+  bool new_pixel[2] = {false, false}, new_tile[2] = {false, false};
 
-  if (part.shadow_width != old_part.shadow_width) redisplay = true;
   if (part.be_nice_to_colormap != old_part.be_nice_to_colormap) {
-    if (part.be_nice_to_colormap)
-      new_top_tile = new_bottom_tile = true;
-    else
-      new_top_pixel = new_bottom_pixel = true;
+    bool* flags = part.be_nice_to_colormap ? new_tile : new_pixel;
+    flags[0] = flags[1] = true;
     redisplay = true;
   }
-  if (!part.be_nice_to_colormap) {
-    if (part.top_shadow_contrast != old_part.top_shadow_contrast) new_top_pixel = true;
-    if (part.bottom_shadow_contrast != old_part.bottom_shadow_contrast) new_bottom_pixel = true;
-  }
+  if (!part.be_nice_to_colormap)
+    for (int i = 0; i < 2; ++i)
+      if (part.*kSides[i]->contrast != old_part.*kSides[i]->contrast) new_pixel[i] = true;
 
-  if (new_top_pixel) AllocateTopPixel(new_w);
-  if (new_bottom_pixel) AllocateBottomPixel(new_w);
-  if (new_top_tile) MakeTopTile(new_w);
-  if (new_bottom_tile) MakeBottomTile(new_w);
+  for (int i = 0; i < 2; ++i)
+    if (new_pixel[i]) AllocatePixel(new_w, *kSides[i]);
+  for (int i = 0; i < 2; ++i)
+    if (new_tile[i]) MakeTile(new_w, *kSides[i]);
 
-  if (!part.be_nice_to_colormap) {
-    // A pixel the application set counts like a recomputed one.
-    if (part.top_shadow_pixel != old_part.top_shadow_pixel) new_top_pixel = true;
-    if (part.bottom_shadow_pixel != old_part.bottom_shadow_pixel) new_bottom_pixel = true;
-    if (new_top_pixel) {
-      FreeTile(new_w, part.top_shadow_pixmap);
-      kiv::ReleaseGC(current, old_part.top_shadow_gc);
-      MakeTopGC(new_w);
-      redisplay = true;
+  for (int i = 0; i < 2; ++i) {
+    const Side& side = *kSides[i];
+    if (!part.be_nice_to_colormap) {
+      // A pixel the application set counts like a recomputed one.
+      if (part.*side.pixel != old_part.*side.pixel) new_pixel[i] = true;
+      if (!new_pixel[i]) continue;
+      FreeTile(new_w, side);
+    } else if (!new_tile[i]) {
+      continue;
     }
-    if (new_bottom_pixel) {
-      FreeTile(new_w, part.bottom_shadow_pixmap);
-      kiv::ReleaseGC(current, old_part.bottom_shadow_gc);
-      MakeBottomGC(new_w);
-      redisplay = true;
-    }
-  } else {
-    if (new_top_tile) {
-      kiv::ReleaseGC(current, old_part.top_shadow_gc);
-      MakeTopGC(new_w);
-      redisplay = true;
-    }
-    if (new_bottom_tile) {
-      kiv::ReleaseGC(current, old_part.bottom_shadow_gc);
-      MakeBottomGC(new_w);
-      redisplay = true;
-    }
+    RemakeGC(current, new_w, side);
+    redisplay = true;
   }
   return redisplay;
 }
