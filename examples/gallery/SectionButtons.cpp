@@ -71,7 +71,7 @@ Widget MakeButtonsSection(Widget parent) {
   const int width = 2 * kMargin + 8 * (kButtonWidth + kGap) + kGap;
   Widget area = XtVaCreateManagedWidget("buttonsSection", compositeWidgetClass, parent, XtNwidth,
                                         width, XtNheight, 2 * kRowHeight + kMargin, nullptr);
-  MakeRow(area, kMargin, True, "Push buttons and a radio group, stippled shadows");
-  MakeRow(area, kMargin + kRowHeight, False, "The same with shadow colours from the background");
+  MakeRow(area, kMargin, True, "Push buttons and a radio group: stippled shadows (beNiceToColormap True)");
+  MakeRow(area, kMargin + kRowHeight, False, "Push buttons and a radio group: computed shadow colours (beNiceToColormap False)");
   return area;
 }
