@@ -7,6 +7,9 @@
 #include <kiv/Registry.h>
 #include <kiv/ToggleP.h>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 
@@ -378,6 +381,55 @@ TEST_F(CommandResourcesTest, ColoursAndThicknessFromStringsReachTheButtonGCs) {
   EXPECT_EQ(PixelAt(w, 7, 15), white_);
   Act(w, "set");
   EXPECT_EQ(PixelAt(w, 7, 15), red) << "the pressed fill is the foreground";
+}
+
+// An international button draws its label with a font set, which changes the
+// font of the GC it draws with: its GCs are its own, not the shared ones of a
+// single-font button in the same colours.
+class CommandFontSetTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    CommandTest::SetUp();
+  }
+  void TearDown() override {
+    CommandTest::TearDown();
+    unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+  }
+  std::vector<std::string> FallbackResources() override {
+    return {"*intl.international: True",
+            "*intl.fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*"};
+  }
+  int PixelsInLabel(Widget w, unsigned long pixel) {
+    auto image = Grab(w);
+    LabelPart& l = AsCommand(w)->label;
+    int count = 0;
+    for (int y = std::max<int>(l.label_y, 0); y < l.label_y + l.label_height && y < 30; ++y)
+      for (int x = l.label_x; x < l.label_x + l.label_width && x < 60; ++x)
+        count += XGetPixel(image.get(), x, y) == pixel;
+    return count;
+  }
+};
+
+TEST_F(CommandFontSetTest, InternationalButtonsDrawWithTheirOwnGCs) {
+  ASSERT_NE(std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8"), nullptr);
+  Widget intl = MakeCommand({{const_cast<char*>(XtNlabel),
+                              reinterpret_cast<XtArgVal>("Gr\xc3\xb6\xc3\x9f" "e")}},
+                            "intl");
+  Widget plain = MakeButton(commandWidgetClass, "plain", {}, 100);
+  ASSERT_TRUE(AsCommand(intl)->simple.international);
+  EXPECT_NE(AsCommand(intl)->command.normal_gc, AsCommand(plain)->command.normal_gc);
+  EXPECT_NE(AsCommand(intl)->command.inverse_gc, AsCommand(plain)->command.inverse_gc);
+  RealizeAndWait();
+  EXPECT_GT(PixelsInLabel(intl, black_), 0);
+  Act(intl, "set");
+  EXPECT_EQ(Inside(intl), black_);
+  EXPECT_GT(PixelsInLabel(intl, white_), 0) << "pressed: the text in the background colour";
+  XtDestroyWidget(intl);
+  ProcessPending();
+  Act(plain, "set");
+  EXPECT_EQ(Inside(plain), black_);
 }
 
 TEST(CommandRegistry, CommandAndToggleRowsLeadToTheirSuperclasses) {
