@@ -135,12 +135,11 @@ std::pair<int, int> MakeRow(Widget area, int y, Boolean be_nice, Pixmap check, P
                             Pixmap swatch) {
   const char* caption = be_nice ? "Stippled shadows (beNiceToColormap True)"
                                 : "Computed shadow colours (beNiceToColormap False)";
+  static const char kBold[] = "-misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1";
   Widget title = XtVaCreateManagedWidget("caption", labelWidgetClass, area, XtNlabel, caption,
                                          XtNborderWidth, 0, XtNjustify, XtJustifyLeft,
                                          XtNinternalWidth, 0, XtVaTypedArg, XtNfont, XtRString,
-                                         "-misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1",
-                                         sizeof("-misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1"),
-                                         nullptr);
+                                         kBold, sizeof kBold, nullptr);
   XtMoveWidget(title, 12, static_cast<Position>(y));
   y += title->core.height + 6;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "base/Graphics.h"
@@ -116,7 +117,9 @@ extern WidgetClass commandWidgetClass __attribute__((weak));
 
 static LabelPart& PartOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->label; }
 static ThreeDPart& FrameOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->threeD; }
-static bool IsInternational(Widget w) { return reinterpret_cast<LabelWidget>(w)->simple.international; }
+static bool IsInternational(Widget w) {
+  return reinterpret_cast<LabelWidget>(w)->simple.international;
+}
 
 static kiv::TextGCs GCsOf(Widget w) {
   LabelPart& part = PartOf(w);
@@ -163,17 +166,29 @@ static int LineHeight(Widget w) {
   return part.font->max_bounds.ascent + part.font->max_bounds.descent;
 }
 
+struct PixmapGeometry {
+  unsigned width, height, depth;
+};
+
+// None, or a pixmap whose geometry cannot be read, has no geometry.
+static std::optional<PixmapGeometry> GeometryOf(Widget w, Pixmap pixmap) {
+  Window root;
+  int x, y;
+  unsigned border;
+  PixmapGeometry g;
+  if (pixmap == None ||
+      !XGetGeometry(XtDisplay(w), pixmap, &root, &x, &y, &g.width, &g.height, &border, &g.depth))
+    return std::nullopt;
+  return g;
+}
+
 // Sets label width, height and length from the pixmap or the text.
 static void Measure(Widget w) {
   LabelPart& part = PartOf(w);
-  Window root;
-  int x, y;
-  unsigned width, height, border, depth;
-  if (part.pixmap != None &&
-      XGetGeometry(XtDisplay(w), part.pixmap, &root, &x, &y, &width, &height, &border, &depth)) {
-    part.label_width = static_cast<Dimension>(width);
-    part.label_height = static_cast<Dimension>(height);
-    part.label_len = static_cast<Dimension>(depth);
+  if (auto pixmap = GeometryOf(w, part.pixmap)) {
+    part.label_width = static_cast<Dimension>(pixmap->width);
+    part.label_height = static_cast<Dimension>(pixmap->height);
+    part.label_len = static_cast<Dimension>(pixmap->depth);
     return;
   }
 
@@ -186,9 +201,10 @@ static void Measure(Widget w) {
   part.label_width = static_cast<Dimension>(widest);
   part.label_height = static_cast<Dimension>(std::max(lines, 1) * LineHeight(w));
   // A one-line length is kept below the several-lines mark.
+  constexpr size_t kLongestOneLine = KIV_LABEL_MULTI_LINE - 1;
   part.label_len = text.find('\n') != std::string_view::npos
                        ? KIV_LABEL_MULTI_LINE
-                       : static_cast<Dimension>(std::min<size_t>(text.size(), KIV_LABEL_MULTI_LINE - 1));
+                       : static_cast<Dimension>(std::min(text.size(), kLongestOneLine));
 }
 
 static int PreferredWidth(Widget w) {
@@ -216,16 +232,9 @@ static void PlaceLeftBitmap(Widget w) {
 
 static void RecordLeftBitmap(Widget w) {
   LabelPart& part = PartOf(w);
-  Window root;
-  int x, y;
-  unsigned width, height, border, depth;
-  if (part.left_bitmap != None && XGetGeometry(XtDisplay(w), part.left_bitmap, &root, &x, &y,
-                                               &width, &height, &border, &depth)) {
-    part.lbm_width = width;
-    part.lbm_height = height;
-  } else {
-    part.lbm_width = part.lbm_height = 0;
-  }
+  auto bitmap = GeometryOf(w, part.left_bitmap);
+  part.lbm_width = bitmap ? bitmap->width : 0;
+  part.lbm_height = bitmap ? bitmap->height : 0;
   PlaceLeftBitmap(w);
 }
 

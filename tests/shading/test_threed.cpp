@@ -333,7 +333,8 @@ class PrivateServer {
     close(fds[1]);
     char number[32] = {};
     FILE* in = fdopen(fds[0], "r");
-    if (in && std::fgets(number, sizeof number, in)) display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    if (in && std::fgets(number, sizeof number, in))
+      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
     if (in) std::fclose(in);
   }
   ~PrivateServer() {

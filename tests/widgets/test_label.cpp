@@ -6,6 +6,7 @@
 #include <X11/IntrinsicP.h>
 #include <X11/Composite.h>
 #include <kiv/LabelP.h>
+#include <kiv/Registry.h>
 
 #include <clocale>
 #include <cstdio>
@@ -237,7 +238,8 @@ TEST_F(LabelTest, DrawsTheLeftBitmapBesideTheText) {
 }
 
 TEST_F(LabelTest, SixteenBitTextCountsCharacterPairs) {
-  XFontStruct* font = XLoadQueryFont(dpy_, "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso10646-1");
+  XFontStruct* font =
+      XLoadQueryFont(dpy_, "-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso10646-1");
   ASSERT_NE(font, nullptr);
   // U+203C U+2030, high byte first; as 8-bit text the same bytes are " < 0".
   Widget w = Make({A(XtNlabel, "\x20\x3c\x20\x30"), A(XtNencoding, 1),
@@ -446,6 +448,21 @@ TEST_F(LabelFontSetTest, MeasuresAndDrawsCharacters) {
   EXPECT_GT(last, first + 4 * 7) << "all five characters drawn";
   EXPECT_GE(second, 0) << "the second line is drawn below the first";
   EXPECT_LT(second_last, first + 2 * 7);
+}
+
+TEST(LabelRegistry, LabelAndThreeDHaveTheirRows) {
+  const std::pair<const char*, WidgetClass*> rows[] = {{"label", &labelWidgetClass},
+                                                       {"threeD", &threeDWidgetClass}};
+  for (auto [label, class_pointer] : rows) {
+    SCOPED_TRACE(label);
+    int found = 0;
+    for (int i = 0; i < KivWidgetCount; ++i)
+      if (std::strcmp(KivWidgetArray[i].label, label) == 0) {
+        EXPECT_EQ(KivWidgetArray[i].widget_class_ptr, class_pointer);
+        ++found;
+      }
+    EXPECT_EQ(found, 1);
+  }
 }
 
 }  // namespace
