@@ -12,3 +12,4 @@ struct GallerySection {
 
 Widget MakeSimpleSection(Widget parent);
 Widget MakeLabelsSection(Widget parent);
+Widget MakeButtonsSection(Widget parent);

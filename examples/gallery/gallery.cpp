@@ -27,6 +27,7 @@ const char* kFallbacks[] = {
 const GallerySection kSections[] = {
     {"simple", MakeSimpleSection},
     {"labels", MakeLabelsSection},
+    {"buttons", MakeButtonsSection},
 };
 
 // Stacks the sections in a column.

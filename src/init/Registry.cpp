@@ -4,9 +4,11 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/Command.h>
 #include <kiv/Label.h>
 #include <kiv/Simple.h>
 #include <kiv/ThreeD.h>
+#include <kiv/Toggle.h>
 #include <kiv/VendorShell.h>
 
 #define KIV_NODE(label, class_pointer) {const_cast<char*>(label), &class_pointer}
@@ -15,6 +17,7 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("command", commandWidgetClass),
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
@@ -25,6 +28,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
     KIV_NODE("threeD", threeDWidgetClass),
+    KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
     KIV_NODE("vendorShell", vendorShellWidgetClass),
