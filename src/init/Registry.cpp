@@ -4,6 +4,8 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/Box.h>
+#include <kiv/Form.h>
 #include <kiv/Simple.h>
 #include <kiv/VendorShell.h>
 
@@ -13,9 +15,11 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("box", boxWidgetClass),
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
+    KIV_NODE("form", formWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),
