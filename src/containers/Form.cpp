@@ -202,8 +202,8 @@ void LayoutChild(Widget child) {
 }
 
 struct FormRequest {
-  bool always_resize;      // the parent granted exactly what was asked
-  Dimension width, height; // the size finally asked for
+  bool always_resize;       // the parent granted exactly what was asked
+  Dimension width, height;  // the size finally asked for, or kept when refused
 };
 
 // Asks the Form's parent for a new size; a compromise is taken as it is.
@@ -229,6 +229,8 @@ FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width,
     always_resize = result == XtGeometryYes;
   }
   fw->form.resize_is_no_op = False;
+  // Refused, the Form keeps the size it has: that is what it can offer.
+  if (result == XtGeometryNo) return {false, fw->core.width, fw->core.height};
   return {always_resize, request.width, request.height};
 }
 
@@ -473,9 +475,14 @@ static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList
       current->core.x == new_w->core.x && current->core.y == new_w->core.y &&
       current->core.width == new_w->core.width && current->core.height == new_w->core.height &&
       current->core.border_width == new_w->core.border_width;
-  if (XtClass(XtParent(new_w)) == formWidgetClass && geometry_unchanged)
+  if (XtClass(XtParent(new_w)) == formWidgetClass && geometry_unchanged) {
     Layout(fw, 0, 0, True);
-  else
+    // The layout has moved this child already.  The Intrinsics compare the
+    // child with `current` after this method and would take the move for a
+    // request of the child's own (which the Form refuses) and undo it.
+    current->core.x = new_w->core.x;
+    current->core.y = new_w->core.y;
+  } else
     fw->form.needs_relayout = True;  // applied when the geometry request arrives
   return False;
 }
