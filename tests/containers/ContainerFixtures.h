@@ -123,6 +123,13 @@ inline ScriptedClassRec scriptedClassRec = {
 };
 inline WidgetClass scriptedWidgetClass = reinterpret_cast<WidgetClass>(&scriptedClassRec);
 
+// A 300x300 scripted parent in the given shell, with an empty script.
+inline Widget MakeScriptedParent(Widget shell) {
+  g_script = {};
+  return XtVaCreateManagedWidget("parent", scriptedWidgetClass, shell, XtNwidth, 300, XtNheight,
+                                 300, nullptr);
+}
+
 // ---------------------------------------------------------------------------
 
 struct Geometry {

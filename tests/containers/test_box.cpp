@@ -77,11 +77,8 @@ class BoxTest : public kivtest::XTest {
   // The same row inside a parent whose answers are scripted, realized in a
   // shell of its own; the script is empty when it returns.
   Widget ScriptedRow(Widget* grower, Dimension grower_height = 20) {
-    g_script = {};
     Widget shell = NewShell();
-    Widget parent = XtVaCreateManagedWidget("parent", containers::scriptedWidgetClass, shell,
-                                            XtNwidth, 300, XtNheight, 300, nullptr);
-    Widget box = MakeBox(parent, XtorientVertical, 136, {{40, 20}, {40, 20}});
+    Widget box = MakeBox(containers::MakeScriptedParent(shell), XtorientVertical, 136, {{40, 20}, {40, 20}});
     *grower = AddGrower(box, grower_height);
     RealizeAndWait(shell);
     g_script = {};

@@ -107,6 +107,16 @@ class FormTest : public kivtest::XTest {
     return form;
   }
 
+  // The same Form inside a parent whose answers are scripted, realized in a
+  // shell of its own; the script is empty when it returns.
+  Widget ScriptedGrowerAndSibling(Widget* grower, Widget* sibling) {
+    Widget shell = NewShell();
+    Widget form = GrowerAndSibling(containers::MakeScriptedParent(shell), grower, sibling);
+    RealizeAndWait(shell);
+    g_script = {};
+    return form;
+  }
+
   Widget Child(Widget form, const char* name) { return XtNameToWidget(form, name); }
 
   static int Edge(Widget child, const char* resource) {
@@ -356,15 +366,9 @@ TEST_F(FormTest, AnswersAChildByWhatItsParentGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_script = {};
-    Widget shell = NewShell();
-    Widget parent = XtVaCreateManagedWidget("parent", containers::scriptedWidgetClass, shell,
-                                            XtNwidth, 300, XtNheight, 300, nullptr);
     Widget grower, sibling;
-    Widget form = GrowerAndSibling(parent, &grower, &sibling);
-    RealizeAndWait(shell);
+    Widget form = ScriptedGrowerAndSibling(&grower, &sibling);
     ASSERT_EQ(CoreGeometry(form), (Geometry{0, 0, 72, 28}));
-    g_script = {};
     g_script.answers.assign(c.answers.begin(), c.answers.end());
 
     EXPECT_EQ(AskSize(grower, 60, 30), c.result);
@@ -374,18 +378,14 @@ TEST_F(FormTest, AnswersAChildByWhatItsParentGives) {
     EXPECT_EQ(CoreGeometry(form), c.form);
     EXPECT_EQ(CoreGeometry(grower), c.grower);
     EXPECT_EQ(sibling->core.x, c.sibling_x);
-    XtDestroyWidget(shell);
+    XtDestroyWidget(XtParent(XtParent(form)));
   }
 }
 
 TEST_F(FormTest, QueryOnlyRequestAsksTheParentAndChangesNothing) {
   using containers::Answer;
-  Widget shell = NewShell();
-  Widget parent = XtVaCreateManagedWidget("parent", containers::scriptedWidgetClass, shell,
-                                          XtNwidth, 300, XtNheight, 300, nullptr);
   Widget grower, sibling;
-  Widget form = GrowerAndSibling(parent, &grower, &sibling);
-  RealizeAndWait(shell);
+  Widget form = ScriptedGrowerAndSibling(&grower, &sibling);
 
   for (auto [answer, result] : {std::pair{XtGeometryYes, XtGeometryYes},
                                 std::pair{XtGeometryNo, XtGeometryNo}}) {
