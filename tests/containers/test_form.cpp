@@ -497,6 +497,15 @@ TEST_F(FormTest, DestroyedBaseLeavesItsDependentsAtTheEdge) {
   EXPECT_EQ(CoreGeometry(b), (Geometry{4, 4, 10, 10}));
 }
 
+TEST_F(FormTest, BaseOutsideTheFormIsIgnored) {
+  Widget form = MakeForm(top_);
+  Widget child = AddChild(form, "child", 10, 10);
+  RealizeAndWait();
+  // Neither the Form itself nor its shell has a place among the children.
+  XtVaSetValues(child, XtNfromHoriz, form, XtNfromVert, top_, XtNhorizDistance, 7, nullptr);
+  EXPECT_EQ(CoreGeometry(child), (Geometry{7, 4, 10, 10}));
+}
+
 TEST_F(FormTest, RegistryHoldsBoxAndForm) {
   auto find = [](const char* label) -> WidgetClass* {
     for (int i = 0; i < KivWidgetCount; ++i)
