@@ -4,7 +4,9 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/Box.h>
 #include <kiv/Command.h>
+#include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Simple.h>
 #include <kiv/ThreeD.h>
@@ -17,10 +19,12 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("box", boxWidgetClass),
     KIV_NODE("command", commandWidgetClass),
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
+    KIV_NODE("form", formWidgetClass),
     KIV_NODE("label", labelWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
