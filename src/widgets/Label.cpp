@@ -4,6 +4,8 @@
 // through Label's resize and expose.
 #include <kiv/LabelP.h>
 
+#include <kiv/Command.h>
+
 #include <X11/Xmu/Converters.h>
 
 #include <algorithm>
@@ -105,10 +107,6 @@ LabelClassRec labelClassRec = {
 };
 
 WidgetClass labelWidgetClass = reinterpret_cast<WidgetClass>(&labelClassRec);
-
-// Command draws its own frame (sunken while pressed), so Label's expose
-// leaves the frame to it.  Weak, so that Label links on its own.
-extern WidgetClass commandWidgetClass __attribute__((weak));
 
 }  // extern "C"
 
@@ -257,9 +255,9 @@ static void PlaceContents(Widget w, int width, int height) {
   part.label_y = static_cast<Position>((height - part.label_height) / 2);
 }
 
-static bool DrawsOwnFrame(Widget w) {
-  return &commandWidgetClass != nullptr && XtIsSubclass(w, commandWidgetClass);
-}
+// Command draws its own frame (sunken while pressed), so Label's expose
+// leaves the frame to it.
+static bool DrawsOwnFrame(Widget w) { return XtIsSubclass(w, commandWidgetClass); }
 
 static void DrawText(Widget w, GC gc) {
   LabelPart& part = PartOf(w);
