@@ -28,10 +28,8 @@ Widget Button(Widget parent, WidgetClass wc, const char* name, const char* text,
 // group of their own Box with the middle one set.  Returns the row.
 Widget MakeButtonRow(Widget section, Widget above, Boolean be_nice) {
   Widget row = MakeRow(section, above, be_nice ? "stippled" : "computed",
-                       be_nice ? "Push buttons and a radio group: stippled shadows "
-                                 "(beNiceToColormap True)"
-                               : "Push buttons and a radio group: computed shadow colours "
-                                 "(beNiceToColormap False)");
+                       be_nice ? "Stippled shadows (beNiceToColormap True)"
+                               : "Computed shadow colours (beNiceToColormap False)");
   Button(row, commandWidgetClass, "rectangle", "Rectangle", be_nice);
   Button(row, commandWidgetClass, "oval", "Oval", be_nice, XmuShapeOval);
   Button(row, commandWidgetClass, "rounded", "Rounded", be_nice, XmuShapeRoundedRectangle);

@@ -20,8 +20,9 @@
 namespace {
 
 // The window is a calm gray; each section is a lighter panel with a thin
-// frame.  Every edge is chained to the top left, so nothing stretches when
-// the window is resized.
+// frame.  Every edge is chained to the top left, so nothing moves or
+// stretches when the window is resized, except that the panels and the title
+// band keep their right edges at the window's margin.
 const char* kFallbacks[] = {
     "Gallery*background: #d9d9d6",
     "Gallery.gallery.background: #c3c5c2",
@@ -43,8 +44,8 @@ const char* kFallbacks[] = {
 // Top to bottom.
 const GallerySection kSections[] = {
     {"simple", MakeSimpleSection, "Simple"},
-    {"labels", MakeLabelsSection, "Labels"},
-    {"buttons", MakeButtonsSection, "Command buttons and toggles"},
+    {"labels", MakeLabelsSection, "Label"},
+    {"buttons", MakeButtonsSection, "Command and Toggle"},
 };
 
 // Stacks the gallery's title and the sections in a Form, each section below
@@ -57,7 +58,7 @@ std::vector<Widget> MakeGallery(Widget top) {
   Widget above = XtVaCreateManagedWidget(
       "galleryTitle", labelWidgetClass, column, XtNlabel, "Kiv widget gallery", XtNborderWidth,
       0, XtNjustify, XtJustifyLeft, XtNinternalWidth, kGap, XtNinternalHeight, kGap,
-      XtNresizable, True, XtVaTypedArg, XtNfont, XtRString, kBannerFont, sizeof kBannerFont,
+      XtNresizable, True, XtNright, KivChainRight, XtVaTypedArg, XtNfont, XtRString, kBannerFont, sizeof kBannerFont,
       nullptr);
   std::vector<Widget> panels = {above};
   for (const GallerySection& section : kSections) {
@@ -66,7 +67,8 @@ std::vector<Widget> MakeGallery(Widget top) {
                              section.title ? section.title : section.name, TitleSize::Section);
     XtVaSetValues(title, XtNfromVert, above, XtNvertDistance, 2 * kGap, nullptr);
     Widget w = section.make(column);
-    XtVaSetValues(w, XtNfromVert, title, XtNvertDistance, kGap / 2, XtNresizable, True, nullptr);
+    XtVaSetValues(w, XtNfromVert, title, XtNvertDistance, kGap / 2, XtNresizable, True,
+                  XtNright, KivChainRight, nullptr);
     panels.push_back(w);
     above = w;
   }
