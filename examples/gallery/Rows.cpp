@@ -39,11 +39,12 @@ Widget MakeSectionForm(Widget parent, const char* name) {
 Widget MakeRow(Widget section, Widget above, const char* name, const char* title) {
   const std::string title_name = std::string(name) + "Title";
   Widget heading = MakeTitle(section, title_name.c_str(), title, TitleSize::Row);
-  if (above) XtVaSetValues(heading, XtNfromVert, above, XtNvertDistance, kGap, nullptr);
-  // The Box's own spacing stands in for the Form's distances, so its first
-  // child sits right below the title, flush with the title's left edge.
+  if (above) XtVaSetValues(heading, XtNfromVert, above, XtNvertDistance, kGap + kGap / 2, nullptr);
+  // The Box's gap on the left stands in for the Form's distance, so its first
+  // child is flush with the title; it has no gap above or below, so the
+  // section's margin is the Form's distance on every side.
   return XtVaCreateManagedWidget(name, boxWidgetClass, section, XtNorientation,
-                                 XtorientHorizontal, XtNhSpace, kGap, XtNvSpace, kGap / 2,
-                                 XtNfromVert, heading, XtNhorizDistance, 0, XtNvertDistance, 0,
+                                 XtorientHorizontal, XtNhSpace, kGap, XtNvSpace, 0, XtNfromVert,
+                                 heading, XtNhorizDistance, 0, XtNvertDistance, kGap / 2,
                                  XtNborderWidth, 0, nullptr);
 }

@@ -3,11 +3,12 @@
 // ("beNiceToColormap" True, the default) and once with computed colours.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
-#include <kiv/Box.h>
+#include <kiv/Form.h>
 #include <kiv/LabelP.h>
 
 #include <iterator>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Rows.h"
@@ -144,10 +145,10 @@ Widget MakeLabelRow(Widget section, Widget above, Boolean be_nice, Pixmap check,
   framed(row, "plain", {arg(XtNlabel, "Plain label")});
   framed(row, "lines", {arg(XtNlabel, "Several\nlines of\ntext")});
 
-  // Three labels of one width in a column (a vertical Box one label wide)
-  // show the justifications.
-  Widget column = XtVaCreateManagedWidget("justified", boxWidgetClass, row, XtNhSpace, 0,
-                                          XtNvSpace, 2, XtNborderWidth, 0, nullptr);
+  // Three labels of one width stacked in a Form show the justifications;
+  // together they are exactly as tall as the three lines beside them.
+  Widget column = XtVaCreateManagedWidget("justified", formWidgetClass, row, XtNdefaultDistance,
+                                          0, XtNborderWidth, 0, nullptr);
   struct Justified {
     const char* name;
     const char* text;
@@ -156,9 +157,13 @@ Widget MakeLabelRow(Widget section, Widget above, Boolean be_nice, Pixmap check,
   const Justified justified[] = {{"left", "Left", XtJustifyLeft},
                                  {"center", "Center", XtJustifyCenter},
                                  {"right", "Right", XtJustifyRight}};
-  for (const Justified& j : justified)
-    framed(column, j.name, {arg(XtNlabel, j.text), arg(XtNjustify, j.justify), arg(XtNwidth, 96),
-                            arg(XtNinternalHeight, 1)});
+  Widget upper = nullptr;
+  for (const Justified& j : justified) {
+    std::vector<Arg> args = {arg(XtNlabel, j.text), arg(XtNjustify, j.justify),
+                             arg(XtNwidth, 96), arg(XtNinternalHeight, 0)};
+    if (upper) args.insert(args.end(), {arg(XtNfromVert, upper), arg(XtNvertDistance, 2)});
+    upper = framed(column, j.name, std::move(args));
+  }
 
   framed(row, "bitmap", {arg(XtNbitmap, bulb)});
   framed(row, "pixmap", {arg(XtNbitmap, swatch)});
