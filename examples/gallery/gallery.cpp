@@ -58,8 +58,8 @@ std::vector<Widget> MakeGallery(Widget top) {
   Widget above = XtVaCreateManagedWidget(
       "galleryTitle", labelWidgetClass, column, XtNlabel, "Kiv widget gallery", XtNborderWidth,
       0, XtNjustify, XtJustifyLeft, XtNinternalWidth, kGap, XtNinternalHeight, kGap,
-      XtNresizable, True, XtNright, KivChainRight, XtVaTypedArg, XtNfont, XtRString, kBannerFont, sizeof kBannerFont,
-      nullptr);
+      XtNresizable, True, XtNright, KivChainRight, XtVaTypedArg, XtNfont, XtRString,
+      kBannerFont, sizeof kBannerFont, nullptr);
   std::vector<Widget> panels = {above};
   for (const GallerySection& section : kSections) {
     const std::string title_name = std::string(section.name) + "Title";
@@ -82,6 +82,14 @@ void AlignWidths(const std::vector<Widget>& panels) {
   for (Widget w : panels) widest = std::max(widest, w->core.width);
   for (Widget w : panels)
     if (w->core.width != widest) XtVaSetValues(w, XtNwidth, widest, nullptr);
+}
+
+// Moves the pointer to the screen's far corner, clear of the window, so the
+// screenshot shows no button highlighted by chance.
+void ParkPointer(Widget top) {
+  Screen* screen = XtScreen(top);
+  XWarpPointer(XtDisplay(top), None, RootWindowOfScreen(screen), 0, 0, 0, 0,
+               WidthOfScreen(screen) - 1, HeightOfScreen(screen) - 1);
 }
 
 // Processes events until the window has been exposed and the queue is empty.
@@ -115,6 +123,7 @@ int main(int argc, char** argv) {
                                  const_cast<String*>(kFallbacks), applicationShellWidgetClass,
                                  nullptr, 0);
   XtVaSetValues(top, XtNtitle, "Kiv gallery", nullptr);
+  if (!screenshot.empty()) ParkPointer(top);
   std::vector<Widget> panels = MakeGallery(top);
   // The window is shown only once the sections have their final widths.
   XtSetMappedWhenManaged(top, False);
