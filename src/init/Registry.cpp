@@ -4,7 +4,9 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/AsciiSrc.h>
 #include <kiv/Simple.h>
+#include <kiv/TextSrc.h>
 #include <kiv/VendorShell.h>
 
 #define KIV_NODE(label, class_pointer) {const_cast<char*>(label), &class_pointer}
@@ -13,6 +15,7 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("asciiSrc", asciiSrcObjectClass),
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
@@ -21,6 +24,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("rect", rectObjClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("textSrc", textSrcObjectClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
     KIV_NODE("vendorShell", vendorShellWidgetClass),

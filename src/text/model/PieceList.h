@@ -1,0 +1,656 @@
+// The piece buffer behind the text sources: the text is a doubly linked list
+// of fixed-capacity pieces, so that an edit moves at most one piece's worth
+// of characters.  Beside the list the pieces are the nodes of a balanced
+// tree (a treap ordered by text position, each node summing the characters
+// of its subtree), so the piece holding a position is found in logarithmic
+// time however long the text; the list, the pieces and the way they split
+// are exactly what callers observe.
+//
+// Piece is a C struct {Char* text; KivTextPosition used; Piece *prev, *next;}.
+// A piece that holds a position p is the first piece whose end lies beyond
+// p: a position at a piece boundary belongs to the following piece, and a
+// position at the end of the text to the last piece.
+#pragma once
+
+#include <X11/Intrinsic.h>
+#include <kiv/TextTypes.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace kiv {
+
+// XtMalloc takes a 32-bit size: a larger request is the allocator's fatal
+// error rather than a silently shortened buffer.
+inline char* AllocateBytes(std::size_t bytes) {
+  if (bytes > 0xffffffffu) {
+    XtErrorMsg("allocError", "textSource", "KivError", "Cannot allocate a text buffer.",
+               nullptr, nullptr);
+    return nullptr;
+  }
+  return XtMalloc(static_cast<Cardinal>(bytes ? bytes : 1));
+}
+
+// A temporary buffer from the Intrinsics' allocator, freed on every path.
+template <typename T>
+class TempBuffer {
+ public:
+  explicit TempBuffer(std::size_t count)
+      : data_(count ? reinterpret_cast<T*>(AllocateBytes(count * sizeof(T))) : nullptr) {}
+  ~TempBuffer() { XtFree(reinterpret_cast<char*>(data_)); }
+  TempBuffer(const TempBuffer&) = delete;
+  TempBuffer& operator=(const TempBuffer&) = delete;
+  T* get() const { return data_; }
+
+ private:
+  T* data_;
+};
+
+// White space of the C locale (space, tab, newline, vertical tab, form feed,
+// carriage return); a wide character is white space only below 128.
+template <typename Char>
+constexpr bool IsTextSpace(Char c) {
+  auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(c));
+  return code == ' ' || (code >= '\t' && code <= '\r');
+}
+
+template <typename Piece>
+class PieceList {
+ public:
+  using Char = std::remove_pointer_t<decltype(Piece::text)>;
+  using Pos = KivTextPosition;
+  // Halving a full piece must leave room in both halves.
+  static constexpr Pos kMinCapacity = 2;
+
+  struct Located {
+    Piece* piece;
+    Pos start;  // text position of the piece's first character
+  };
+
+  static PieceList* Create() { return new (XtMalloc(sizeof(PieceList))) PieceList(); }
+  static void Destroy(PieceList* list) {
+    if (!list) return;
+    list->Clear();
+    list->~PieceList();
+    XtFree(reinterpret_cast<char*>(list));
+  }
+
+  Piece* First() const { return first_ ? &first_->piece : nullptr; }
+  Pos Length() const { return static_cast<Pos>(total_); }
+  // Characters one piece holds at most.
+  Pos Capacity() const { return capacity_; }
+  bool InPlace() const { return borrowed_; }
+
+  // Frees every piece (a borrowed buffer stays with its owner).
+  void Clear() {
+    for (Node* n = first_; n;) {
+      Node* next = Next(n);
+      XtFree(reinterpret_cast<char*>(n));
+      n = next;
+    }
+    root_ = first_ = last_ = nullptr;
+    total_ = 0;
+    cache_ = nullptr;
+  }
+
+  // Pieces of `capacity` characters filled one after another from `data`.
+  void Load(const Char* data, Pos length, Pos capacity) {
+    Pos placed = 0;
+    LoadWith(length, capacity, [&](Char* buffer, Pos want) {
+      std::memcpy(buffer, data + placed, static_cast<std::size_t>(want) * sizeof(Char));
+      placed += want;
+      return want;
+    });
+  }
+
+  // As Load, with the characters coming from read(buffer, count), which
+  // returns how many it delivered; a short delivery ends the text there.
+  template <typename Reader>
+  void LoadWith(Pos length, Pos capacity, Reader read) {
+    Clear();
+    borrowed_ = false;
+    capacity_ = std::max<Pos>(capacity, kMinCapacity);
+    Pos remaining = length;
+    for (;;) {
+      Node* n = NewNode(nullptr);
+      Pos want = std::min(remaining, capacity_);
+      Pos got = want > 0 ? read(n->piece.text, want) : 0;
+      if (got < 0) got = 0;
+      n->piece.used = got;
+      Append(n);
+      remaining -= got;
+      if (remaining <= 0 || got < want) break;
+    }
+  }
+
+  // The one piece of in-place editing: the caller's buffer, which holds
+  // `capacity` characters and a terminating zero.
+  void LoadInPlace(Char* buffer, Pos used, Pos capacity) {
+    Clear();
+    borrowed_ = true;
+    capacity_ = std::max<Pos>(capacity, 0);
+    Node* n = NewNode(buffer);
+    n->piece.used = buffer ? std::clamp<Pos>(used, 0, capacity_) : 0;
+    Append(n);
+    Terminate();
+  }
+
+  Located Locate(Pos pos) {
+    if (cache_) {
+      if (pos >= cache_start_ && pos < cache_start_ + cache_->piece.used)
+        return {&cache_->piece, cache_start_};
+      Node* next = Next(cache_);
+      Pos next_start = cache_start_ + cache_->piece.used;
+      if (next && pos >= next_start && pos < next_start + next->piece.used) {
+        cache_ = next;
+        cache_start_ = next_start;
+        return {&next->piece, next_start};
+      }
+    }
+    std::int64_t p = pos, start = 0;
+    for (Node* n = root_; n;) {
+      std::int64_t left = Sum(n->left);
+      if (p < left) {
+        n = n->left;
+      } else if (p < left + n->piece.used) {
+        cache_ = n;
+        cache_start_ = static_cast<Pos>(start + left);
+        return {&n->piece, cache_start_};
+      } else {
+        p -= left + n->piece.used;
+        start += left + n->piece.used;
+        n = n->right;
+      }
+    }
+    return {&last_->piece, static_cast<Pos>(total_ - last_->piece.used)};
+  }
+
+  // The contiguous run of at most `max` characters at `pos`; its length.
+  Pos Read(Pos pos, Pos max, Char** ptr) {
+    *ptr = nullptr;
+    if (pos < 0 || pos > total_) return 0;
+    Located at = Locate(pos);
+    Pos offset = pos - at.start;
+    if (at.piece->text) *ptr = at.piece->text + offset;
+    return std::clamp<Pos>(max, 0, at.piece->used - offset);
+  }
+
+  // Removes the characters from start to end (0 <= start <= end <= length).
+  void Delete(Pos start, Pos end) {
+    if (start >= end) return;
+    Located s = Locate(start), e = Locate(end);
+    Node* sn = NodeOf(s.piece);
+    Node* en = NodeOf(e.piece);
+    if (sn == en) {
+      Pos offset = start - s.start, count = end - start;
+      Move(sn->piece.text + offset, sn->piece.text + offset + count,
+           sn->piece.used - offset - count);
+      AddUsed(sn, -count);
+      if (sn->piece.used == 0 && !OnlyPiece(sn)) Remove(sn);
+    } else {
+      AddUsed(sn, -(sn->piece.used - (start - s.start)));
+      while (Next(sn) != en) Remove(Next(sn));
+      if (sn->piece.used == 0) Remove(sn);
+      Pos cut = end - e.start;
+      Move(en->piece.text, en->piece.text + cut, en->piece.used - cut);
+      AddUsed(en, -cut);
+    }
+    Terminate();
+  }
+
+  // Inserts `count` characters at pos (0 <= pos <= length).  A full piece is
+  // split in halves.  In place, returns false as soon as the buffer is full:
+  // what fit stays, the rest is dropped.
+  bool Insert(Pos pos, const Char* data, Pos count) {
+    Located at = Locate(pos);
+    Node* n = NodeOf(at.piece);
+    Pos start = at.start;
+    bool complete = true;
+    while (count > 0) {
+      if (n->piece.used >= capacity_) {
+        if (borrowed_) {
+          complete = false;
+          break;
+        }
+        Split(n);
+        at = Locate(pos);
+        n = NodeOf(at.piece);
+        start = at.start;
+      }
+      Pos room = std::min(count, capacity_ - n->piece.used);
+      Pos offset = pos - start;
+      Char* text = n->piece.text;
+      Move(text + offset + room, text + offset, n->piece.used - offset);
+      std::memcpy(text + offset, data, static_cast<std::size_t>(room) * sizeof(Char));
+      AddUsed(n, room);
+      pos += room;
+      data += room;
+      count -= room;
+    }
+    Terminate();
+    return complete;
+  }
+
+  // Copies the whole text to out (Length() characters).
+  void CopyTo(Char* out) const {
+    for (Node* n = first_; n; n = Next(n)) {
+      std::memcpy(out, n->piece.text, static_cast<std::size_t>(n->piece.used) * sizeof(Char));
+      out += n->piece.used;
+    }
+  }
+
+  // The scan rules of the text sources; `newline` is the line-end character.
+  Pos Scan(Pos pos, KivTextScanType type, KivTextScanDirection dir, int count, bool include,
+           Char newline) {
+    const Pos length = Length();
+    if (type == KivScanAll) return dir == KivScanRight ? length : 0;
+    pos = std::clamp<Pos>(pos, 0, length);
+    if (dir == KivScanRight && pos == length) return length;
+    if (dir == KivScanLeft && pos == 0) return 0;
+    if (type == KivScanPositions) {
+      std::int64_t to = dir == KivScanRight ? std::int64_t{pos} + count : std::int64_t{pos} - count;
+      return static_cast<Pos>(std::clamp<std::int64_t>(to, 0, length));
+    }
+    if (type != KivScanWhiteSpace && type != KivScanEOL && type != KivScanParagraph) return pos;
+    if (count <= 0) return pos;
+
+    const bool right = dir == KivScanRight;
+    Cursor c = CursorAt(pos);
+    Pos stop = 0, first_newline = 0;  // character indices
+    for (int pass = 0; pass < count; ++pass) {
+      Char ch;
+      if (type == KivScanEOL) {
+        if (!(right ? FindRight(c, newline) : FindLeft(c, newline))) return right ? length : 0;
+        stop = right ? c.pos - 1 : c.pos;
+        continue;
+      }
+      bool seen_word = false, have_newline = false;
+      for (;;) {
+        if (!(right ? StepRight(c, ch) : StepLeft(c, ch))) return right ? length : 0;
+        Pos index = right ? c.pos - 1 : c.pos;
+        if (type == KivScanWhiteSpace) {
+          if (!IsTextSpace(ch)) {
+            seen_word = true;
+          } else if (seen_word) {
+            stop = index;
+            break;
+          }
+        } else if (!have_newline) {
+          if (ch == newline) {
+            have_newline = true;
+            first_newline = index;
+          }
+        } else if (ch == newline) {
+          stop = index;
+          break;
+        } else if (!IsTextSpace(ch)) {
+          have_newline = false;
+        }
+      }
+    }
+    Pos result;
+    if (include)
+      result = right ? stop + 1 : stop;
+    else if (type == KivScanParagraph)
+      result = right ? first_newline : first_newline + 1;
+    else
+      result = right ? stop : stop + 1;
+    return std::clamp<Pos>(result, 0, length);
+  }
+
+  // Position of the first character of the nearest occurrence of
+  // pattern[0..m): starting at or after pos to the right, ending at or
+  // before pos to the left; -1 when there is none.
+  std::int64_t Search(Pos pos, KivTextScanDirection dir, const Char* pattern, Pos m) {
+    const Pos length = Length();
+    if (m <= 0) return -1;
+    if (dir == KivScanRight) {
+      pos = std::max<Pos>(pos, 0);
+      if (pos > length || m > length - pos) return -1;
+      return SearchRight(pos, pattern, m);
+    }
+    pos = std::min<Pos>(pos, length);
+    if (pos <= 0 || m > pos) return -1;
+    return SearchLeft(pos, pattern, m);
+  }
+
+ private:
+  struct Node {
+    Piece piece;  // first, so that a Piece* is its Node*
+    Node* left;
+    Node* right;
+    Node* parent;
+    std::int64_t sum;  // characters in this subtree
+    std::uint32_t priority;
+  };
+  static_assert(std::is_standard_layout_v<Node>);
+
+  // A place between two characters, with the piece and offset of the
+  // character after it (when walking right) or before it (walking left).
+  struct Cursor {
+    Node* node;
+    Pos offset;
+    Pos pos;
+  };
+
+  PieceList() = default;
+
+  static Node* NodeOf(Piece* p) { return reinterpret_cast<Node*>(p); }
+  static Node* Next(Node* n) { return NodeOf(n->piece.next); }
+  static Node* Prev(Node* n) { return NodeOf(n->piece.prev); }
+  static std::int64_t Sum(const Node* n) { return n ? n->sum : 0; }
+  bool OnlyPiece(Node* n) const { return n == first_ && n == last_; }
+
+  static void Move(Char* to, const Char* from, Pos count) {
+    if (count > 0) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(Char));
+  }
+
+  // In place the buffer is kept terminated after its last character.
+  void Terminate() {
+    if (borrowed_ && first_ && first_->piece.text) first_->piece.text[first_->piece.used] = 0;
+  }
+
+  Node* NewNode(Char* borrowed) {
+    std::size_t bytes = sizeof(Node);
+    if (!borrowed) bytes += static_cast<std::size_t>(capacity_) * sizeof(Char);
+    auto* n = reinterpret_cast<Node*>(AllocateBytes(bytes));
+    n->piece.text = borrowed ? borrowed : reinterpret_cast<Char*>(n + 1);
+    n->piece.used = 0;
+    n->piece.prev = n->piece.next = nullptr;
+    n->left = n->right = n->parent = nullptr;
+    n->sum = 0;
+    seed_ ^= seed_ << 13;
+    seed_ ^= seed_ >> 17;
+    seed_ ^= seed_ << 5;
+    n->priority = seed_;
+    return n;
+  }
+
+  void Append(Node* n) { InsertAfter(last_, n); }
+
+  void RotateUp(Node* x) {
+    Node* p = x->parent;
+    Node* g = p->parent;
+    if (p->left == x) {
+      p->left = x->right;
+      if (x->right) x->right->parent = p;
+      x->right = p;
+    } else {
+      p->right = x->left;
+      if (x->left) x->left->parent = p;
+      x->left = p;
+    }
+    p->parent = x;
+    x->parent = g;
+    if (!g)
+      root_ = x;
+    else if (g->left == p)
+      g->left = x;
+    else
+      g->right = x;
+    p->sum = Sum(p->left) + p->piece.used + Sum(p->right);
+    x->sum = Sum(x->left) + x->piece.used + Sum(x->right);
+  }
+
+  void AddUsed(Node* n, Pos delta) {
+    n->piece.used += delta;
+    for (Node* m = n; m; m = m->parent) m->sum += delta;
+    total_ += delta;
+    cache_ = nullptr;
+  }
+
+  // Links n (not yet in the list) in after `at`, or as the only piece.
+  void InsertAfter(Node* at, Node* n) {
+    n->sum = n->piece.used;
+    n->piece.prev = at ? &at->piece : nullptr;
+    Node* after = at ? Next(at) : nullptr;
+    n->piece.next = after ? &after->piece : nullptr;
+    if (at) at->piece.next = &n->piece;
+    if (after)
+      after->piece.prev = &n->piece;
+    else
+      last_ = n;
+    if (!at) first_ = n;
+
+    if (!root_) {
+      root_ = n;
+    } else if (!at->right) {
+      at->right = n;
+      n->parent = at;
+    } else {
+      Node* m = at->right;
+      while (m->left) m = m->left;
+      m->left = n;
+      n->parent = m;
+    }
+    for (Node* m = n->parent; m; m = m->parent) m->sum += n->piece.used;
+    while (n->parent && n->parent->priority < n->priority) RotateUp(n);
+    total_ += n->piece.used;
+    cache_ = nullptr;
+  }
+
+  void Remove(Node* n) {
+    while (n->left || n->right) {
+      Node* child = !n->left                                     ? n->right
+                    : !n->right                                  ? n->left
+                    : n->left->priority > n->right->priority ? n->left
+                                                                 : n->right;
+      RotateUp(child);
+    }
+    for (Node* m = n->parent; m; m = m->parent) m->sum -= n->piece.used;
+    if (!n->parent)
+      root_ = nullptr;
+    else if (n->parent->left == n)
+      n->parent->left = nullptr;
+    else
+      n->parent->right = nullptr;
+
+    Node* prev = Prev(n);
+    Node* next = Next(n);
+    if (prev)
+      prev->piece.next = next ? &next->piece : nullptr;
+    else
+      first_ = next;
+    if (next)
+      next->piece.prev = prev ? &prev->piece : nullptr;
+    else
+      last_ = prev;
+    total_ -= n->piece.used;
+    cache_ = nullptr;
+    XtFree(reinterpret_cast<char*>(n));
+  }
+
+  // A full piece keeps its first capacity / 2 characters; a new piece after
+  // it takes the others.
+  void Split(Node* n) {
+    Pos keep = capacity_ / 2;
+    Pos moved = n->piece.used - keep;
+    Node* second = NewNode(nullptr);
+    std::memcpy(second->piece.text, n->piece.text + keep,
+                static_cast<std::size_t>(moved) * sizeof(Char));
+    second->piece.used = moved;
+    AddUsed(n, -moved);
+    InsertAfter(n, second);
+  }
+
+  Cursor CursorAt(Pos pos) {
+    Located at = Locate(pos);
+    return {NodeOf(at.piece), pos - at.start, pos};
+  }
+
+  // Takes the character after the cursor and moves past it.
+  static bool StepRight(Cursor& c, Char& ch) {
+    while (c.node && c.offset >= c.node->piece.used) {
+      c.node = Next(c.node);
+      c.offset = 0;
+    }
+    if (!c.node) return false;
+    ch = c.node->piece.text[c.offset++];
+    ++c.pos;
+    return true;
+  }
+
+  // Takes the character before the cursor and moves before it.
+  static bool StepLeft(Cursor& c, Char& ch) {
+    while (c.node && c.offset <= 0) {
+      c.node = Prev(c.node);
+      c.offset = c.node ? c.node->piece.used : 0;
+    }
+    if (!c.node) return false;
+    ch = c.node->piece.text[--c.offset];
+    --c.pos;
+    return true;
+  }
+
+  static const Char* FindChar(const Char* text, Pos count, Char ch) {
+    if constexpr (sizeof(Char) == 1)
+      return static_cast<const Char*>(std::memchr(text, ch, static_cast<std::size_t>(count)));
+    const Char* hit = std::find(text, text + count, ch);
+    return hit == text + count ? nullptr : hit;
+  }
+
+  static const Char* FindCharBackward(const Char* text, Pos count, Char ch) {
+    if constexpr (sizeof(Char) == 1)
+      return static_cast<const Char*>(memrchr(text, ch, static_cast<std::size_t>(count)));
+    for (Pos i = count; i-- > 0;)
+      if (text[i] == ch) return text + i;
+    return nullptr;
+  }
+
+  // Moves the cursor just past the next `ch` to the right; false at the end.
+  static bool FindRight(Cursor& c, Char ch) {
+    for (; c.node; c.node = Next(c.node), c.offset = 0) {
+      const Char* text = c.node->piece.text;
+      Pos rest = c.node->piece.used - c.offset;
+      if (rest <= 0) continue;
+      if (const Char* hit = FindChar(text + c.offset, rest, ch)) {
+        Pos skipped = static_cast<Pos>(hit - text) + 1 - c.offset;
+        c.offset += skipped;
+        c.pos += skipped;
+        return true;
+      }
+      c.pos += rest;
+    }
+    return false;
+  }
+
+  // Moves the cursor just before the previous `ch`; false at the start.
+  static bool FindLeft(Cursor& c, Char ch) {
+    while (c.node) {
+      if (c.offset > 0) {
+        const Char* text = c.node->piece.text;
+        if (const Char* hit = FindCharBackward(text, c.offset, ch)) {
+          Pos index = static_cast<Pos>(hit - text);
+          c.pos -= c.offset - index;
+          c.offset = index;
+          return true;
+        }
+        c.pos -= c.offset;
+      }
+      c.node = Prev(c.node);
+      c.offset = c.node ? c.node->piece.used : 0;
+    }
+    return false;
+  }
+
+  static const Char* FindPattern(const Char* text, Pos n, const Char* pattern, Pos m) {
+    if (m > n) return nullptr;
+    if constexpr (sizeof(Char) == 1)
+      return static_cast<const Char*>(memmem(text, static_cast<std::size_t>(n), pattern,
+                                             static_cast<std::size_t>(m)));
+    const Char* hit = std::search(text, text + n, pattern, pattern + m);
+    return hit == text + n ? nullptr : hit;
+  }
+
+  static const Char* FindPatternLast(const Char* text, Pos n, const Char* pattern, Pos m) {
+    if (m > n) return nullptr;
+    const Char* hit = std::find_end(text, text + n, pattern, pattern + m);
+    return hit == text + n ? nullptr : hit;
+  }
+
+  // Copies up to `count` characters following node n (skipping empty
+  // pieces) to out; returns how many there were.
+  static Pos Following(Node* n, Pos count, Char* out) {
+    Pos got = 0;
+    for (Node* m = Next(n); m && got < count; m = Next(m)) {
+      Pos take = std::min(count - got, m->piece.used);
+      std::memcpy(out + got, m->piece.text, static_cast<std::size_t>(take) * sizeof(Char));
+      got += take;
+    }
+    return got;
+  }
+
+  // Copies the up to `count` characters preceding node n so that they end
+  // at out; returns how many there were.
+  static Pos Preceding(Node* n, Pos count, Char* out) {
+    Pos got = 0;
+    for (Node* m = Prev(n); m && got < count; m = Prev(m)) {
+      Pos take = std::min(count - got, m->piece.used);
+      std::memcpy(out - got - take, m->piece.text + m->piece.used - take,
+                  static_cast<std::size_t>(take) * sizeof(Char));
+      got += take;
+    }
+    return got;
+  }
+
+  std::int64_t SearchRight(Pos pos, const Char* pattern, Pos m) {
+    Located at = Locate(pos);
+    Node* n = NodeOf(at.piece);
+    std::int64_t start = at.start;
+    Pos offset = pos - at.start;
+    TempBuffer<Char> seam(2 * static_cast<std::size_t>(m));
+    for (; n; start += n->piece.used, n = Next(n), offset = 0) {
+      const Pos used = n->piece.used;
+      if (offset >= used) continue;
+      const Char* text = n->piece.text;
+      if (const Char* hit = FindPattern(text + offset, used - offset, pattern, m))
+        return start + (hit - text);
+      // Occurrences that start in this piece and run into the following ones.
+      Pos from = std::max(offset, used - (m - 1));
+      if (start + from + m > total_) return -1;
+      Pos tail = used - from;
+      std::memcpy(seam.get(), text + from, static_cast<std::size_t>(tail) * sizeof(Char));
+      Pos got = tail + Following(n, m - 1, seam.get() + tail);
+      if (const Char* hit = FindPattern(seam.get(), got, pattern, m))
+        return start + from + (hit - seam.get());
+    }
+    return -1;
+  }
+
+  std::int64_t SearchLeft(Pos pos, const Char* pattern, Pos m) {
+    Located at = Locate(pos - 1);
+    Node* n = NodeOf(at.piece);
+    std::int64_t start = at.start;
+    Pos limit = pos - at.start;  // characters of this piece before pos
+    TempBuffer<Char> seam(2 * static_cast<std::size_t>(m));
+    Char* middle = seam.get() + (m - 1);
+    for (; n; n = Prev(n), start -= n ? n->piece.used : 0, limit = n ? n->piece.used : 0) {
+      if (limit <= 0) continue;
+      const Char* text = n->piece.text;
+      if (const Char* hit = FindPatternLast(text, limit, pattern, m)) return start + (hit - text);
+      // Occurrences that end in this piece and start in the preceding ones.
+      Pos head = std::min(limit, m - 1);
+      std::memcpy(middle, text, static_cast<std::size_t>(head) * sizeof(Char));
+      Pos got = Preceding(n, m - 1, middle);
+      if (got + head < m) return -1;
+      if (const Char* hit = FindPatternLast(middle - got, got + head, pattern, m))
+        return start - got + (hit - (middle - got));
+    }
+    return -1;
+  }
+
+  Node* root_ = nullptr;
+  Node* first_ = nullptr;
+  Node* last_ = nullptr;
+  std::int64_t total_ = 0;
+  Pos capacity_ = 0;
+  bool borrowed_ = false;
+  Node* cache_ = nullptr;  // the piece found last and its start
+  Pos cache_start_ = 0;
+  std::uint32_t seed_ = 2463534242u;
+};
+
+}  // namespace kiv
