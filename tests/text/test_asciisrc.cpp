@@ -222,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"cXa", 10, KivScanLeft, 5},
                       SearchCase{"abc", 2, KivScanLeft, KivTextSearchError},
                       SearchCase{"a", 0, KivScanLeft, KivTextSearchError},
+                      SearchCase{"X", 10, KivScanLeft, 6},
                       SearchCase{"abcabcXabc", 0, KivScanRight, 0},
                       SearchCase{"abcabcXabc", 10, KivScanLeft, 0},
                       SearchCase{"", 0, KivScanRight, KivTextSearchError}));

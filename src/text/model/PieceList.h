@@ -635,9 +635,9 @@ class PieceList {
       Pos head = std::min(limit, m - 1);
       std::memcpy(middle, text, static_cast<std::size_t>(head) * sizeof(Char));
       Pos got = Preceding(n, m - 1, middle);
-      if (got + head < m) return -1;
       if (const Char* hit = FindPatternLast(middle - got, got + head, pattern, m))
         return start - got + (hit - (middle - got));
+      if (got < m - 1) return -1;  // too little text before this piece
     }
     return -1;
   }
