@@ -376,6 +376,9 @@ TEST_F(AsciiSrcTest, FileSourceLoadsAndFailedWriteKeepsChanges) {
   WriteFile(name, content);
   Widget src = FileSource(name, KivEditModeEdit);
   EXPECT_EQ(Text(src), content);
+  Widget small_pieces = MakeSource({A(XtNtype, KivAsciiFile), A(XtNpieceSize, 64),
+                                    A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str()))});
+  EXPECT_EQ(Text(small_pieces), content);  // read in several batches of pieces
   EXPECT_NE(Part(src).string, nullptr);
   EXPECT_TRUE(Part(src).allocated_string);  // its own copy of the name
   ASSERT_EQ(Replace(src, 0, 4, "LINE"), KivEditDone);

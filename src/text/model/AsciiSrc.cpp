@@ -4,13 +4,13 @@
 // or to another file.  Zero bytes are ordinary characters throughout.
 #include <kiv/AsciiSrcP.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
 #include "init/Messages.h"
@@ -163,15 +163,15 @@ static void OpenFailed(Widget w, const char* name, int error) {
 }
 
 // Sets up `string`, `length` and, for a file, opens it; returns the opened
-// file (null when none is to be read).  copy_file_name: the source takes its
-// own copy of the file name.
-static std::FILE* SetUpText(Widget w, bool copy_file_name) {
+// file's descriptor (-1 when none is to be read).  copy_file_name: the
+// source takes its own copy of the file name.
+static int SetUpText(Widget w, bool copy_file_name) {
   AsciiSrcPart& src = Src(w);
   auto* ts = &reinterpret_cast<TextSrcObject>(w)->textSrc;
 
   if (src.type == KivAsciiString) {
     src.length = 0;
-    if (src.string == nullptr) return nullptr;
+    if (src.string == nullptr) return -1;
     auto length = std::strlen(src.string);
     if (length >= INT_MAX) length = 0;  // beyond the range of text positions
     src.length = static_cast<KivTextPosition>(length);
@@ -182,26 +182,25 @@ static std::FILE* SetUpText(Widget w, bool copy_file_name) {
       src.string = CopyOfString(src.string);
       src.allocated_string = True;
     }
-    return nullptr;
+    return -1;
   }
 
   ForgetTempFile(src);
   src.is_tempfile = False;
   src.length = 0;
-  const char* mode = nullptr;
+  int mode = O_RDONLY;
   switch (ts->edit_mode) {
     case KivEditModeRead:
       if (src.string == nullptr) {
         XtErrorMsg("NoFile", "asciiSourceCreate", "KivError",
                    "Creating a read only disk widget and no file specified.", nullptr, nullptr);
-        return nullptr;
+        return -1;
       }
-      mode = "r";
       break;
     case KivEditModeAppend:
     case KivEditModeEdit:
       if (src.string != nullptr) {
-        mode = "r+";
+        mode = O_RDWR;  // the file must be writable, too
         break;
       }
       {
@@ -209,44 +208,44 @@ static std::FILE* SetUpText(Widget w, bool copy_file_name) {
         char* name = kiv::CreateTempTextFile(&attempted);
         if (name == nullptr) {
           OpenFailed(w, attempted, errno);
-          return nullptr;
+          return -1;
         }
         src.string = name;
         src.allocated_string = True;
         src.is_tempfile = True;
         src.tempfile_unsaved = True;
       }
-      return nullptr;
+      return -1;
     default:
       XtErrorMsg("badMode", "asciiSourceCreate", "KivError",
                  "Bad editMode for ascii source; must be Read, Append or Edit.", nullptr,
                  nullptr);
-      return nullptr;
+      return -1;
   }
 
   if (copy_file_name) {
     src.string = CopyOfString(src.string);
     src.allocated_string = True;
   }
-  std::FILE* file = std::fopen(src.string, mode);
-  if (file == nullptr) {
+  int fd = open(src.string, mode | O_CLOEXEC);
+  if (fd < 0) {
     OpenFailed(w, src.string, errno);
-    return nullptr;
+    return -1;
   }
-  long long size = kiv::TextFileSize(file);
+  long long size = kiv::TextFileSize(fd);
   if (size < 0) {
     int error = errno;
-    std::fclose(file);
+    close(fd);
     OpenFailed(w, src.string, error);
-    return nullptr;
+    return -1;
   }
   src.length = static_cast<KivTextPosition>(size);
-  return file;
+  return fd;
 }
 
 // Builds the pieces from `repack` (length characters) when given, else from
 // the string or the opened file, which is closed.
-static void LoadPieces(Widget w, const char* repack, std::FILE* file) {
+static void LoadPieces(Widget w, const char* repack, int fd) {
   AsciiSrcPart& src = Src(w);
   Pieces& pieces = PiecesOf(w);
   if (src.use_string_in_place) {
@@ -255,20 +254,20 @@ static void LoadPieces(Widget w, const char* repack, std::FILE* file) {
     pieces.Load(repack, src.length, PieceCapacity(src));
   } else if (src.type == KivAsciiString) {
     pieces.Load(src.string, src.string ? src.length : 0, PieceCapacity(src));
-  } else if (file) {
-    KivTextPosition length = src.length;
-    std::rewind(file);
-    pieces.LoadWith(length, PieceCapacity(src), [file](char* buffer, KivTextPosition want) {
-      return static_cast<KivTextPosition>(
-          std::fread(buffer, 1, static_cast<std::size_t>(want), file));
-    });
-    if (length > 0 && pieces.Length() == 0)
+  } else if (fd >= 0) {
+    bool at_start = lseek(fd, 0, SEEK_SET) == 0;
+    pieces.LoadWith(at_start ? src.length : 0, PieceCapacity(src),
+                    [fd](char* const* buffers, const KivTextPosition* sizes, int count) {
+                      return static_cast<KivTextPosition>(
+                          kiv::ReadTextFile(fd, buffers, sizes, count));
+                    });
+    if (src.length > 0 && pieces.Length() == 0)
       XtErrorMsg("readError", "asciiSourceCreate", "KivError", "fread returned error.", nullptr,
                  nullptr);
   } else {
     pieces.Load(nullptr, 0, PieceCapacity(src));
   }
-  if (file) std::fclose(file);
+  if (fd >= 0) close(fd);
   Sync(w);
 }
 
@@ -281,8 +280,8 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   src.tempfile_unsaved = False;
   src.first_piece = nullptr;
   src.pieces = Pieces::Create();
-  std::FILE* file = SetUpText(new_w, true);
-  LoadPieces(new_w, nullptr, file);
+  int fd = SetUpText(new_w, true);
+  LoadPieces(new_w, nullptr, fd);
 }
 
 static void Destroy(Widget w) {
@@ -335,8 +334,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     // application may hand back the very string it read from the source.
     char* old_string = old_src.allocated_string ? old_src.string : nullptr;
     if (string_set) src.allocated_string = False;
-    std::FILE* file = SetUpText(new_w, string_set);
-    LoadPieces(new_w, nullptr, file);
+    int fd = SetUpText(new_w, string_set);
+    LoadPieces(new_w, nullptr, fd);
     if (old_string && old_string != src.string) XtFree(old_string);
   }
 
@@ -351,7 +350,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
       src.length = pieces.Length();
       kiv::TempBuffer<char> text(static_cast<std::size_t>(src.length) + 1);
       pieces.CopyTo(text.get());
-      LoadPieces(new_w, text.get(), nullptr);
+      LoadPieces(new_w, text.get(), -1);
     }
     Sync(new_w);
   }

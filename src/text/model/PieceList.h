@@ -98,32 +98,54 @@ class PieceList {
 
   // Pieces of `capacity` characters filled one after another from `data`.
   void Load(const Char* data, Pos length, Pos capacity) {
-    Pos placed = 0;
-    LoadWith(length, capacity, [&](Char* buffer, Pos want) {
-      std::memcpy(buffer, data + placed, static_cast<std::size_t>(want) * sizeof(Char));
-      placed += want;
-      return want;
+    LoadWith(length, capacity, [&](Char* const* buffers, const Pos* sizes, int count) {
+      Pos placed = 0;
+      for (int i = 0; i < count; ++i) {
+        std::memcpy(buffers[i], data, static_cast<std::size_t>(sizes[i]) * sizeof(Char));
+        data += sizes[i];
+        placed += sizes[i];
+      }
+      return placed;
     });
   }
 
-  // As Load, with the characters coming from read(buffer, count), which
-  // returns how many it delivered; a short delivery ends the text there.
+  // As Load, with the characters delivered by
+  // read(buffers, sizes, count): it fills the `count` buffers in order, each
+  // with up to its size, and returns how many characters it delivered in
+  // all; a short delivery ends the text there.  Pieces are filled in batches
+  // so that a reader can serve many of them with one system call.
   template <typename Reader>
   void LoadWith(Pos length, Pos capacity, Reader read) {
     Clear();
     borrowed_ = false;
     capacity_ = std::max<Pos>(capacity, kMinCapacity);
-    Pos remaining = length;
-    for (;;) {
-      Node* n = NewNode(nullptr);
-      Pos want = std::min(remaining, capacity_);
-      Pos got = want > 0 ? read(n->piece.text, want) : 0;
-      if (got < 0) got = 0;
-      n->piece.used = got;
-      Append(n);
-      remaining -= got;
-      if (remaining <= 0 || got < want) break;
-    }
+    constexpr int kBatch = 64;
+    Pos remaining = std::max<Pos>(length, 0);
+    do {
+      Node* nodes[kBatch];
+      Char* buffers[kBatch];
+      Pos sizes[kBatch];
+      int count = 0;
+      Pos asked = 0;
+      while (count < kBatch && (remaining > 0 || (count == 0 && !first_))) {
+        nodes[count] = NewNode(nullptr);
+        buffers[count] = nodes[count]->piece.text;
+        sizes[count] = std::min(remaining, capacity_);
+        remaining -= sizes[count];
+        asked += sizes[count++];
+      }
+      Pos got = asked > 0 ? std::clamp<Pos>(read(buffers, sizes, count), 0, asked) : 0;
+      Pos left = got;
+      for (int i = 0; i < count; ++i) {
+        nodes[i]->piece.used = std::min(left, sizes[i]);
+        left -= nodes[i]->piece.used;
+        if (nodes[i]->piece.used > 0 || !first_)
+          Append(nodes[i]);
+        else
+          XtFree(reinterpret_cast<char*>(nodes[i]));
+      }
+      if (got < asked) break;
+    } while (remaining > 0);
   }
 
   // The one piece of in-place editing: the caller's buffer, which holds

@@ -2,6 +2,7 @@
 
 #include <X11/Intrinsic.h>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,15 +13,40 @@
 
 namespace kiv {
 
-long long TextFileSize(std::FILE* file) {
-  if (fseeko(file, 0, SEEK_END) != 0) return -1;
-  off_t size = ftello(file);
+long long TextFileSize(int fd) {
+  off_t size = lseek(fd, 0, SEEK_END);
   if (size < 0) return -1;
   if (size >= INT_MAX) {
     errno = EFBIG;  // beyond the range of text positions
     return -1;
   }
   return size;
+}
+
+long long ReadTextFile(int fd, char* const* buffers, const int* sizes, int count) {
+  constexpr int kMaxVectors = 64;
+  long long total = 0;
+  int first = 0;
+  int offset = 0;  // bytes already in buffers[first]
+  while (first < count) {
+    iovec vectors[kMaxVectors];
+    int n = 0;
+    for (int i = first; i < count && n < kMaxVectors; ++i, ++n) {
+      int skip = i == first ? offset : 0;
+      vectors[n].iov_base = buffers[i] + skip;
+      vectors[n].iov_len = static_cast<std::size_t>(sizes[i] - skip);
+    }
+    ssize_t got = readv(fd, vectors, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return total > 0 ? total : -1;
+    if (got == 0) break;
+    total += got;
+    // Advance past the buffers this read filled.
+    long long rest = got + offset;
+    while (first < count && rest >= sizes[first]) rest -= sizes[first++];
+    offset = static_cast<int>(rest);
+  }
+  return total;
 }
 
 bool WriteTextFile(const char* name, const char* bytes, std::size_t count) {

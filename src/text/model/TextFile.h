@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 namespace kiv {
 
 // The size of an opened, seekable file in bytes, or -1 (errno is set) when
-// it cannot be told.
-long long TextFileSize(std::FILE* file);
+// it cannot be told or lies beyond the range of text positions.
+long long TextFileSize(int fd);
+
+// Reads on from the file's offset into the buffers in order, each filled
+// up to its size, with as few system calls as it can; returns the bytes
+// read in all (fewer at the end of the file), or -1 on a read error.
+long long ReadTextFile(int fd, char* const* buffers, const int* sizes, int count);
 
 // Creates or truncates `name` (permission bits 0666 before the process's
 // creation mask), writes all `count` bytes and closes it; false when any of
