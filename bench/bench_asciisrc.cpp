@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <kiv/AsciiSrcP.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -378,4 +379,15 @@ BENCHMARK(BM_FlatMemmemAbsent)->SIZES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Freed memory stays with the process on both sides of each comparison, so
+// that the figures show the copying and not the kernel's page faults on
+// memory that the allocator handed back and takes again.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -86,11 +86,14 @@ class PieceList {
 
   // Frees every piece (a borrowed buffer stays with its owner).
   void Clear() {
-    for (Node* n = first_; n;) {
-      Node* next = Next(n);
-      XtFree(reinterpret_cast<char*>(n));
-      n = next;
+    if (!borrowed_)
+      for (Node* n = first_; n; n = Next(n)) XtFree(reinterpret_cast<char*>(n->piece.text));
+    while (chunks_) {
+      NodeChunk* next = chunks_->next;
+      XtFree(reinterpret_cast<char*>(chunks_));
+      chunks_ = next;
     }
+    free_nodes_ = nullptr;
     root_ = first_ = last_ = nullptr;
     total_ = 0;
     cache_ = nullptr;
@@ -142,7 +145,7 @@ class PieceList {
         if (nodes[i]->piece.used > 0 || !first_)
           Append(nodes[i]);
         else
-          XtFree(reinterpret_cast<char*>(nodes[i]));
+          FreeNode(nodes[i]);
       }
       if (got < asked) break;
     } while (remaining > 0);
@@ -375,11 +378,32 @@ class PieceList {
     if (borrowed_ && first_ && first_->piece.text) first_->piece.text[first_->piece.used] = 0;
   }
 
+  // Nodes come from chunks of their own, apart from the text buffers, so
+  // that finding a piece touches a compact region of memory however large
+  // the text is.
+  static constexpr int kChunkNodes = 256;
+  struct NodeChunk {
+    NodeChunk* next;
+    Node nodes[kChunkNodes];
+  };
+
+  // A node with a buffer of its own, or with the borrowed one when the list
+  // edits a caller's buffer.
   Node* NewNode(Char* borrowed) {
-    std::size_t bytes = sizeof(Node);
-    if (!borrowed) bytes += static_cast<std::size_t>(capacity_) * sizeof(Char);
-    auto* n = reinterpret_cast<Node*>(AllocateBytes(bytes));
-    n->piece.text = borrowed ? borrowed : reinterpret_cast<Char*>(n + 1);
+    if (!free_nodes_) {
+      auto* chunk = reinterpret_cast<NodeChunk*>(AllocateBytes(sizeof(NodeChunk)));
+      chunk->next = chunks_;
+      chunks_ = chunk;
+      for (int i = kChunkNodes; i-- > 0;) {
+        chunk->nodes[i].left = free_nodes_;
+        free_nodes_ = &chunk->nodes[i];
+      }
+    }
+    Node* n = free_nodes_;
+    free_nodes_ = n->left;
+    n->piece.text = borrowed_ ? borrowed
+                              : reinterpret_cast<Char*>(AllocateBytes(
+                                    static_cast<std::size_t>(capacity_) * sizeof(Char)));
     n->piece.used = 0;
     n->piece.prev = n->piece.next = nullptr;
     n->left = n->right = n->parent = nullptr;
@@ -389,6 +413,12 @@ class PieceList {
     seed_ ^= seed_ << 5;
     n->priority = seed_;
     return n;
+  }
+
+  void FreeNode(Node* n) {
+    if (!borrowed_) XtFree(reinterpret_cast<char*>(n->piece.text));
+    n->left = free_nodes_;
+    free_nodes_ = n;
   }
 
   void Append(Node* n) { InsertAfter(last_, n); }
@@ -482,7 +512,7 @@ class PieceList {
       last_ = prev;
     total_ -= n->piece.used;
     cache_ = nullptr;
-    XtFree(reinterpret_cast<char*>(n));
+    FreeNode(n);
   }
 
   // A full piece keeps its first capacity / 2 characters; a new piece after
@@ -670,7 +700,9 @@ class PieceList {
   std::int64_t total_ = 0;
   Pos capacity_ = 0;
   bool borrowed_ = false;
-  Node* cache_ = nullptr;  // the piece found last and its start
+  NodeChunk* chunks_ = nullptr;
+  Node* free_nodes_ = nullptr;  // linked through `left`
+  Node* cache_ = nullptr;       // the piece found last and its start
   Pos cache_start_ = 0;
   std::uint32_t seed_ = 2463534242u;
 };
