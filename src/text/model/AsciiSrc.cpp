@@ -179,7 +179,9 @@ static int SetUpText(Widget w, bool copy_file_name) {
       if (src.ascii_length < src.length) src.ascii_length = src.length;
       src.piece_size = src.ascii_length + 1;
     } else {
-      src.string = CopyOfString(src.string);
+      char* copy = kiv::AllocateBytes(length + 1);
+      std::memcpy(copy, src.string, length + 1);
+      src.string = copy;
       src.allocated_string = True;
     }
     return -1;

@@ -1,10 +1,11 @@
 // The piece buffer behind the text sources: the text is a doubly linked list
 // of fixed-capacity pieces, so that an edit moves at most one piece's worth
-// of characters.  Beside the list the pieces are the nodes of a balanced
-// tree (a treap ordered by text position, each node summing the characters
-// of its subtree), so the piece holding a position is found in logarithmic
-// time however long the text; the list, the pieces and the way they split
-// are exactly what callers observe.
+// of characters.  Beside the list the pieces are indexed in blocks: each
+// block holds up to 64 consecutive pieces with their sizes side by side, and
+// a Fenwick tree sums the blocks' characters, so the piece holding a
+// position is found in logarithmic time, touching a few compact arrays,
+// however long the text; the list, the pieces and the way they split are
+// exactly what callers observe.
 //
 // Piece is a C struct {Char* text; KivTextPosition used; Piece *prev, *next;}.
 // A piece that holds a position p is the first piece whose end lies beyond
@@ -93,8 +94,14 @@ class PieceList {
       XtFree(reinterpret_cast<char*>(chunks_));
       chunks_ = next;
     }
+    for (int i = 0; i < block_count_; ++i) XtFree(reinterpret_cast<char*>(blocks_[i]));
+    XtFree(reinterpret_cast<char*>(blocks_));
+    XtFree(reinterpret_cast<char*>(fenwick_));
+    blocks_ = nullptr;
+    fenwick_ = nullptr;
+    block_count_ = block_room_ = 0;
     free_nodes_ = nullptr;
-    root_ = first_ = last_ = nullptr;
+    first_ = last_ = nullptr;
     total_ = 0;
     cache_ = nullptr;
   }
@@ -175,19 +182,26 @@ class PieceList {
         return {&next->piece, next_start};
       }
     }
-    std::int64_t p = pos, start = 0;
-    for (Node* n = root_; n;) {
-      std::int64_t left = Sum(n->left);
-      if (p < left) {
-        n = n->left;
-      } else if (p < left + n->piece.used) {
-        cache_ = n;
-        cache_start_ = static_cast<Pos>(start + left);
-        return {&n->piece, cache_start_};
-      } else {
-        p -= left + n->piece.used;
-        start += left + n->piece.used;
-        n = n->right;
+    if (pos >= 0 && pos < total_) {
+      // The block: the first whose end lies beyond pos.
+      int index = 0;
+      std::int64_t rest = pos;
+      for (int step = HighestBit(block_count_); step > 0; step >>= 1) {
+        if (index + step <= block_count_ && fenwick_[index + step] <= rest) {
+          index += step;
+          rest -= fenwick_[index];
+        }
+      }
+      if (index < block_count_) {
+        const Block* b = blocks_[index];
+        for (int slot = 0; slot < b->count; ++slot) {
+          if (rest < b->used[slot]) {
+            cache_ = b->nodes[slot];
+            cache_start_ = static_cast<Pos>(pos - rest);
+            return {&cache_->piece, cache_start_};
+          }
+          rest -= b->used[slot];
+        }
       }
     }
     return {&last_->piece, static_cast<Pos>(total_ - last_->piece.used)};
@@ -343,15 +357,22 @@ class PieceList {
   }
 
  private:
+  struct Block;
   struct Node {
     Piece piece;  // first, so that a Piece* is its Node*
-    Node* left;
-    Node* right;
-    Node* parent;
-    std::int64_t sum;  // characters in this subtree
-    std::uint32_t priority;
+    Block* block;
+    Node* next_free;
   };
   static_assert(std::is_standard_layout_v<Node>);
+
+  static constexpr int kBlockPieces = 64;
+  struct Block {
+    int index;  // in blocks_
+    int count;
+    std::int64_t sum;
+    Node* nodes[kBlockPieces];
+    Pos used[kBlockPieces];  // the nodes' `used`, side by side
+  };
 
   // A place between two characters, with the piece and offset of the
   // character after it (when walking right) or before it (walking left).
@@ -366,7 +387,11 @@ class PieceList {
   static Node* NodeOf(Piece* p) { return reinterpret_cast<Node*>(p); }
   static Node* Next(Node* n) { return NodeOf(n->piece.next); }
   static Node* Prev(Node* n) { return NodeOf(n->piece.prev); }
-  static std::int64_t Sum(const Node* n) { return n ? n->sum : 0; }
+  static int HighestBit(int n) {
+    int bit = 1;
+    while (bit <= n / 2) bit <<= 1;
+    return n > 0 ? bit : 0;
+  }
   bool OnlyPiece(Node* n) const { return n == first_ && n == last_; }
 
   static void Move(Char* to, const Char* from, Pos count) {
@@ -395,68 +420,101 @@ class PieceList {
       chunk->next = chunks_;
       chunks_ = chunk;
       for (int i = kChunkNodes; i-- > 0;) {
-        chunk->nodes[i].left = free_nodes_;
+        chunk->nodes[i].next_free = free_nodes_;
         free_nodes_ = &chunk->nodes[i];
       }
     }
     Node* n = free_nodes_;
-    free_nodes_ = n->left;
+    free_nodes_ = n->next_free;
     n->piece.text = borrowed_ ? borrowed
                               : reinterpret_cast<Char*>(AllocateBytes(
                                     static_cast<std::size_t>(capacity_) * sizeof(Char)));
     n->piece.used = 0;
     n->piece.prev = n->piece.next = nullptr;
-    n->left = n->right = n->parent = nullptr;
-    n->sum = 0;
-    seed_ ^= seed_ << 13;
-    seed_ ^= seed_ >> 17;
-    seed_ ^= seed_ << 5;
-    n->priority = seed_;
+    n->block = nullptr;
     return n;
   }
 
   void FreeNode(Node* n) {
     if (!borrowed_) XtFree(reinterpret_cast<char*>(n->piece.text));
-    n->left = free_nodes_;
+    n->next_free = free_nodes_;
     free_nodes_ = n;
   }
 
   void Append(Node* n) { InsertAfter(last_, n); }
 
-  void RotateUp(Node* x) {
-    Node* p = x->parent;
-    Node* g = p->parent;
-    if (p->left == x) {
-      p->left = x->right;
-      if (x->right) x->right->parent = p;
-      x->right = p;
-    } else {
-      p->right = x->left;
-      if (x->left) x->left->parent = p;
-      x->left = p;
+  // --- The block index -----------------------------------------------------
+
+  static int SlotOf(const Block* b, const Node* n) {
+    int slot = 0;
+    while (b->nodes[slot] != n) ++slot;
+    return slot;
+  }
+
+  void FenwickAdd(int index, std::int64_t delta) {
+    for (int i = index + 1; i <= block_count_; i += i & -i) fenwick_[i] += delta;
+  }
+
+  // After blocks come or go: their indices and the sums again, in O(blocks).
+  void Reindex() {
+    for (int i = 1; i <= block_count_; ++i) fenwick_[i] = 0;
+    for (int i = 1; i <= block_count_; ++i) {
+      blocks_[i - 1]->index = i - 1;
+      fenwick_[i] += blocks_[i - 1]->sum;
+      int up = i + (i & -i);
+      if (up <= block_count_) fenwick_[up] += fenwick_[i];
     }
-    p->parent = x;
-    x->parent = g;
-    if (!g)
-      root_ = x;
-    else if (g->left == p)
-      g->left = x;
-    else
-      g->right = x;
-    p->sum = Sum(p->left) + p->piece.used + Sum(p->right);
-    x->sum = Sum(x->left) + x->piece.used + Sum(x->right);
+  }
+
+  // A new, empty block at `index`.
+  Block* AddBlock(int index) {
+    if (block_count_ == block_room_) {
+      block_room_ = block_room_ ? 2 * block_room_ : 16;
+      blocks_ = reinterpret_cast<Block**>(XtRealloc(
+          reinterpret_cast<char*>(blocks_), static_cast<Cardinal>(block_room_ * sizeof(Block*))));
+      fenwick_ = reinterpret_cast<std::int64_t*>(
+          XtRealloc(reinterpret_cast<char*>(fenwick_),
+                    static_cast<Cardinal>((block_room_ + 1) * sizeof(std::int64_t))));
+    }
+    auto* b = reinterpret_cast<Block*>(AllocateBytes(sizeof(Block)));
+    b->count = 0;
+    b->sum = 0;
+    std::memmove(blocks_ + index + 1, blocks_ + index,
+                 static_cast<std::size_t>(block_count_ - index) * sizeof(Block*));
+    blocks_[index] = b;
+    ++block_count_;
+    Reindex();
+    return b;
+  }
+
+  // Moves the upper half of a full block into a new block after it.
+  void SplitBlock(Block* b) {
+    Block* upper = AddBlock(b->index + 1);
+    int keep = b->count / 2;
+    upper->count = b->count - keep;
+    for (int i = 0; i < upper->count; ++i) {
+      upper->nodes[i] = b->nodes[keep + i];
+      upper->used[i] = b->used[keep + i];
+      upper->nodes[i]->block = upper;
+      upper->sum += upper->used[i];
+    }
+    b->count = keep;
+    b->sum -= upper->sum;
+    Reindex();
   }
 
   void AddUsed(Node* n, Pos delta) {
     n->piece.used += delta;
-    for (Node* m = n; m; m = m->parent) m->sum += delta;
+    Block* b = n->block;
+    b->used[SlotOf(b, n)] += delta;
+    b->sum += delta;
+    FenwickAdd(b->index, delta);
     total_ += delta;
     cache_ = nullptr;
   }
 
   // Links n (not yet in the list) in after `at`, or as the only piece.
   void InsertAfter(Node* at, Node* n) {
-    n->sum = n->piece.used;
     n->piece.prev = at ? &at->piece : nullptr;
     Node* after = at ? Next(at) : nullptr;
     n->piece.next = after ? &after->piece : nullptr;
@@ -467,38 +525,61 @@ class PieceList {
       last_ = n;
     if (!at) first_ = n;
 
-    if (!root_) {
-      root_ = n;
-    } else if (!at->right) {
-      at->right = n;
-      n->parent = at;
+    Block* b;
+    int slot;
+    if (!at) {
+      b = block_count_ ? blocks_[0] : AddBlock(0);
+      slot = 0;
     } else {
-      Node* m = at->right;
-      while (m->left) m = m->left;
-      m->left = n;
-      n->parent = m;
+      b = at->block;
+      slot = b->nodes[b->count - 1] == at ? b->count : SlotOf(b, at) + 1;
     }
-    for (Node* m = n->parent; m; m = m->parent) m->sum += n->piece.used;
-    while (n->parent && n->parent->priority < n->priority) RotateUp(n);
+    if (b->count == kBlockPieces) {
+      if (slot == b->count && !after) {
+        // Appending at the end of the text: a new block, so that loading
+        // fills every block.
+        b = AddBlock(b->index + 1);
+        slot = 0;
+      } else {
+        SplitBlock(b);
+        if (slot > b->count) {
+          slot -= b->count;
+          b = blocks_[b->index + 1];
+        }
+      }
+    }
+    std::memmove(b->nodes + slot + 1, b->nodes + slot,
+                 static_cast<std::size_t>(b->count - slot) * sizeof(Node*));
+    std::memmove(b->used + slot + 1, b->used + slot,
+                 static_cast<std::size_t>(b->count - slot) * sizeof(Pos));
+    b->nodes[slot] = n;
+    b->used[slot] = n->piece.used;
+    ++b->count;
+    b->sum += n->piece.used;
+    n->block = b;
+    FenwickAdd(b->index, n->piece.used);
     total_ += n->piece.used;
     cache_ = nullptr;
   }
 
   void Remove(Node* n) {
-    while (n->left || n->right) {
-      Node* child = !n->left                                     ? n->right
-                    : !n->right                                  ? n->left
-                    : n->left->priority > n->right->priority ? n->left
-                                                                 : n->right;
-      RotateUp(child);
+    Block* b = n->block;
+    int slot = SlotOf(b, n);
+    std::memmove(b->nodes + slot, b->nodes + slot + 1,
+                 static_cast<std::size_t>(b->count - slot - 1) * sizeof(Node*));
+    std::memmove(b->used + slot, b->used + slot + 1,
+                 static_cast<std::size_t>(b->count - slot - 1) * sizeof(Pos));
+    --b->count;
+    b->sum -= n->piece.used;
+    FenwickAdd(b->index, -std::int64_t{n->piece.used});
+    if (b->count == 0) {
+      int index = b->index;
+      XtFree(reinterpret_cast<char*>(b));
+      std::memmove(blocks_ + index, blocks_ + index + 1,
+                   static_cast<std::size_t>(block_count_ - index - 1) * sizeof(Block*));
+      --block_count_;
+      Reindex();
     }
-    for (Node* m = n->parent; m; m = m->parent) m->sum -= n->piece.used;
-    if (!n->parent)
-      root_ = nullptr;
-    else if (n->parent->left == n)
-      n->parent->left = nullptr;
-    else
-      n->parent->right = nullptr;
 
     Node* prev = Prev(n);
     Node* next = Next(n);
@@ -694,17 +775,19 @@ class PieceList {
     return -1;
   }
 
-  Node* root_ = nullptr;
+  Block** blocks_ = nullptr;
+  int block_count_ = 0;
+  int block_room_ = 0;
+  std::int64_t* fenwick_ = nullptr;  // 1-based, over the blocks' sums
   Node* first_ = nullptr;
   Node* last_ = nullptr;
   std::int64_t total_ = 0;
   Pos capacity_ = 0;
   bool borrowed_ = false;
   NodeChunk* chunks_ = nullptr;
-  Node* free_nodes_ = nullptr;  // linked through `left`
-  Node* cache_ = nullptr;       // the piece found last and its start
+  Node* free_nodes_ = nullptr;
+  Node* cache_ = nullptr;  // the piece found last and its start
   Pos cache_start_ = 0;
-  std::uint32_t seed_ = 2463534242u;
 };
 
 }  // namespace kiv
