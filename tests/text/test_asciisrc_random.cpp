@@ -290,7 +290,7 @@ class RandomizedAsciiSrc : public kivtest::SourceTest {
   }
 
   void RunSeed(std::uint64_t seed) {
-    constexpr int kSteps = 2500;
+    constexpr int kSteps = 8000;
     std::vector<Step> steps = Generate(seed, kSteps);
     for (int piece_size : kPieceSizes) {
       std::size_t failed_at = 0;

@@ -122,6 +122,16 @@ WidgetClass asciiSrcObjectClass = reinterpret_cast<WidgetClass>(&asciiSrcClassRe
 // Methods
 
 static AsciiSrcPart& Src(Widget w) { return reinterpret_cast<AsciiSrcObject>(w)->ascii_src; }
+
+// The "editType" resource as the integer it was set to: a value outside the
+// three modes is possible and is reported, not read as one of them.
+static int EditModeOf(Widget w) {
+  int mode;
+  const auto& field = reinterpret_cast<TextSrcObject>(w)->textSrc.edit_mode;
+  static_assert(sizeof field == sizeof mode);
+  std::memcpy(&mode, &field, sizeof mode);
+  return mode;
+}
 static Pieces& PiecesOf(Widget w) { return *static_cast<Pieces*>(Src(w).pieces); }
 
 static void ClassInitialize() {
@@ -167,7 +177,6 @@ static void OpenFailed(Widget w, const char* name, int error) {
 // source takes its own copy of the file name.
 static int SetUpText(Widget w, bool copy_file_name) {
   AsciiSrcPart& src = Src(w);
-  auto* ts = &reinterpret_cast<TextSrcObject>(w)->textSrc;
 
   if (src.type == KivAsciiString) {
     src.length = 0;
@@ -191,7 +200,7 @@ static int SetUpText(Widget w, bool copy_file_name) {
   src.is_tempfile = False;
   src.length = 0;
   int mode = O_RDONLY;
-  switch (ts->edit_mode) {
+  switch (EditModeOf(w)) {
     case KivEditModeRead:
       if (src.string == nullptr) {
         XtErrorMsg("NoFile", "asciiSourceCreate", "KivError",
@@ -383,8 +392,7 @@ static KivTextPosition Read(Widget w, KivTextPosition pos, KivTextBlock* block, 
 
 static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
   AsciiSrcPart& src = Src(w);
-  if (reinterpret_cast<TextSrcObject>(w)->textSrc.edit_mode == KivEditModeRead)
-    return KivEditError;
+  if (EditModeOf(w) == KivEditModeRead) return KivEditError;
 
   // A range outside the text or a malformed block changes nothing.
   Pieces& pieces = PiecesOf(w);
