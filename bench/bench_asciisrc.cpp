@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -223,18 +224,22 @@ void BM_FlatReadAll(benchmark::State& state) {
 // ---------------------------------------------------------------------------
 // Random single-character edits
 
-std::vector<KivTextPosition> RandomPositions(long size, int count, int step) {
+// Positions spread over the first `span` bytes of the text (all of it by
+// default), for a text that grows (step 1) or shrinks (step -1).
+std::vector<KivTextPosition> RandomPositions(long size, int count, int step, long span = 0) {
   std::mt19937 rng(11);
   std::vector<KivTextPosition> positions;
   long length = size;
-  for (int i = 0; i < count; ++i, length += step)
-    positions.push_back(static_cast<KivTextPosition>(rng() % static_cast<unsigned>(length)));
+  for (int i = 0; i < count; ++i, length += step) {
+    long range = span > 0 ? std::min(span, length) : length;
+    positions.push_back(static_cast<KivTextPosition>(rng() % static_cast<unsigned>(range)));
+  }
   return positions;
 }
 
-void Edits(benchmark::State& state, int step) {
+void Edits(benchmark::State& state, int step, long span = 0) {
   long size = state.range(0);
-  auto positions = RandomPositions(size, kEdits, step);
+  auto positions = RandomPositions(size, kEdits, step, span);
   KivTextBlock one{0, step > 0 ? 1 : 0, const_cast<char*>("x"), 0};
   for (auto _ : state) {
     state.PauseTiming();
@@ -252,6 +257,9 @@ void Edits(benchmark::State& state, int step) {
 
 void BM_RandomInsert(benchmark::State& state) { Edits(state, 1); }
 void BM_RandomDelete(benchmark::State& state) { Edits(state, -1); }
+// The same inserts kept within the first megabyte: as many pieces to index
+// as the whole text, but the pieces edited stay in the processor's caches.
+void BM_RandomInsertFirstMB(benchmark::State& state) { Edits(state, 1, kMB); }
 
 // The same edits on one flat buffer (memmove of the tail); fewer of them,
 // as each costs a move of half the text.
@@ -367,6 +375,7 @@ BENCHMARK(BM_ReadAll)->SIZES;
 BENCHMARK(BM_FlatReadAll)->SIZES;
 BENCHMARK(BM_RandomInsert)->SIZES;
 BENCHMARK(BM_RandomDelete)->SIZES;
+BENCHMARK(BM_RandomInsertFirstMB)->SIZES;
 BENCHMARK(BM_FlatInsert)->SIZES;
 BENCHMARK(BM_FlatDelete)->SIZES;
 BENCHMARK(BM_ScanLines)->SIZES;
