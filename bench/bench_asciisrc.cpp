@@ -33,8 +33,8 @@ const char kAbsent[] = "no such words in it";
 Widget Shell() {
   static Widget shell = [] {
     std::string display;
-    if (const char* spec = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      std::string s = spec;
+    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
+      std::string s = allotted;
       auto id = s.find("id:");
       if (id != std::string::npos) display = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
     }
