@@ -328,11 +328,17 @@ TEST_F(AsciiSrcTest, InPlaceEditingStopsAtTheBuffersCapacity) {
   ASSERT_EQ(Replace(src, 1, 9, ""), KivEditDone);
   EXPECT_STREQ(buffer, "J4");
 
-  // A larger piece size does not reach past the application's buffer.
+  // A larger piece size does not reach past the application's buffer, and
+  // a changed "length" keeps every character the buffer holds.
   XtVaSetValues(src, XtNpieceSize, 100, nullptr);
   EXPECT_EQ(Replace(src, 2, 2, std::string(20, 'z')), KivEditError);
   EXPECT_EQ(std::string(buffer), "J4zzzzzzzz");
   EXPECT_EQ(std::string(buffer + 11, 5), "#####");
+  XtVaSetValues(src, XtNlength, 11, nullptr);
+  XtVaSetValues(src, XtNlength, 10, nullptr);
+  EXPECT_EQ(Text(src), "J4zzzzzzzz");
+  EXPECT_EQ(Replace(src, 0, 0, "!"), KivEditError);
+  EXPECT_STREQ(buffer, "J4zzzzzzzz");
 }
 
 TEST_F(AsciiSrcTest, InPlaceWithoutABufferRefusesInsertions) {

@@ -139,13 +139,14 @@ static void ClassInitialize() {
   XtAddConverter(XtRString, XtRAsciiType, kiv::CvtStringToWord<asciiTypes>, nullptr, 0);
 }
 
-// The characters one piece may hold.  In place that is the application's
-// buffer as the "length" resource describes it (one byte stays for the
-// terminating NUL), and nothing without a buffer.
+// The characters one piece may hold.  In place that is what the
+// application's buffer holds as the "length" resource declares it (one more
+// byte takes the terminating NUL), whatever the piece size says, and nothing
+// without a buffer.
 static KivTextPosition PieceCapacity(const AsciiSrcPart& src) {
   if (!src.use_string_in_place) return std::max(src.piece_size, Pieces::kMinCapacity);
   if (src.string == nullptr) return 0;
-  return std::max(0, std::min(src.piece_size - 1, src.ascii_length));
+  return std::max(0, src.ascii_length);
 }
 
 // The list's state, mirrored into the instance fields subclasses read.
