@@ -3,9 +3,9 @@
 // of characters.  Beside the list the pieces are indexed in blocks: each
 // block holds up to 64 consecutive pieces with their sizes side by side, and
 // a Fenwick tree sums the blocks' characters, so the piece holding a
-// position is found in logarithmic time, touching a few compact arrays,
-// however long the text; the list, the pieces and the way they split are
-// exactly what callers observe.
+// position is found in logarithmic time and a scan of one block, touching a
+// few compact arrays however long the text; the list, the pieces and the way
+// they split are exactly what callers observe.
 //
 // Piece is a C struct {Char* text; KivTextPosition used; Piece *prev, *next;}.
 // A piece that holds a position p is the first piece whose end lies beyond
