@@ -4,11 +4,13 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/AsciiSrc.h>
 #include <kiv/Box.h>
 #include <kiv/Command.h>
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Simple.h>
+#include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
 #include <kiv/VendorShell.h>
@@ -19,6 +21,7 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("asciiSrc", asciiSrcObjectClass),
     KIV_NODE("box", boxWidgetClass),
     KIV_NODE("command", commandWidgetClass),
     KIV_NODE("composite", compositeWidgetClass),
@@ -31,6 +34,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("rect", rectObjClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("textSrc", textSrcObjectClass),
     KIV_NODE("threeD", threeDWidgetClass),
     KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),

@@ -1,0 +1,77 @@
+/* TextSrc: the abstract text source.  A source holds the characters a Text
+   widget shows and edits; the widget reaches them only through the six
+   methods of the source's class, called by the entry points below. */
+#ifndef KIV_TEXTSRC_H
+#define KIV_TEXTSRC_H
+
+#include <X11/Intrinsic.h>
+#include <X11/StringDefs.h>
+#include <kiv/Init.h>
+#include <kiv/TextTypes.h>
+
+/* Resources (besides Object's):
+   editType  EditType  EditMode  "read" */
+#ifndef XtNeditType
+#define XtNeditType "editType"
+#endif
+#ifndef XtCEditType
+#define XtCEditType "EditType"
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct _TextSrcClassRec *TextSrcObjectClass;
+typedef struct _TextSrcRec *TextSrcObject;
+
+extern WidgetClass textSrcObjectClass;
+
+/* Each entry point checks that its first argument is a text source (a fatal
+   error otherwise) and calls the method of the source's own class. */
+
+/* Fills *block with the longest contiguous run, at most `length` characters,
+   that starts at `position`; returns the position after the run.  A run of
+   length 0 means the end of the text.  The run stays valid until the next
+   change of the source. */
+KivTextPosition KivTextSourceRead(Widget w, KivTextPosition position, KivTextBlock *block,
+                                  int length);
+/* Replaces the characters from start to end by the block's; KivEditDone or
+   KivEditError. */
+int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
+                         KivTextBlock *block);
+/* The boundary reached by moving over `count` units of `type` in `direction`;
+   `include` takes the last stopping character into the move. */
+KivTextPosition KivTextSourceScan(Widget w, KivTextPosition position, KivTextScanType type,
+                                  KivTextScanDirection direction, int count, Boolean include);
+/* The position of the first character of the nearest occurrence of the
+   block's characters (starting at or after `position` to the right, ending at
+   or before it to the left), or KivTextSearchError. */
+KivTextPosition KivTextSourceSearch(Widget w, KivTextPosition position,
+                                    KivTextScanDirection direction, KivTextBlock *block);
+/* Offers a selection conversion request to the source; True when it answered. */
+Boolean KivTextSourceConvertSelection(Widget w, Atom *selection, Atom *target, Atom *type,
+                                      XtPointer *value, unsigned long *length, int *format);
+/* Tells the source that its widget's selection covers left..right, owned
+   under `selection` (None when set without names). */
+void KivTextSourceSetSelection(Widget w, KivTextPosition left, KivTextPosition right,
+                               Atom selection);
+
+/* Converts a zero-terminated wide string to the locale's multibyte encoding;
+   stores the byte count in *length and returns the bytes (the caller frees
+   them), or warns and returns NULL with *length 0. */
+char *_KivTextWCToMB(Display *display, KivWideChar *wstr, int *length);
+/* Converts *length bytes of a multibyte string to a zero-terminated wide
+   string; stores its length in characters in *length and returns it (the
+   caller frees it), or returns NULL with *length 0 (warning on failure). */
+KivWideChar *_KivTextMBToWC(Display *display, char *str, int *length);
+
+/* Interns the format atoms KivFmt8Bit, FMT8BIT and KivFmtWide, each one that
+   is still 0. */
+void _KivTextInternFormats(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KIV_TEXTSRC_H */

@@ -1,0 +1,68 @@
+/* TextSrc: instance and class records, for writers of text sources. */
+#ifndef KIV_TEXTSRCP_H
+#define KIV_TEXTSRCP_H
+
+#include <X11/IntrinsicP.h>
+#include <X11/ObjectP.h>
+#include <kiv/TextSrc.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef KivTextPosition (*KivTextSrcReadProc)(Widget w, KivTextPosition position,
+                                              KivTextBlock *block, int length);
+typedef int (*KivTextSrcReplaceProc)(Widget w, KivTextPosition start, KivTextPosition end,
+                                     KivTextBlock *block);
+typedef KivTextPosition (*KivTextSrcScanProc)(Widget w, KivTextPosition position,
+                                              KivTextScanType type,
+                                              KivTextScanDirection direction, int count,
+                                              Boolean include);
+typedef KivTextPosition (*KivTextSrcSearchProc)(Widget w, KivTextPosition position,
+                                                KivTextScanDirection direction,
+                                                KivTextBlock *block);
+typedef void (*KivTextSrcSetSelectionProc)(Widget w, KivTextPosition left,
+                                           KivTextPosition right, Atom selection);
+typedef Boolean (*KivTextSrcConvertSelectionProc)(Widget w, Atom *selection, Atom *target,
+                                                  Atom *type, XtPointer *value,
+                                                  unsigned long *length, int *format);
+
+/* Put one of these in a slot to take the superclass's method. */
+#define XtInheritRead ((KivTextSrcReadProc)_XtInherit)
+#define XtInheritReplace ((KivTextSrcReplaceProc)_XtInherit)
+#define XtInheritScan ((KivTextSrcScanProc)_XtInherit)
+#define XtInheritSearch ((KivTextSrcSearchProc)_XtInherit)
+#define XtInheritSetSelection ((KivTextSrcSetSelectionProc)_XtInherit)
+#define XtInheritConvertSelection ((KivTextSrcConvertSelectionProc)_XtInherit)
+
+typedef struct {
+  KivTextSrcReadProc read;
+  KivTextSrcReplaceProc replace;
+  KivTextSrcScanProc scan;
+  KivTextSrcSearchProc search;
+  KivTextSrcSetSelectionProc set_selection;
+  KivTextSrcConvertSelectionProc convert_selection;
+} TextSrcClassPart;
+
+typedef struct _TextSrcClassRec {
+  ObjectClassPart object_class;
+  TextSrcClassPart textSrc_class;
+} TextSrcClassRec;
+
+extern TextSrcClassRec textSrcClassRec;
+
+typedef struct {
+  KivTextEditType edit_mode;
+  unsigned long text_format; /* set by the concrete source's initialize */
+} TextSrcPart;
+
+typedef struct _TextSrcRec {
+  ObjectPart object;
+  TextSrcPart textSrc;
+} TextSrcRec;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KIV_TEXTSRCP_H */

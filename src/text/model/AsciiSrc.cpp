@@ -1,0 +1,500 @@
+// AsciiSrc: the single-byte text source.  The text is held in a piece list
+// (text/model/PieceList.h) loaded from a string or a file, or, in place, in
+// the application's own buffer; it is saved into a string, back to its file
+// or to another file.  Zero bytes are ordinary characters throughout.
+#include <kiv/AsciiSrcP.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "init/Messages.h"
+#include "init/WordConverter.h"
+#include "text/model/PieceList.h"
+#include "text/model/TextFile.h"
+
+using Pieces = kiv::PieceList<KivPiece>;
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(AsciiSrcRec, ascii_src.field)
+#define RES(name, klass, type, size, field, default_type, default_value)                     \
+  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
+   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+
+static XtResource resources[] = {
+    RES(XtNstring, XtCString, XtRString, sizeof(char*), string, XtRString, nullptr),
+    RES(XtNtype, XtCType, XtRAsciiType, sizeof(KivAsciiType), type, XtRImmediate,
+        KivAsciiString),
+    RES(XtNdataCompression, XtCDataCompression, XtRBoolean, sizeof(Boolean), data_compression,
+        XtRImmediate, True),
+    RES(XtNpieceSize, XtCPieceSize, XtRInt, sizeof(int), piece_size, XtRImmediate, 5120),
+    RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer), callback, XtRCallback,
+        nullptr),
+    RES(XtNuseStringInPlace, XtCUseStringInPlace, XtRBoolean, sizeof(Boolean),
+        use_string_in_place, XtRImmediate, False),
+    RES(XtNlength, XtCLength, XtRInt, sizeof(int), ascii_length, XtRImmediate, -1),
+};
+
+#undef RES
+#undef OFFSET
+
+// An unknown word repeats the last result ("file" before the first one).
+static constexpr kiv::Word kAsciiTypes[] = {{"string", KivAsciiString}, {"file", KivAsciiFile}};
+static kiv::WordConverter asciiTypes{"AsciiType", kAsciiTypes, kiv::UnknownWord::RepeatLast,
+                                     kiv::WordConverter::kDefaultBuffer, KivAsciiFile};
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Destroy(Widget);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static void GetValuesHook(Widget, ArgList, Cardinal*);
+static KivTextPosition Read(Widget, KivTextPosition, KivTextBlock*, int);
+static int Replace(Widget, KivTextPosition, KivTextPosition, KivTextBlock*);
+static KivTextPosition Scan(Widget, KivTextPosition, KivTextScanType, KivTextScanDirection, int,
+                            Boolean);
+static KivTextPosition Search(Widget, KivTextPosition, KivTextScanDirection, KivTextBlock*);
+
+extern "C" {
+
+AsciiSrcClassRec asciiSrcClassRec = {
+    .object_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&textSrcClassRec),
+            .class_name = const_cast<char*>("AsciiSrc"),
+            .widget_size = sizeof(AsciiSrcRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .obj1 = nullptr,
+            .obj2 = nullptr,
+            .obj3 = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .obj4 = False,
+            .obj5 = False,
+            .obj6 = False,
+            .obj7 = False,
+            .destroy = Destroy,
+            .obj8 = nullptr,
+            .obj9 = nullptr,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .obj10 = nullptr,
+            .get_values_hook = GetValuesHook,
+            .obj11 = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .obj12 = nullptr,
+            .obj13 = nullptr,
+            .obj14 = nullptr,
+            .extension = nullptr,
+        },
+    .textSrc_class =
+        {
+            .read = Read,
+            .replace = Replace,
+            .scan = Scan,
+            .search = Search,
+            .set_selection = XtInheritSetSelection,
+            .convert_selection = XtInheritConvertSelection,
+        },
+    .asciiSrc_class = {.extension = nullptr},
+};
+
+WidgetClass asciiSrcObjectClass = reinterpret_cast<WidgetClass>(&asciiSrcClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static AsciiSrcPart& Src(Widget w) { return reinterpret_cast<AsciiSrcObject>(w)->ascii_src; }
+
+// The "editType" resource as the integer it was set to: a value outside the
+// three modes is possible and is reported, not read as one of them.
+static int EditModeOf(Widget w) {
+  int mode;
+  const auto& field = reinterpret_cast<TextSrcObject>(w)->textSrc.edit_mode;
+  static_assert(sizeof field == sizeof mode);
+  std::memcpy(&mode, &field, sizeof mode);
+  return mode;
+}
+static Pieces& PiecesOf(Widget w) { return *static_cast<Pieces*>(Src(w).pieces); }
+
+static void ClassInitialize() {
+  KivInitializeWidgetSet();
+  XtAddConverter(XtRString, XtRAsciiType, kiv::CvtStringToWord<asciiTypes>, nullptr, 0);
+}
+
+// The characters one piece may hold.  In place that is what the
+// application's buffer holds as the "length" resource declares it (one more
+// byte takes the terminating NUL), whatever the piece size says, and nothing
+// without a buffer.
+static KivTextPosition PieceCapacity(const AsciiSrcPart& src) {
+  if (!src.use_string_in_place) return std::max(src.piece_size, Pieces::kMinCapacity);
+  if (src.string == nullptr) return 0;
+  return std::max(0, src.ascii_length);
+}
+
+// The list's state, mirrored into the instance fields subclasses read.
+static void Sync(Widget w) {
+  Src(w).first_piece = PiecesOf(w).First();
+  Src(w).length = PiecesOf(w).Length();
+}
+
+static char* CopyOfString(const char* s) { return s ? XtNewString(s) : nullptr; }
+
+// A generated file that was never written and is still empty is removed
+// with the source, as if its name had only been reserved.
+static void ForgetTempFile(AsciiSrcPart& src) {
+  if (!src.is_tempfile || !src.tempfile_unsaved || src.string == nullptr) return;
+  struct stat st;
+  if (stat(src.string, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) unlink(src.string);
+  src.tempfile_unsaved = False;
+}
+
+static void OpenFailed(Widget w, const char* name, int error) {
+  String params[] = {const_cast<char*>(name ? name : ""), std::strerror(error)};
+  Cardinal num_params = 2;
+  XtAppWarningMsg(XtWidgetToApplicationContext(w), "openError", "asciiSourceCreate",
+                  "KivWarning", "Cannot open file %s; %s", params, &num_params);
+}
+
+// Sets up `string`, `length` and, for a file, opens it; returns the opened
+// file's descriptor (-1 when none is to be read).  copy_file_name: the
+// source takes its own copy of the file name.
+static int SetUpText(Widget w, bool copy_file_name) {
+  AsciiSrcPart& src = Src(w);
+
+  if (src.type == KivAsciiString) {
+    src.length = 0;
+    if (src.string == nullptr) return -1;
+    auto length = std::strlen(src.string);
+    if (length >= INT_MAX) length = 0;  // beyond the range of text positions
+    src.length = static_cast<KivTextPosition>(length);
+    if (src.use_string_in_place) {
+      if (src.ascii_length < src.length) src.ascii_length = src.length;
+      src.piece_size = src.ascii_length + 1;
+    } else {
+      char* copy = kiv::AllocateBytes(length + 1);
+      std::memcpy(copy, src.string, length + 1);
+      src.string = copy;
+      src.allocated_string = True;
+    }
+    return -1;
+  }
+
+  ForgetTempFile(src);
+  src.is_tempfile = False;
+  src.length = 0;
+  int mode = O_RDONLY;
+  switch (EditModeOf(w)) {
+    case KivEditModeRead:
+      if (src.string == nullptr) {
+        XtErrorMsg("NoFile", "asciiSourceCreate", "KivError",
+                   "Creating a read only disk widget and no file specified.", nullptr, nullptr);
+        return -1;
+      }
+      break;
+    case KivEditModeAppend:
+    case KivEditModeEdit:
+      if (src.string != nullptr) {
+        mode = O_RDWR;  // the file must be writable, too
+        break;
+      }
+      {
+        const char* attempted = "";
+        char* name = kiv::CreateTempTextFile(&attempted);
+        if (name == nullptr) {
+          OpenFailed(w, attempted, errno);
+          return -1;
+        }
+        src.string = name;
+        src.allocated_string = True;
+        src.is_tempfile = True;
+        src.tempfile_unsaved = True;
+      }
+      return -1;
+    default:
+      XtErrorMsg("badMode", "asciiSourceCreate", "KivError",
+                 "Bad editMode for ascii source; must be Read, Append or Edit.", nullptr,
+                 nullptr);
+      return -1;
+  }
+
+  if (copy_file_name) {
+    src.string = CopyOfString(src.string);
+    src.allocated_string = True;
+  }
+  int fd = open(src.string, mode | O_CLOEXEC);
+  if (fd < 0) {
+    OpenFailed(w, src.string, errno);
+    return -1;
+  }
+  long long size = kiv::TextFileSize(fd);
+  if (size < 0) {
+    int error = errno;
+    close(fd);
+    OpenFailed(w, src.string, error);
+    return -1;
+  }
+  src.length = static_cast<KivTextPosition>(size);
+  return fd;
+}
+
+// Builds the pieces from `repack` (length characters) when given, else from
+// the string or the opened file, which is closed.
+static void LoadPieces(Widget w, const char* repack, int fd) {
+  AsciiSrcPart& src = Src(w);
+  Pieces& pieces = PiecesOf(w);
+  if (src.use_string_in_place) {
+    pieces.LoadInPlace(src.string, src.length, PieceCapacity(src));
+  } else if (repack) {
+    pieces.Load(repack, src.length, PieceCapacity(src));
+  } else if (src.type == KivAsciiString) {
+    pieces.Load(src.string, src.string ? src.length : 0, PieceCapacity(src));
+  } else if (fd >= 0) {
+    bool at_start = lseek(fd, 0, SEEK_SET) == 0;
+    pieces.LoadWith(at_start ? src.length : 0, PieceCapacity(src),
+                    [fd](char* const* buffers, const KivTextPosition* sizes, int count) {
+                      return static_cast<KivTextPosition>(
+                          kiv::ReadTextFile(fd, buffers, sizes, count));
+                    });
+    if (src.length > 0 && pieces.Length() == 0)
+      XtErrorMsg("readError", "asciiSourceCreate", "KivError", "fread returned error.", nullptr,
+                 nullptr);
+  } else {
+    pieces.Load(nullptr, 0, PieceCapacity(src));
+  }
+  if (fd >= 0) close(fd);
+  Sync(w);
+}
+
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  reinterpret_cast<TextSrcObject>(new_w)->textSrc.text_format = KivFmt8Bit;
+  AsciiSrcPart& src = Src(new_w);
+  src.changes = False;
+  src.allocated_string = False;
+  src.is_tempfile = False;
+  src.tempfile_unsaved = False;
+  src.first_piece = nullptr;
+  src.pieces = Pieces::Create();
+  int fd = SetUpText(new_w, true);
+  LoadPieces(new_w, nullptr, fd);
+}
+
+static void Destroy(Widget w) {
+  AsciiSrcPart& src = Src(w);
+  Pieces::Destroy(static_cast<Pieces*>(src.pieces));
+  src.pieces = nullptr;
+  src.first_piece = nullptr;
+  ForgetTempFile(src);
+  if (src.allocated_string) XtFree(src.string);
+  src.string = nullptr;
+  src.allocated_string = False;
+}
+
+// The whole text in one new string (length bytes and a NUL); with
+// "dataCompression" the pieces are then rebuilt from it, all full.
+static char* StoreToString(Widget w) {
+  AsciiSrcPart& src = Src(w);
+  Pieces& pieces = PiecesOf(w);
+  auto length = static_cast<std::size_t>(pieces.Length());
+  char* text = kiv::AllocateBytes(length + 1);
+  pieces.CopyTo(text);
+  text[length] = '\0';
+  if (src.data_compression && !pieces.InPlace()) {
+    pieces.Load(text, static_cast<KivTextPosition>(length), PieceCapacity(src));
+    Sync(w);
+  }
+  return text;
+}
+
+static bool HasArg(ArgList args, Cardinal num_args, const char* name) {
+  for (Cardinal i = 0; i < num_args; ++i)
+    if (std::strcmp(args[i].name, name) == 0) return true;
+  return false;
+}
+
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
+                         Cardinal* num_args) {
+  AsciiSrcPart& old_src = Src(current);
+  AsciiSrcPart& src = Src(new_w);
+
+  if (src.use_string_in_place != old_src.use_string_in_place) {
+    kiv::AppWarning(XtWidgetToApplicationContext(new_w),
+                    "AsciiSrc: The XtNuseStringInPlace resource may not be changed.");
+    src.use_string_in_place = old_src.use_string_in_place;
+  }
+
+  bool string_set = HasArg(args, *num_args, XtNstring);
+  if (string_set || src.type != old_src.type) {
+    // The old string is released only after the new text is set up: the
+    // application may hand back the very string it read from the source.
+    char* old_string = old_src.allocated_string ? old_src.string : nullptr;
+    if (string_set) src.allocated_string = False;
+    int fd = SetUpText(new_w, string_set);
+    LoadPieces(new_w, nullptr, fd);
+    if (old_string && old_string != src.string) XtFree(old_string);
+  }
+
+  if (src.ascii_length != old_src.ascii_length) src.piece_size = src.ascii_length;
+
+  // Pieces always have the capacity the resources ask for.
+  Pieces& pieces = PiecesOf(new_w);
+  if (pieces.Capacity() != PieceCapacity(src)) {
+    if (pieces.InPlace()) {
+      pieces.LoadInPlace(src.string, pieces.Length(), PieceCapacity(src));
+    } else {
+      src.length = pieces.Length();
+      kiv::TempBuffer<char> text(static_cast<std::size_t>(src.length) + 1);
+      pieces.CopyTo(text.get());
+      LoadPieces(new_w, text.get(), -1);
+    }
+    Sync(new_w);
+  }
+  return False;
+}
+
+static void GetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
+  AsciiSrcPart& src = Src(w);
+  if (src.type != KivAsciiString) return;
+  for (Cardinal i = 0; i < *num_args; ++i) {
+    if (std::strcmp(args[i].name, XtNstring) != 0) continue;
+    if (src.use_string_in_place) {
+      *reinterpret_cast<char**>(args[i].value) = src.first_piece->text;
+    } else if (KivAsciiSave(w)) {
+      *reinterpret_cast<char**>(args[i].value) = src.string;
+    }
+  }
+}
+
+static KivTextPosition Read(Widget w, KivTextPosition pos, KivTextBlock* block, int length) {
+  char* ptr = nullptr;
+  KivTextPosition count = PiecesOf(w).Read(pos, length, &ptr);
+  block->firstPos = pos;
+  block->ptr = ptr;
+  block->length = count;
+  return pos + count;
+}
+
+static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
+  AsciiSrcPart& src = Src(w);
+  if (EditModeOf(w) == KivEditModeRead) return KivEditError;
+
+  // A range outside the text or a malformed block changes nothing.
+  Pieces& pieces = PiecesOf(w);
+  const long long length = pieces.Length();
+  const int count = block ? block->length : -1;
+  if (start < 0 || start > end || end > length || count < 0 ||
+      (count > 0 && (block->ptr == nullptr || block->firstPos < 0)) ||
+      length - (end - start) + count > INT_MAX - 1)
+    return KivEditError;
+
+  // The characters may lie in this source's own pieces (a run just read):
+  // copy them before the pieces move.
+  char small[256];
+  kiv::TempBuffer<char> large(count > static_cast<int>(sizeof small) ? count : 0);
+  char* chars = count > static_cast<int>(sizeof small) ? large.get() : small;
+  if (count > 0) std::memcpy(chars, block->ptr + block->firstPos, static_cast<std::size_t>(count));
+
+  src.changes = True;
+  pieces.Delete(start, end);
+  bool complete = count == 0 || pieces.Insert(start, chars, count);
+  Sync(w);
+  if (!complete) return KivEditError;
+  XtCallCallbackList(w, src.callback, nullptr);
+  return KivEditDone;
+}
+
+static KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type,
+                            KivTextScanDirection dir, int count, Boolean include) {
+  return PiecesOf(w).Scan(pos, type, dir, count, include, '\n');
+}
+
+static KivTextPosition Search(Widget w, KivTextPosition pos, KivTextScanDirection dir,
+                              KivTextBlock* block) {
+  if (block == nullptr || block->length <= 0 || block->ptr == nullptr || block->firstPos < 0)
+    return KivTextSearchError;
+  auto m = static_cast<std::size_t>(block->length);
+  kiv::TempBuffer<char> pattern(m);
+  std::memcpy(pattern.get(), block->ptr + block->firstPos, m);
+  long long found = PiecesOf(w).Search(pos, dir, pattern.get(), block->length);
+  return found < 0 ? KivTextSearchError : static_cast<KivTextPosition>(found);
+}
+
+// ---------------------------------------------------------------------------
+// Exported functions
+
+// w as an AsciiSrc, after a fatal error (null if the handler returns) when
+// it is none.
+static Widget CheckAsciiSrc(Widget w, const char* message) {
+  if (w != nullptr && XtIsSubclass(w, asciiSrcObjectClass)) return w;
+  XtErrorMsg("bad argument", "asciiSource", "KivError", message, nullptr, nullptr);
+  return nullptr;
+}
+
+extern "C" {
+
+void KivAsciiSourceFreeString(Widget w) {
+  if (!CheckAsciiSrc(w, "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc."))
+    return;
+  AsciiSrcPart& src = Src(w);
+  if (src.type != KivAsciiString || !src.allocated_string) return;
+  XtFree(src.string);
+  src.string = nullptr;
+  src.allocated_string = False;
+}
+
+Boolean KivAsciiSave(Widget w) {
+  if (!CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc."))
+    return False;
+  AsciiSrcPart& src = Src(w);
+  if (src.use_string_in_place) return True;
+  if (src.type == KivAsciiString) {
+    char* text = StoreToString(w);
+    if (src.allocated_string) XtFree(src.string);
+    src.string = text;
+    src.allocated_string = True;
+    src.changes = False;
+    return True;
+  }
+  if (!src.changes) return True;
+  char* text = StoreToString(w);
+  bool ok = kiv::WriteTextFile(src.string, text, static_cast<std::size_t>(src.length));
+  XtFree(text);
+  if (!ok) return False;
+  src.changes = False;
+  src.tempfile_unsaved = False;
+  return True;
+}
+
+Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {
+  if (!CheckAsciiSrc(w, "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc."))
+    return False;
+  char* text = StoreToString(w);
+  bool ok = kiv::WriteTextFile(name, text, static_cast<std::size_t>(Src(w).length));
+  XtFree(text);
+  return ok;
+}
+
+Boolean KivAsciiSourceChanged(Widget w) {
+  if (!CheckAsciiSrc(w, "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc."))
+    return True;
+  return Src(w).changes;
+}
+
+}  // extern "C"

@@ -1,0 +1,282 @@
+// TextSrc: the abstract text source.  It declares the six source methods,
+// supplies their defaults, resolves inheritance markers slot by slot, and
+// exports the checked entry points, the multibyte/wide conversions, the
+// format atoms and the "EditMode" converter.
+#include <kiv/TextSrcP.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "init/WordConverter.h"
+
+extern "C" {
+unsigned long KivFmt8Bit = 0;
+unsigned long KivFmtWide = 0;
+unsigned long FMT8BIT = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(TextSrcRec, textSrc.field)
+
+static XtResource resources[] = {
+    {const_cast<char*>(XtNeditType), const_cast<char*>(XtCEditType),
+     const_cast<char*>(XtREditMode), sizeof(KivTextEditType), OFFSET(edit_mode), XtRString,
+     const_cast<char*>("read")},
+};
+
+#undef OFFSET
+
+static constexpr kiv::Word kEditModes[] = {
+    {"read", KivEditModeRead}, {"append", KivEditModeAppend}, {"edit", KivEditModeEdit}};
+static kiv::WordConverter editModes{"EditMode", kEditModes, kiv::UnknownWord::Fail};
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void ClassPartInitialize(WidgetClass);
+static KivTextPosition Read(Widget, KivTextPosition, KivTextBlock*, int);
+static int Replace(Widget, KivTextPosition, KivTextPosition, KivTextBlock*);
+static KivTextPosition Scan(Widget, KivTextPosition, KivTextScanType, KivTextScanDirection, int,
+                            Boolean);
+static KivTextPosition Search(Widget, KivTextPosition, KivTextScanDirection, KivTextBlock*);
+static void SetSelection(Widget, KivTextPosition, KivTextPosition, Atom);
+static Boolean ConvertSelection(Widget, Atom*, Atom*, Atom*, XtPointer*, unsigned long*, int*);
+
+extern "C" {
+
+TextSrcClassRec textSrcClassRec = {
+    .object_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&objectClassRec),
+            .class_name = const_cast<char*>("TextSrc"),
+            .widget_size = sizeof(TextSrcRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = ClassPartInitialize,
+            .class_inited = False,
+            .initialize = nullptr,
+            .initialize_hook = nullptr,
+            .obj1 = nullptr,
+            .obj2 = nullptr,
+            .obj3 = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .obj4 = False,
+            .obj5 = False,
+            .obj6 = False,
+            .obj7 = False,
+            .destroy = nullptr,
+            .obj8 = nullptr,
+            .obj9 = nullptr,
+            .set_values = nullptr,
+            .set_values_hook = nullptr,
+            .obj10 = nullptr,
+            .get_values_hook = nullptr,
+            .obj11 = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .obj12 = nullptr,
+            .obj13 = nullptr,
+            .obj14 = nullptr,
+            .extension = nullptr,
+        },
+    .textSrc_class =
+        {
+            .read = Read,
+            .replace = Replace,
+            .scan = Scan,
+            .search = Search,
+            .set_selection = SetSelection,
+            .convert_selection = ConvertSelection,
+        },
+};
+
+WidgetClass textSrcObjectClass = reinterpret_cast<WidgetClass>(&textSrcClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Methods
+
+extern "C" void _KivTextInternFormats(void) {
+  if (KivFmt8Bit == 0) KivFmt8Bit = FMT8BIT = XrmPermStringToQuark("FMT8BIT");
+  if (KivFmtWide == 0) KivFmtWide = XrmPermStringToQuark("FMTWIDE");
+}
+
+static void ClassInitialize() {
+  KivInitializeWidgetSet();
+  // A source created before any Text widget still gets a real format atom,
+  // so that single-byte and wide sources are never told apart by a 0.
+  _KivTextInternFormats();
+  XtAddConverter(XtRString, XtREditMode, kiv::CvtStringToWord<editModes>, nullptr, 0);
+}
+
+template <typename Proc>
+static void InheritSlot(Proc& slot, Proc super_slot) {
+  if (slot == reinterpret_cast<Proc>(_XtInherit)) slot = super_slot;
+}
+
+static void ClassPartInitialize(WidgetClass wc) {
+  auto& c = reinterpret_cast<TextSrcObjectClass>(wc)->textSrc_class;
+  if (wc == textSrcObjectClass) return;
+  auto& super = reinterpret_cast<TextSrcObjectClass>(wc->core_class.superclass)->textSrc_class;
+  InheritSlot(c.read, super.read);
+  InheritSlot(c.replace, super.replace);
+  InheritSlot(c.scan, super.scan);
+  InheritSlot(c.search, super.search);
+  InheritSlot(c.set_selection, super.set_selection);
+  InheritSlot(c.convert_selection, super.convert_selection);
+}
+
+static KivTextPosition Read(Widget w, KivTextPosition, KivTextBlock*, int) {
+  XtAppError(XtWidgetToApplicationContext(w), "TextSrc Object: No read function is defined.");
+  return 0;
+}
+
+static int Replace(Widget, KivTextPosition, KivTextPosition, KivTextBlock*) {
+  return KivEditError;
+}
+
+static KivTextPosition Scan(Widget w, KivTextPosition, KivTextScanType, KivTextScanDirection,
+                            int, Boolean) {
+  XtAppError(XtWidgetToApplicationContext(w), "TextSrc Object: No SCAN function is defined.");
+  return 0;
+}
+
+static KivTextPosition Search(Widget, KivTextPosition, KivTextScanDirection, KivTextBlock*) {
+  return KivTextSearchError;
+}
+
+static void SetSelection(Widget, KivTextPosition, KivTextPosition, Atom) {}
+
+static Boolean ConvertSelection(Widget, Atom*, Atom*, Atom*, XtPointer*, unsigned long*, int*) {
+  return False;
+}
+
+// ---------------------------------------------------------------------------
+// Exported entry points
+
+// The methods of w's class, after a fatal error unless w is a text source.
+static TextSrcClassPart& MethodsOf(Widget w, const char* entry_point) {
+  if (w == nullptr || !XtIsSubclass(w, textSrcObjectClass)) {
+    String params[] = {const_cast<char*>(entry_point)};
+    Cardinal num_params = 1;
+    XtErrorMsg("bad argument", "textSource", "KivError",
+               "%s's 1st parameter must be subclass of asciiSrc.", params, &num_params);
+    std::abort();  // an error handler that returns may not continue
+  }
+  return reinterpret_cast<TextSrcObjectClass>(XtClass(w))->textSrc_class;
+}
+
+extern "C" {
+
+KivTextPosition KivTextSourceRead(Widget w, KivTextPosition position, KivTextBlock* block,
+                                  int length) {
+  return MethodsOf(w, "KivTextSourceRead").read(w, position, block, length);
+}
+
+int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
+                         KivTextBlock* block) {
+  return MethodsOf(w, "KivTextSourceReplace").replace(w, start, end, block);
+}
+
+KivTextPosition KivTextSourceScan(Widget w, KivTextPosition position, KivTextScanType type,
+                                  KivTextScanDirection direction, int count, Boolean include) {
+  return MethodsOf(w, "KivTextSourceScan").scan(w, position, type, direction, count, include);
+}
+
+KivTextPosition KivTextSourceSearch(Widget w, KivTextPosition position,
+                                    KivTextScanDirection direction, KivTextBlock* block) {
+  return MethodsOf(w, "KivTextSourceSearch").search(w, position, direction, block);
+}
+
+Boolean KivTextSourceConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type,
+                                      XtPointer* value, unsigned long* length, int* format) {
+  return MethodsOf(w, "KivTextSourceConvertSelection")
+      .convert_selection(w, selection, target, type, value, length, format);
+}
+
+void KivTextSourceSetSelection(Widget w, KivTextPosition left, KivTextPosition right,
+                               Atom selection) {
+  MethodsOf(w, "KivTextSourceSetSelection").set_selection(w, left, right, selection);
+}
+
+// ---------------------------------------------------------------------------
+// Multibyte and wide conversions.  Xlib works on the C library's wchar_t;
+// the text subsystem's wide characters are 16-bit units, copied across.
+
+char* _KivTextWCToMB(Display* display, KivWideChar* wstr, int* length) {
+  std::size_t n = 0;
+  if (wstr)
+    while (wstr[n] != 0) ++n;
+  auto* wide = static_cast<wchar_t*>(std::malloc((n + 1) * sizeof(wchar_t)));
+  int status = XNoMemory;
+  XTextProperty property{};
+  if (wide) {
+    for (std::size_t i = 0; i < n; ++i) wide[i] = wstr[i];
+    wide[n] = 0;
+    wchar_t* list[] = {wide};
+    status = XwcTextListToTextProperty(display, list, 1, XTextStyle, &property);
+    std::free(wide);
+  }
+  if (status < 0) {
+    XtWarningMsg("convertError", "textSource", "KivError", "Non-character code(s) in buffer.",
+                 nullptr, nullptr);
+    *length = 0;
+    return nullptr;
+  }
+  *length = static_cast<int>(property.nitems);
+  return reinterpret_cast<char*>(property.value);
+}
+
+KivWideChar* _KivTextMBToWC(Display* display, char* str, int* length) {
+  if (*length <= 0 || str == nullptr) {
+    *length = 0;
+    return nullptr;
+  }
+  auto bytes = static_cast<std::size_t>(*length);
+  auto* copy = static_cast<char*>(std::malloc(bytes + 1));
+  if (!copy) {
+    XtErrorMsg("convertError", "multiSourceCreate", "KivError", "No Memory", nullptr, nullptr);
+    std::abort();
+  }
+  std::memcpy(copy, str, bytes);
+  copy[bytes] = '\0';
+  char* list[] = {copy};
+  XTextProperty property{};
+  int status = XmbTextListToTextProperty(display, list, 1, XTextStyle, &property);
+  std::free(copy);
+  if (status != Success) {
+    XtWarningMsg("convertError", "textSource", "KivError",
+                 "No Memory, or Locale not supported.", nullptr, nullptr);
+    *length = 0;
+    return nullptr;
+  }
+  wchar_t** wide_list = nullptr;
+  int count = 0;
+  status = XwcTextPropertyToTextList(display, &property, &wide_list, &count);
+  XFree(property.value);
+  if (status < 0 || count < 1 || wide_list == nullptr) {
+    if (wide_list) XwcFreeStringList(wide_list);
+    XtWarningMsg("convertError", "multiSourceCreate", "KivError",
+                 "Non-character code(s) in source.", nullptr, nullptr);
+    *length = 0;
+    return nullptr;
+  }
+  std::size_t n = std::wcslen(wide_list[0]);
+  auto* result = reinterpret_cast<KivWideChar*>(XtMalloc((n + 1) * sizeof(KivWideChar)));
+  for (std::size_t i = 0; i < n; ++i) result[i] = static_cast<KivWideChar>(wide_list[0][i]);
+  result[n] = 0;
+  XwcFreeStringList(wide_list);
+  *length = static_cast<int>(n);
+  return result;
+}
+
+}  // extern "C"

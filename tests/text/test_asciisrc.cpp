@@ -1,0 +1,585 @@
+// AsciiSrc: pieces and their splitting, read/replace/scan/search, in-place
+// editing, files, saving, repacking, the "AsciiType" converter and the
+// messages.
+#include "TextSourceTest.h"
+
+#include <kiv/Registry.h>
+#include <kiv/Simple.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using kivtest::SourceTest;
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+class AsciiSrcTest : public SourceTest {
+ protected:
+  void SetUp() override {
+    SourceTest::SetUp();
+    char dir[] = "/tmp/kivsrcXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    SourceTest::TearDown();
+  }
+  std::string Path(const char* name) { return dir_ + "/" + name; }
+
+  Widget StringSource(const std::string& text, int piece_size = 5120) {
+    return MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(text.c_str())),
+                       A(XtNpieceSize, piece_size), A(XtNeditType, KivEditModeEdit)});
+  }
+  Widget FileSource(const std::string& name, KivTextEditType mode) {
+    return MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, mode),
+                       A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str()))});
+  }
+
+  std::string dir_;
+};
+
+int callback_count = 0;
+void CountCall(Widget, XtPointer, XtPointer call_data) {
+  EXPECT_EQ(call_data, nullptr);
+  ++callback_count;
+}
+
+TEST_F(AsciiSrcTest, EmptySourceIsOneEmptyPiece) {
+  Widget src = MakeSource({});
+  EXPECT_EQ(Part(src).length, 0);
+  EXPECT_EQ(PieceSizes(src), std::vector<int>{0});
+  KivTextBlock block{};
+  EXPECT_EQ(KivTextSourceRead(src, 0, &block, 10), 0);
+  EXPECT_EQ(block.length, 0);
+  EXPECT_EQ(reinterpret_cast<TextSrcObject>(src)->textSrc.edit_mode, KivEditModeRead);
+  EXPECT_EQ(Part(src).type, KivAsciiString);
+}
+
+TEST_F(AsciiSrcTest, ReadReturnsRunsWithinPieces) {
+  Widget src = StringSource("abcdefghij", 4);
+  EXPECT_EQ(PieceSizes(src), (std::vector<int>{4, 4, 2}));
+  KivTextBlock block{0, 0, nullptr, 1234};
+  EXPECT_EQ(KivTextSourceRead(src, 2, &block, 100), 4);
+  EXPECT_EQ(std::string(block.ptr, 2), "cd");
+  EXPECT_EQ(block.format, 1234u);  // left untouched
+  EXPECT_EQ(KivTextSourceRead(src, 4, &block, 3), 7);
+  EXPECT_EQ(std::string(block.ptr, 3), "efg");
+  EXPECT_EQ(KivTextSourceRead(src, 10, &block, 5), 10);
+  EXPECT_EQ(block.length, 0);
+  // Outside the text: an empty run.
+  EXPECT_EQ(KivTextSourceRead(src, 11, &block, 5), 11);
+  EXPECT_EQ(block.length, 0);
+  EXPECT_EQ(KivTextSourceRead(src, -3, &block, 5), -3);
+  EXPECT_EQ(block.length, 0);
+  EXPECT_EQ(Text(src), "abcdefghij");
+}
+
+TEST_F(AsciiSrcTest, FullPieceSplitsInHalves) {
+  Widget src = MakeSource({A(XtNeditType, KivEditModeEdit)});
+  std::string chars(5121, 'x');
+  chars.back() = 'L';
+  ASSERT_EQ(Replace(src, 0, 0, chars), KivEditDone);
+  EXPECT_EQ(PieceSizes(src), (std::vector<int>{2560, 2561}));
+  EXPECT_EQ(Part(src).first_piece->next->text[2560], 'L');
+  EXPECT_EQ(Text(src), chars);
+
+  // A full piece in the middle splits, and the insertion lands after the split.
+  Widget small = StringSource("abcdefgh", 4);
+  ASSERT_EQ(Replace(small, 1, 1, "X"), KivEditDone);
+  EXPECT_EQ(PieceSizes(small), (std::vector<int>{3, 2, 4}));
+  EXPECT_EQ(Text(small), "aXbcdefgh");
+  ASSERT_EQ(Replace(small, 5, 5, "Y"), KivEditDone);  // at a boundary: the following piece
+  EXPECT_EQ(PieceSizes(small), (std::vector<int>{3, 2, 3, 2}));
+  EXPECT_EQ(Text(small), "aXbcdYefgh");
+}
+
+TEST_F(AsciiSrcTest, DeletionsAcrossPieces) {
+  Widget src = StringSource("abcdefgh", 5);
+  ASSERT_EQ(Replace(src, 2, 8, ""), KivEditDone);
+  EXPECT_EQ(PieceSizes(src), (std::vector<int>{2, 0}));
+  EXPECT_EQ(Text(src), "ab");
+  EXPECT_EQ(KivTextSourceScan(src, 0, KivScanEOL, KivScanRight, 1, False), 2);
+  EXPECT_EQ(KivTextSourceScan(src, 2, KivScanPositions, KivScanLeft, 1, False), 1);
+  EXPECT_EQ(Search(src, 0, KivScanRight, "b"), 1);
+  EXPECT_EQ(Search(src, 2, KivScanLeft, "ab"), 0);
+  ASSERT_EQ(Replace(src, 2, 2, "cd"), KivEditDone);
+  EXPECT_EQ(Text(src), "abcd");
+
+  // Pieces strictly between are removed; an emptied start piece goes too.
+  Widget many = StringSource("aaabbbcccddd", 3);
+  ASSERT_EQ(Replace(many, 3, 10, "-"), KivEditDone);
+  EXPECT_EQ(PieceSizes(many), (std::vector<int>{3, 3}));
+  EXPECT_EQ(Text(many), "aaa-dd");
+  ASSERT_EQ(Replace(many, 0, 3, ""), KivEditDone);
+  EXPECT_EQ(PieceSizes(many), std::vector<int>{3});
+  ASSERT_EQ(Replace(many, 0, 3, ""), KivEditDone);
+  EXPECT_EQ(PieceSizes(many), std::vector<int>{0});
+  EXPECT_EQ(Part(many).length, 0);
+}
+
+struct ScanCase {
+  const char* text;
+  KivTextPosition pos;
+  KivTextScanType type;
+  KivTextScanDirection dir;
+  int count;
+  bool include;
+  KivTextPosition expected;
+};
+
+class ScanRules : public AsciiSrcTest, public ::testing::WithParamInterface<ScanCase> {};
+
+// Every case runs on one big piece and on pieces of 2, so that every walk
+// crosses piece boundaries.
+TEST_P(ScanRules, GiveTheBoundary) {
+  const ScanCase& c = GetParam();
+  for (int piece_size : {5120, 2}) {
+    Widget src = StringSource(c.text, piece_size);
+    EXPECT_EQ(KivTextSourceScan(src, c.pos, c.type, c.dir, c.count, c.include), c.expected)
+        << "piece size " << piece_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanRules,
+    ::testing::Values(
+        // Lines: a, b, newline, c, d.
+        ScanCase{"ab\ncd", 0, KivScanEOL, KivScanRight, 1, false, 2},
+        ScanCase{"ab\ncd", 0, KivScanEOL, KivScanRight, 1, true, 3},
+        ScanCase{"ab\ncd", 5, KivScanEOL, KivScanLeft, 1, false, 3},
+        ScanCase{"ab\ncd", 5, KivScanEOL, KivScanLeft, 1, true, 2},
+        ScanCase{"ab\ncd", 3, KivScanEOL, KivScanRight, 1, false, 5},  // no newline: the end
+        ScanCase{"ab\ncd", 2, KivScanEOL, KivScanLeft, 1, false, 0},
+        ScanCase{"a\nb\nc\n", 0, KivScanEOL, KivScanRight, 2, true, 4},
+        // Paragraphs: a, newline, newline, b.
+        ScanCase{"a\n\nb", 0, KivScanParagraph, KivScanRight, 1, false, 1},
+        ScanCase{"a\n\nb", 0, KivScanParagraph, KivScanRight, 1, true, 3},
+        ScanCase{"a\n\nb", 4, KivScanParagraph, KivScanLeft, 1, false, 3},
+        ScanCase{"a\n\nb", 4, KivScanParagraph, KivScanLeft, 1, true, 1},
+        ScanCase{"a\n \t\nb", 0, KivScanParagraph, KivScanRight, 1, true, 5},
+        ScanCase{"a\nx\nb\n\nc", 0, KivScanParagraph, KivScanRight, 1, false, 5},
+        // Words: leading white space is passed over.
+        ScanCase{"  foo bar", 1, KivScanWhiteSpace, KivScanRight, 1, false, 5},
+        ScanCase{"  foo bar", 1, KivScanWhiteSpace, KivScanRight, 1, true, 6},
+        ScanCase{"foo bar  ", 9, KivScanWhiteSpace, KivScanLeft, 1, false, 4},
+        ScanCase{"foo bar baz", 0, KivScanWhiteSpace, KivScanRight, 2, false, 7},
+        ScanCase{"foo\vbar", 0, KivScanWhiteSpace, KivScanRight, 1, false, 3},
+        // All ignores position, count and include.
+        ScanCase{"abc", 1, KivScanAll, KivScanRight, 0, false, 3},
+        ScanCase{"abc", 2, KivScanAll, KivScanLeft, 7, true, 0},
+        // Positions clamp at both ends; a position beyond the text is lowered.
+        ScanCase{"abc", 1, KivScanPositions, KivScanRight, 10, false, 3},
+        ScanCase{"abc", 1, KivScanPositions, KivScanLeft, 10, false, 0},
+        ScanCase{"abc", 9, KivScanPositions, KivScanLeft, 1, false, 2},
+        ScanCase{"abc", 3, KivScanEOL, KivScanRight, 1, true, 3},
+        ScanCase{"abc", 0, KivScanEOL, KivScanLeft, 1, true, 0}));
+
+struct SearchCase {
+  const char* pattern;
+  KivTextPosition pos;
+  KivTextScanDirection dir;
+  KivTextPosition expected;
+};
+
+class SearchRules : public AsciiSrcTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchRules, FindTheNearestOccurrence) {
+  const SearchCase& c = GetParam();
+  for (int piece_size : {5120, 3, 2}) {
+    Widget src = StringSource("abcabcXabc", piece_size);
+    EXPECT_EQ(Search(src, c.pos, c.dir, c.pattern), c.expected)
+        << "'" << c.pattern << "' piece size " << piece_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchRules,
+    ::testing::Values(SearchCase{"abc", 0, KivScanRight, 0}, SearchCase{"abc", 1, KivScanRight, 3},
+                      SearchCase{"cX", 0, KivScanRight, 5}, SearchCase{"bcXab", 2, KivScanRight, 4},
+                      SearchCase{"abc", 8, KivScanRight, KivTextSearchError},
+                      SearchCase{"c", 10, KivScanRight, KivTextSearchError},
+                      SearchCase{"abd", 0, KivScanRight, KivTextSearchError},
+                      SearchCase{"abc", 10, KivScanLeft, 7}, SearchCase{"abc", 9, KivScanLeft, 3},
+                      SearchCase{"abc", 6, KivScanLeft, 3}, SearchCase{"abc", 5, KivScanLeft, 0},
+                      SearchCase{"cXa", 10, KivScanLeft, 5},
+                      SearchCase{"abc", 2, KivScanLeft, KivTextSearchError},
+                      SearchCase{"a", 0, KivScanLeft, KivTextSearchError},
+                      SearchCase{"X", 10, KivScanLeft, 6},
+                      SearchCase{"abcabcXabc", 0, KivScanRight, 0},
+                      SearchCase{"abcabcXabc", 10, KivScanLeft, 0},
+                      SearchCase{"", 0, KivScanRight, KivTextSearchError}));
+
+TEST_F(AsciiSrcTest, SearchMatchesZeroBytesAndUsesTheBlockIndex) {
+  std::string text("ab\0cd\0\0e", 8);
+  Widget src = MakeSource({A(XtNeditType, KivEditModeEdit), A(XtNpieceSize, 3)});
+  ASSERT_EQ(Replace(src, 0, 0, text), KivEditDone);
+  EXPECT_EQ(Search(src, 0, KivScanRight, std::string("\0\0", 2)), 5);
+  EXPECT_EQ(Search(src, 8, KivScanLeft, std::string("d\0", 2)), 4);
+  KivTextBlock block{2, 2, const_cast<char*>("xxcd"), KivFmt8Bit};  // "cd"
+  EXPECT_EQ(KivTextSourceSearch(src, 0, KivScanRight, &block), 3);
+}
+
+TEST_F(AsciiSrcTest, ReplaceCallsBackAndMarksChanges) {
+  callback_count = 0;
+  Widget src = StringSource("hello");
+  XtAddCallback(src, XtNcallback, CountCall, nullptr);
+  EXPECT_FALSE(KivAsciiSourceChanged(src));
+  KivTextBlock block{3, 2, const_cast<char*>("...XY"), KivFmt8Bit};
+  ASSERT_EQ(KivTextSourceReplace(src, 1, 4, &block), KivEditDone);
+  EXPECT_EQ(Text(src), "hXYo");
+  EXPECT_EQ(Part(src).length, 4);
+  EXPECT_EQ(callback_count, 1);
+  EXPECT_TRUE(KivAsciiSourceChanged(src));
+}
+
+TEST_F(AsciiSrcTest, RefusedReplacesChangeNothing) {
+  callback_count = 0;
+  Widget read_only = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>("fixed"))});
+  XtAddCallback(read_only, XtNcallback, CountCall, nullptr);
+  EXPECT_EQ(Replace(read_only, 0, 1, "F"), KivEditError);
+  EXPECT_EQ(Text(read_only), "fixed");
+  EXPECT_FALSE(Part(read_only).changes);
+
+  Widget src = StringSource("hello", 2);
+  XtAddCallback(src, XtNcallback, CountCall, nullptr);
+  struct Bad {
+    KivTextPosition start, end;
+    KivTextBlock block;
+  } cases[] = {
+      {-1, 2, {0, 1, const_cast<char*>("x"), 0}}, {2, 6, {0, 1, const_cast<char*>("x"), 0}},
+      {3, 2, {0, 1, const_cast<char*>("x"), 0}},  {0, 0, {0, -1, const_cast<char*>("x"), 0}},
+      {0, 0, {0, 3, nullptr, 0}},                 {0, 0, {-1, 1, const_cast<char*>("x"), 0}},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(KivTextSourceReplace(src, c.start, c.end, &c.block), KivEditError)
+        << c.start << ".." << c.end;
+  }
+  EXPECT_EQ(KivTextSourceReplace(src, 0, 0, nullptr), KivEditError);
+  EXPECT_EQ(Text(src), "hello");
+  EXPECT_FALSE(Part(src).changes);
+  EXPECT_EQ(callback_count, 0);
+}
+
+TEST_F(AsciiSrcTest, ReplacingWithTheSourcesOwnRunIsSafe) {
+  Widget src = StringSource("abcdef", 4);
+  KivTextBlock run{};
+  KivTextSourceRead(src, 0, &run, 3);  // "abc", inside the first piece
+  KivTextBlock block{0, run.length, run.ptr, KivFmt8Bit};
+  ASSERT_EQ(KivTextSourceReplace(src, 0, 2, &block), KivEditDone);
+  EXPECT_EQ(Text(src), "abccdef");
+}
+
+TEST_F(AsciiSrcTest, ZeroBytesSurviveEditsSplitsAndSaving) {
+  std::string text("\0a\0\0b", 5);
+  Widget src = MakeSource({A(XtNeditType, KivEditModeEdit), A(XtNpieceSize, 4)});
+  ASSERT_EQ(Replace(src, 0, 0, text), KivEditDone);
+  ASSERT_EQ(Replace(src, 2, 2, std::string("\0\0\0", 3)), KivEditDone);
+  ASSERT_EQ(Replace(src, 6, 7, ""), KivEditDone);
+  std::string expected("\0a\0\0\0\0b", 7);
+  EXPECT_EQ(Text(src), expected);
+  std::string name = Path("zeros");
+  EXPECT_TRUE(KivAsciiSaveAsFile(src, name.c_str()));
+  EXPECT_EQ(ReadFile(name), expected);
+  Widget reloaded = FileSource(name, KivEditModeRead);
+  EXPECT_EQ(Text(reloaded), expected);
+}
+
+TEST_F(AsciiSrcTest, InPlaceEditingStopsAtTheBuffersCapacity) {
+  callback_count = 0;
+  char buffer[16] = "hello";
+  std::memset(buffer + 11, '#', 5);  // beyond the declared capacity of 10
+  Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)),
+                           A(XtNuseStringInPlace, True), A(XtNlength, 10),
+                           A(XtNeditType, KivEditModeEdit)});
+  XtAddCallback(src, XtNcallback, CountCall, nullptr);
+  EXPECT_EQ(Part(src).piece_size, 11);
+  ASSERT_EQ(Replace(src, 0, 1, "J"), KivEditDone);
+  EXPECT_STREQ(buffer, "Jello");
+  EXPECT_EQ(callback_count, 1);
+
+  EXPECT_EQ(Replace(src, 5, 5, "0123456789ABCDE"), KivEditError);
+  EXPECT_EQ(Part(src).length, 10);
+  EXPECT_STREQ(buffer, "Jello01234");
+  EXPECT_EQ(std::string(buffer + 11, 5), "#####");
+  EXPECT_EQ(callback_count, 1);
+  EXPECT_TRUE(KivAsciiSave(src));
+
+  char* string = nullptr;
+  XtVaGetValues(src, XtNstring, &string, nullptr);
+  EXPECT_EQ(string, buffer);
+  ASSERT_EQ(Replace(src, 1, 9, ""), KivEditDone);
+  EXPECT_STREQ(buffer, "J4");
+
+  // A larger piece size does not reach past the application's buffer, and
+  // a changed "length" keeps every character the buffer holds.
+  XtVaSetValues(src, XtNpieceSize, 100, nullptr);
+  EXPECT_EQ(Replace(src, 2, 2, std::string(20, 'z')), KivEditError);
+  EXPECT_EQ(std::string(buffer), "J4zzzzzzzz");
+  EXPECT_EQ(std::string(buffer + 11, 5), "#####");
+  XtVaSetValues(src, XtNlength, 11, nullptr);
+  XtVaSetValues(src, XtNlength, 10, nullptr);
+  EXPECT_EQ(Text(src), "J4zzzzzzzz");
+  EXPECT_EQ(Replace(src, 0, 0, "!"), KivEditError);
+  EXPECT_STREQ(buffer, "J4zzzzzzzz");
+}
+
+TEST_F(AsciiSrcTest, InPlaceWithoutABufferRefusesInsertions) {
+  Widget src = MakeSource({A(XtNuseStringInPlace, True), A(XtNlength, 50),
+                           A(XtNeditType, KivEditModeEdit)});
+  EXPECT_EQ(Replace(src, 0, 0, "abc"), KivEditError);
+  EXPECT_EQ(Part(src).length, 0);
+}
+
+TEST_F(AsciiSrcTest, UseStringInPlaceIsFixed) {
+  Widget src = StringSource("abc");
+  XtVaSetValues(src, XtNuseStringInPlace, True, nullptr);
+  EXPECT_FALSE(Part(src).use_string_in_place);
+  EXPECT_TRUE(HasWarning("AsciiSrc: The XtNuseStringInPlace resource may not be changed."));
+}
+
+TEST_F(AsciiSrcTest, MissingFileWarnsAndSaveCreatesIt) {
+  std::string name = Path("new.txt");
+  Widget src = FileSource(name, KivEditModeEdit);
+  EXPECT_TRUE(HasWarning("Cannot open file " + name + "; No such file or directory"));
+  ASSERT_FALSE(Warnings().empty());
+  EXPECT_EQ(Warnings()[0].name, "openError");
+  EXPECT_EQ(Warnings()[0].type, "asciiSourceCreate");
+  EXPECT_EQ(Warnings()[0].klass, "KivWarning");
+  EXPECT_EQ(Text(src), "");
+  ASSERT_EQ(Replace(src, 0, 0, "first line\n"), KivEditDone);
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_EQ(ReadFile(name), "first line\n");
+  EXPECT_FALSE(KivAsciiSourceChanged(src));
+
+  // Nothing changed: True without writing.
+  unlink(name.c_str());
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_NE(access(name.c_str(), F_OK), 0);
+}
+
+TEST_F(AsciiSrcTest, FileSourceLoadsAndFailedWriteKeepsChanges) {
+  std::string name = Path("text.txt");
+  std::string content = "line one\nline two\n";
+  content += std::string(9000, 'x');
+  WriteFile(name, content);
+  Widget src = FileSource(name, KivEditModeEdit);
+  EXPECT_EQ(Text(src), content);
+  Widget small_pieces = MakeSource({A(XtNtype, KivAsciiFile), A(XtNpieceSize, 64),
+                                    A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str()))});
+  EXPECT_EQ(Text(small_pieces), content);  // read in several batches of pieces
+  EXPECT_NE(Part(src).string, nullptr);
+  EXPECT_TRUE(Part(src).allocated_string);  // its own copy of the name
+  ASSERT_EQ(Replace(src, 0, 4, "LINE"), KivEditDone);
+
+  std::string missing_dir = Path("no/such/dir");
+  EXPECT_FALSE(KivAsciiSaveAsFile(src, missing_dir.c_str()));
+  // A directory in the file's place cannot be written, not even by root.
+  unlink(name.c_str());
+  ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+  EXPECT_FALSE(KivAsciiSave(src));
+  EXPECT_TRUE(KivAsciiSourceChanged(src));
+  rmdir(name.c_str());
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_EQ(ReadFile(name), "LINE" + content.substr(4));
+
+  // Save-as touches neither the changed flag nor the file name.
+  ASSERT_EQ(Replace(src, 0, 0, ">"), KivEditDone);
+  char* before = Part(src).string;
+  std::string copy = Path("copy.txt");
+  EXPECT_TRUE(KivAsciiSaveAsFile(src, copy.c_str()));
+  EXPECT_EQ(ReadFile(copy), ">LINE" + content.substr(4));
+  EXPECT_TRUE(KivAsciiSourceChanged(src));
+  EXPECT_EQ(Part(src).string, before);
+}
+
+TEST_F(AsciiSrcTest, ReadOnlyFileSourceRefusesEdits) {
+  std::string name = Path("ro.txt");
+  WriteFile(name, "keep");
+  Widget src = FileSource(name, KivEditModeRead);
+  EXPECT_EQ(Text(src), "keep");
+  EXPECT_EQ(Replace(src, 0, 0, "x"), KivEditError);
+  EXPECT_TRUE(KivAsciiSave(src));  // nothing changed
+  EXPECT_EQ(ReadFile(name), "keep");
+}
+
+TEST_F(AsciiSrcTest, ReadOnlyFileSourceNeedsAName) {
+  EXPECT_EXIT(MakeSource({A(XtNtype, KivAsciiFile)}), ::testing::ExitedWithCode(1),
+              "Creating a read only disk widget and no file specified.");
+}
+
+TEST_F(AsciiSrcTest, BadEditModeIsFatal) {
+  EXPECT_EXIT(MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, 7),
+                          A(XtNstring, reinterpret_cast<XtArgVal>("/dev/null"))}),
+              ::testing::ExitedWithCode(1),
+              "Bad editMode for ascii source; must be Read, Append or Edit.");
+}
+
+TEST_F(AsciiSrcTest, TemporaryFileIsCreatedExclusively) {
+  setenv("TMPDIR", dir_.c_str(), 1);
+  Widget a = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeAppend)});
+  Widget b = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeEdit)});
+  unsetenv("TMPDIR");
+  ASSERT_TRUE(Part(a).is_tempfile);
+  std::string name_a = Part(a).string, name_b = Part(b).string;
+  EXPECT_NE(name_a, name_b);
+  EXPECT_EQ(name_a.rfind(dir_ + "/", 0), 0u);
+  struct stat st;
+  ASSERT_EQ(stat(name_a.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u);  // private to its owner
+  EXPECT_EQ(Text(a), "");
+
+  ASSERT_EQ(Replace(a, 0, 0, "kept"), KivEditDone);
+  EXPECT_TRUE(KivAsciiSave(a));
+  EXPECT_EQ(ReadFile(name_a), "kept");
+  XtDestroyWidget(a);
+  XtDestroyWidget(b);
+  EXPECT_EQ(access(name_a.c_str(), F_OK), 0);  // saved: stays
+  EXPECT_NE(access(name_b.c_str(), F_OK), 0);  // never written: removed with its source
+}
+
+TEST_F(AsciiSrcTest, StringSaveAndGetValues) {
+  Widget src = StringSource("abc", 2);
+  ASSERT_EQ(Replace(src, 3, 3, "def"), KivEditDone);
+  char* string = nullptr;
+  XtVaGetValues(src, XtNstring, &string, nullptr);
+  EXPECT_STREQ(string, "abcdef");
+  EXPECT_EQ(string, Part(src).string);
+  EXPECT_TRUE(Part(src).allocated_string);
+  EXPECT_FALSE(KivAsciiSourceChanged(src));
+
+  // Handing the source back its own string sets up the same text.
+  XtVaSetValues(src, XtNstring, string, nullptr);
+  EXPECT_EQ(Text(src), "abcdef");
+  KivAsciiSourceFreeString(src);
+  EXPECT_EQ(Part(src).string, nullptr);
+  EXPECT_FALSE(Part(src).allocated_string);
+  EXPECT_EQ(Text(src), "abcdef");  // the pieces stay
+}
+
+TEST_F(AsciiSrcTest, DataCompressionRepacksOnSave) {
+  for (bool compress : {true, false}) {
+    Widget src = StringSource("abcdefgh", 4);
+    XtVaSetValues(src, XtNdataCompression, compress, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Replace(src, 1, 1, "x"), KivEditDone);
+    ASSERT_EQ(PieceSizes(src), (std::vector<int>{3, 2, 2, 4}));
+    EXPECT_TRUE(KivAsciiSave(src));
+    EXPECT_EQ(PieceSizes(src), (compress ? std::vector<int>{4, 4, 3} : std::vector<int>{3, 2, 2, 4}));
+    EXPECT_EQ(Text(src), "axxxbcdefgh");
+  }
+}
+
+TEST_F(AsciiSrcTest, SetValuesRepacksAndSetsUpNewText) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
+  Widget src = StringSource(text, 7);
+  ASSERT_EQ(Replace(src, 10, 10, std::string("\0zero", 5)), KivEditDone);
+  text.insert(10, std::string("\0zero", 5));
+
+  XtVaSetValues(src, XtNpieceSize, 64, nullptr);
+  EXPECT_EQ(Text(src), text);
+  auto sizes = PieceSizes(src);
+  EXPECT_EQ(sizes.front(), 64);
+  EXPECT_EQ(static_cast<int>(sizes.size()), (static_cast<int>(text.size()) + 63) / 64);
+
+  // "length" sets the piece size itself.
+  XtVaSetValues(src, XtNlength, 100, nullptr);
+  EXPECT_EQ(Part(src).piece_size, 100);
+  EXPECT_EQ(PieceSizes(src).front(), 100);
+  EXPECT_EQ(Text(src), text);
+
+  // A new string and a piece size in one call: pieces of the new size.
+  XtVaSetValues(src, XtNstring, "0123456789", XtNlength, 4, nullptr);
+  EXPECT_EQ(PieceSizes(src), (std::vector<int>{4, 4, 2}));
+  ASSERT_EQ(Replace(src, 4, 4, "ab"), KivEditDone);
+  EXPECT_EQ(Text(src), "0123ab456789");
+
+  // A piece size too small to split is raised to 2.
+  XtVaSetValues(src, XtNpieceSize, 1, XtNlength, 1, nullptr);
+  ASSERT_EQ(Replace(src, 0, 0, "xyz"), KivEditDone);
+  EXPECT_EQ(Text(src), "xyz0123ab456789");
+}
+
+TEST_F(AsciiSrcTest, TypeChangeReadsTheStringAsAFileName) {
+  std::string name = Path("named.txt");
+  WriteFile(name, "from the file");
+  Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
+                           A(XtNeditType, KivEditModeEdit)});
+  EXPECT_EQ(Text(src), name);
+  XtVaSetValues(src, XtNtype, KivAsciiFile, nullptr);
+  EXPECT_EQ(Text(src), "from the file");
+}
+
+TEST_F(AsciiSrcTest, AsciiTypeConverterRemembersItsLastWord) {
+  auto convert = [&](const char* word) {
+    Widget src = XtVaCreateWidget("src", asciiSrcObjectClass, top_, XtNstring, "/dev/null",
+                                  XtVaTypedArg, XtNtype, XtRString, word, std::strlen(word) + 1,
+                                  nullptr);
+    return Part(src).type;
+  };
+  // (The Intrinsics cache each converted word, so every misspelling is new.)
+  EXPECT_EQ(convert("strnig"), KivAsciiFile);  // nothing converted yet: file
+  EXPECT_EQ(convert("String"), KivAsciiString);
+  EXPECT_EQ(convert("bogus1"), KivAsciiString);
+  EXPECT_EQ(convert("FILE"), KivAsciiFile);
+  EXPECT_EQ(convert("bogus2"), KivAsciiFile);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+struct ExportedCheck {
+  const char* name;
+  const char* message;
+  void (*call)(Widget);
+};
+
+class ExportedFunctionCheck : public AsciiSrcTest,
+                              public ::testing::WithParamInterface<ExportedCheck> {};
+
+TEST_P(ExportedFunctionCheck, NonAsciiSrcIsFatal) {
+  Widget simple = XtCreateWidget("simple", simpleWidgetClass, top_, nullptr, 0);
+  EXPECT_EXIT(GetParam().call(simple), ::testing::ExitedWithCode(1), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFour, ExportedFunctionCheck,
+    ::testing::Values(
+        ExportedCheck{"KivAsciiSourceFreeString", "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc\\.",
+                      [](Widget w) { KivAsciiSourceFreeString(w); }},
+        ExportedCheck{"KivAsciiSave", "KivAsciiSave's parameter must be an asciiSrc or multiSrc\\.",
+                      [](Widget w) { KivAsciiSave(w); }},
+        ExportedCheck{"KivAsciiSaveAsFile", "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc\\.",
+                      [](Widget w) { KivAsciiSaveAsFile(w, "/dev/null"); }},
+        ExportedCheck{"KivAsciiSourceChanged", "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc\\.",
+                      [](Widget w) { KivAsciiSourceChanged(w); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AsciiSrcTest, RegistryHasTheSourceRows) {
+  XtInitializeWidgetClass(asciiSrcObjectClass);
+  bool ascii = false, text = false;
+  for (int i = 0; i < KivWidgetCount; ++i) {
+    std::string label = KivWidgetArray[i].label;
+    if (label == "asciiSrc") ascii = *KivWidgetArray[i].widget_class_ptr == asciiSrcObjectClass;
+    if (label == "textSrc") text = *KivWidgetArray[i].widget_class_ptr == textSrcObjectClass;
+  }
+  EXPECT_TRUE(ascii);
+  EXPECT_TRUE(text);
+}
+
+}  // namespace
