@@ -4,6 +4,7 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/Layout.h>
 #include <kiv/Simple.h>
 #include <kiv/VendorShell.h>
 
@@ -16,6 +17,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
+    KIV_NODE("layout", layoutWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),
