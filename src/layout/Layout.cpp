@@ -6,6 +6,7 @@
 #include <kiv/LayoutP.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -32,6 +33,7 @@ static XtResource resources[] = {
 // Class record
 
 static void ClassInitialize();
+static void Destroy(Widget);
 static void Resize(Widget);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
@@ -62,7 +64,7 @@ LayoutClassRec layoutClassRec = {
             .compress_exposure = XtExposeNoCompress,
             .compress_enterleave = False,
             .visible_interest = False,
-            .destroy = nullptr,
+            .destroy = Destroy,
             .resize = Resize,
             .expose = nullptr,
             .set_values = SetValues,
@@ -107,13 +109,16 @@ WidgetClass layoutWidgetClass = reinterpret_cast<WidgetClass>(&layoutClassRec);
 
 namespace {
 
-// One successful conversion.  The widget frees a converted tree as soon as
-// the "layout" resource is replaced; the conversion's destructor, run when
-// the Intrinsics release the value, then finds nothing left to free.
-struct Conversion {
-  LayoutBox* tree;
-};
-std::unordered_map<const LayoutBox*, Conversion*> converted_trees;
+// Trees made by the converter, by conversion.  A converted tree belongs to
+// the widget that holds it: the widget frees it when the "layout" resource
+// is replaced and when it is destroyed (the Intrinsics do not run the
+// destructor of an uncached conversion made at creation).  The destructor,
+// when the Intrinsics do run it, frees what is left.  Conversions are
+// numbered, never reused, so a late destructor cannot free a newer tree that
+// happens to have the same address.
+std::unordered_map<std::uintptr_t, LayoutBox*> conversion_trees;
+std::unordered_map<const LayoutBox*, std::uintptr_t> tree_conversions;
+std::uintptr_t last_conversion = 0;
 
 Boolean CvtStringToLayout(Display*, XrmValue*, Cardinal*, XrmValue* from, XrmValue* to,
                           XtPointer* converter_data) {
@@ -133,28 +138,29 @@ Boolean CvtStringToLayout(Display*, XrmValue*, Cardinal*, XrmValue* from, XrmVal
     to->addr = reinterpret_cast<XPointer>(&static_tree);
   }
   to->size = sizeof(LayoutBox*);
-  auto conversion = new Conversion{tree};
-  converted_trees[tree] = conversion;
-  *converter_data = conversion;
+  std::uintptr_t conversion = ++last_conversion;
+  conversion_trees[conversion] = tree;
+  tree_conversions[tree] = conversion;
+  *converter_data = reinterpret_cast<XtPointer>(conversion);
   return True;
 }
 
 void FreeConvertedLayout(XtAppContext, XrmValue*, XtPointer converter_data, XrmValue*,
                          Cardinal*) {
-  auto conversion = static_cast<Conversion*>(converter_data);
-  if (conversion->tree) {
-    converted_trees.erase(conversion->tree);
-    KivLayoutFreeTree(conversion->tree);
-  }
-  delete conversion;
+  auto it = conversion_trees.find(reinterpret_cast<std::uintptr_t>(converter_data));
+  if (it == conversion_trees.end()) return;
+  LayoutBox* tree = it->second;
+  tree_conversions.erase(tree);
+  conversion_trees.erase(it);
+  KivLayoutFreeTree(tree);
 }
 
 // Frees a tree the converter made (the application's own trees are its own).
 void ReleaseConvertedLayout(LayoutBox* tree) {
-  auto it = converted_trees.find(tree);
-  if (it == converted_trees.end()) return;
-  it->second->tree = nullptr;
-  converted_trees.erase(it);
+  auto it = tree_conversions.find(tree);
+  if (it == tree_conversions.end()) return;
+  conversion_trees.erase(it->second);
+  tree_conversions.erase(it);
   KivLayoutFreeTree(tree);
 }
 
@@ -259,6 +265,10 @@ void RefreshNatural(Widget child) {
 static void ClassInitialize() {
   XtSetTypeConverter(XtRString, XtRLayout, CvtStringToLayout, nullptr, 0, XtCacheNone,
                      FreeConvertedLayout);
+}
+
+static void Destroy(Widget w) {
+  ReleaseConvertedLayout(reinterpret_cast<LayoutWidget>(w)->layout.layout);
 }
 
 static void Resize(Widget w) { DoLayout(reinterpret_cast<LayoutWidget>(w), false); }
