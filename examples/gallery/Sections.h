@@ -11,3 +11,4 @@ struct GallerySection {
 };
 
 Widget MakeSimpleSection(Widget parent);
+Widget MakeLayoutSection(Widget parent);

@@ -26,6 +26,7 @@ const char* kFallbacks[] = {
 // Top to bottom.
 const GallerySection kSections[] = {
     {"simple", MakeSimpleSection},
+    {"layout", MakeLayoutSection},
 };
 
 // Stacks the sections in a column.
