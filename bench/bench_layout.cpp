@@ -30,7 +30,7 @@ std::string Description(int children) {
   return text + "}";
 }
 
-class BenchHost final : public kiv::layout::Host {
+class BenchHost {
  public:
   explicit BenchHost(int children) {
     for (int i = 0; i < children; ++i) {
@@ -43,14 +43,14 @@ class BenchHost final : public kiv::layout::Host {
       children_[XrmStringToQuark(name.c_str())] = size;
     }
   }
-  bool FindChild(XrmQuark name, kiv::layout::ChildSize* child) override {
+  bool FindChild(XrmQuark name, kiv::layout::ChildSize* child) {
     auto it = children_.find(name);
     if (it == children_.end()) return false;
     *child = it->second;
     return true;
   }
-  void Configure(Widget, int x, int, int, int, int) override { benchmark::DoNotOptimize(x); }
-  void VariableError(const char*, XrmQuark) override {}
+  void Configure(Widget, int x, int, int, int, int) { benchmark::DoNotOptimize(x); }
+  void VariableError(const char*, XrmQuark) {}
 
  private:
   std::unordered_map<XrmQuark, kiv::layout::ChildSize> children_;
@@ -74,7 +74,7 @@ void BM_Layout(benchmark::State& state) {
     return;
   }
   BenchHost host(children);
-  kiv::layout::Solver solver(host);
+  kiv::layout::Solver solver(kiv::layout::HostOf(host));
   bool larger = false;
   for (auto _ : state) {
     solver.ComputeNatural(tree, LayoutHorizontal);

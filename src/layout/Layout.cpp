@@ -176,7 +176,7 @@ Position ToPosition(int v) {
 }
 Dimension ToDimension(int v) { return static_cast<Dimension>(std::clamp(v, 0, 65535)); }
 
-class WidgetHost final : public kiv::layout::Host {
+class WidgetHost {
  public:
   // Indexes the children by name (the first of a name wins, as with
   // XtNameToWidget), so that a layout takes time linear in their number.
@@ -188,7 +188,7 @@ class WidgetHost final : public kiv::layout::Host {
     }
   }
 
-  bool FindChild(XrmQuark name, kiv::layout::ChildSize* out) override {
+  bool FindChild(XrmQuark name, kiv::layout::ChildSize* out) {
     auto it = children_.find(name);
     if (it == children_.end()) return false;
     const LayoutConstraintsPart& natural = Natural(it->second);
@@ -199,12 +199,12 @@ class WidgetHost final : public kiv::layout::Host {
     return true;
   }
 
-  void Configure(Widget child, int x, int y, int width, int height, int border) override {
+  void Configure(Widget child, int x, int y, int width, int height, int border) {
     XtConfigureWidget(child, ToPosition(x), ToPosition(y), ToDimension(width),
                       ToDimension(height), ToDimension(border));
   }
 
-  void VariableError(const char* format, XrmQuark name) override {
+  void VariableError(const char* format, XrmQuark name) {
     kiv::Error(format, XrmQuarkToString(name));
   }
 
@@ -216,7 +216,7 @@ void DoLayout(LayoutWidget l, bool attempt_resize) {
   LayoutBox* root = l->layout.layout;
   if (root == nullptr) return;
   WidgetHost host(l);
-  kiv::layout::Solver solver(host);
+  kiv::layout::Solver solver(kiv::layout::HostOf(host));
   solver.ComputeNatural(root, LayoutHorizontal);
   Dimension preferred_width = ToDimension(root->natural[0]);
   Dimension preferred_height = ToDimension(root->natural[1]);
@@ -290,7 +290,7 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
   Dimension preferred[2] = {0, 0};
   if (LayoutBox* root = l->layout.layout) {
     WidgetHost host(l);
-    kiv::layout::Solver(host).ComputeNatural(root, LayoutHorizontal);
+    kiv::layout::Solver(kiv::layout::HostOf(host)).ComputeNatural(root, LayoutHorizontal);
     preferred[0] = ToDimension(root->natural[0]);
     preferred[1] = ToDimension(root->natural[1]);
   }

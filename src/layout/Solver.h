@@ -17,20 +17,48 @@ struct ChildSize {
   int border = 0;
 };
 
-class Host {
- public:
-  virtual ~Host() = default;
-  // The child named `name`; false when there is none.
-  virtual bool FindChild(XrmQuark name, ChildSize* child) = 0;
-  virtual void Configure(Widget child, int x, int y, int width, int height, int border) = 0;
-  // A variable that cannot be evaluated (format has one %s, the name).  May
-  // end the program; when it returns, the reference evaluates to 0.
-  virtual void VariableError(const char* format, XrmQuark name) = 0;
+// What the solver asks of the owner of the children.  A table of functions
+// rather than virtual ones: C programs link the library too, and their
+// sanitizer runtime has no C++ type checks.  HostOf makes one from any
+// object with these three member functions:
+//   bool FindChild(XrmQuark name, ChildSize* child)   the child so named;
+//                                                     false when there is none
+//   void Configure(Widget child, int x, int y, int width, int height, int border)
+//   void VariableError(const char* format, XrmQuark name)
+//       a variable that cannot be evaluated (format has one %s, the name);
+//       may end the program; when it returns, the reference evaluates to 0
+struct Host {
+  void* owner;
+  bool (*find_child)(void* owner, XrmQuark name, ChildSize* child);
+  void (*configure)(void* owner, Widget child, int x, int y, int width, int height, int border);
+  void (*variable_error)(void* owner, const char* format, XrmQuark name);
+
+  bool FindChild(XrmQuark name, ChildSize* child) const { return find_child(owner, name, child); }
+  void Configure(Widget child, int x, int y, int width, int height, int border) const {
+    configure(owner, child, x, y, width, height, border);
+  }
+  void VariableError(const char* format, XrmQuark name) const {
+    variable_error(owner, format, name);
+  }
 };
+
+template <typename T>
+Host HostOf(T& owner) {
+  return {&owner,
+          [](void* o, XrmQuark name, ChildSize* child) {
+            return static_cast<T*>(o)->FindChild(name, child);
+          },
+          [](void* o, Widget child, int x, int y, int width, int height, int border) {
+            static_cast<T*>(o)->Configure(child, x, y, width, height, border);
+          },
+          [](void* o, const char* format, XrmQuark name) {
+            static_cast<T*>(o)->VariableError(format, name);
+          }};
+}
 
 class Solver {
  public:
-  explicit Solver(Host& host) : host_(host) {}
+  explicit Solver(Host host) : host_(host) {}
 
   // Natural sizes and glue, bottom-up.  `direction` is the direction of the
   // box's parent (horizontal for the root).
@@ -55,7 +83,7 @@ class Solver {
     double value;
   };
 
-  Host& host_;
+  Host host_;
   // The evaluation in progress: its box, natural size, nesting depth and
   // the variables met so far (each name stands for one definition there).
   const LayoutBox* where_ = nullptr;

@@ -13,9 +13,9 @@ namespace {
 
 // Children with made-up sizes: every name but those starting with "z" is a
 // child.  Widgets are stand-ins, never dereferenced.
-class FuzzHost final : public kiv::layout::Host {
+class FuzzHost {
  public:
-  bool FindChild(XrmQuark name, kiv::layout::ChildSize* child) override {
+  bool FindChild(XrmQuark name, kiv::layout::ChildSize* child) {
     const char* text = XrmQuarkToString(name);
     if (text == nullptr || text[0] == 'z') return false;
     auto q = static_cast<unsigned>(name);
@@ -25,10 +25,10 @@ class FuzzHost final : public kiv::layout::Host {
     child->natural[1] = static_cast<int>(q * 53 % 150) + 2 * child->border;
     return true;
   }
-  void Configure(Widget, int, int, int width, int height, int) override {
+  void Configure(Widget, int, int, int width, int height, int) {
     if (width < 1 || height < 1) __builtin_trap();  // the solver hides such children
   }
-  void VariableError(const char*, XrmQuark) override {}
+  void VariableError(const char*, XrmQuark) {}
 };
 
 std::FILE* Sink() {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FuzzHost host;
-  kiv::layout::Solver solver(host);
+  kiv::layout::Solver solver(kiv::layout::HostOf(host));
   solver.ComputeNatural(tree, LayoutHorizontal);
   const int sizes[][2] = {{tree->natural[0], tree->natural[1]}, {0, 0}, {1, 1}, {640, 480},
                           {65535, 65535}};

@@ -7,17 +7,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIV_HAVE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KIV_HAVE_ASAN 1
-#endif
-#ifdef KIV_HAVE_ASAN
-#include <sanitizer/allocator_interface.h>
-#endif
+#include "AllocatedBytes.h"
 
 namespace {
 
@@ -357,9 +347,7 @@ TEST(Language, NestingLimit) {
 }
 
 TEST(Language, FailedParseFreesWhatItBuilt) {
-#ifndef KIV_HAVE_ASAN
-  GTEST_SKIP() << "needs the AddressSanitizer allocator statistics";
-#else
+  if (!AllocatedBytes()) GTEST_SKIP() << "needs the AddressSanitizer allocator statistics";
   // Much is built before each error: boxes, glues, nested expressions.
   std::string boxes;
   for (int i = 0; i < 50; ++i)
@@ -371,11 +359,10 @@ TEST(Language, FailedParseFreesWhatItBuilt) {
   };
   for (const auto& text : texts) {
     Parse(text);  // interns the names once
-    std::size_t before = __sanitizer_get_current_allocated_bytes();
+    std::size_t before = *AllocatedBytes();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Parse(text)->status, 1);
-    EXPECT_EQ(__sanitizer_get_current_allocated_bytes(), before);
+    EXPECT_EQ(*AllocatedBytes(), before);
   }
-#endif
 }
 
 TEST(Language, ScannerCharacterLevel) {

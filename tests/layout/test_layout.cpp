@@ -9,17 +9,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KIV_HAVE_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KIV_HAVE_ASAN 1
-#endif
-#ifdef KIV_HAVE_ASAN
-#include <sanitizer/allocator_interface.h>
-#endif
+#include "AllocatedBytes.h"
 
 namespace {
 
@@ -295,9 +285,7 @@ class LayoutResourceTest : public LayoutTest {
 };
 
 TEST_F(LayoutResourceTest, ConvertedTreesAreFreedWhenReplacedAndDestroyed) {
-#ifndef KIV_HAVE_ASAN
-  GTEST_SKIP() << "needs the AddressSanitizer allocator statistics";
-#else
+  if (!AllocatedBytes()) GTEST_SKIP() << "needs the AddressSanitizer allocator statistics";
   std::string boxes;
   for (int i = 0; i < 100; ++i) boxes += "a <+ 1 inf - (2 * width a) * > 3 <+ 2> ";
   const std::string text = "vertical { " + boxes + " }";
@@ -308,12 +296,20 @@ TEST_F(LayoutResourceTest, ConvertedTreesAreFreedWhenReplacedAndDestroyed) {
     XtDestroyWidget(l);
   };
   cycle();  // the Intrinsics' own first-time allocations
-  std::size_t before = __sanitizer_get_current_allocated_bytes();
+  std::size_t before = *AllocatedBytes();
   for (int i = 0; i < 10; ++i) cycle();
-  // Sixty trees of some 30 kB each were made; what stays is the
-  // Intrinsics' bookkeeping.
-  EXPECT_LT(__sanitizer_get_current_allocated_bytes(), before + 20000);
-#endif
+  std::size_t growth = *AllocatedBytes() - before;
+
+  LayoutBox* tree = nullptr;
+  std::size_t before_parse = *AllocatedBytes();
+  LayYYsetsource(text.c_str());
+  LayYYsetdest(&tree);
+  ASSERT_EQ(LayYYparse(), 0);
+  std::size_t tree_bytes = *AllocatedBytes() - before_parse;
+  KivLayoutFreeTree(tree);
+  // Sixty trees were made.  What stays is the Intrinsics' record of each
+  // conversion, a copy of its text, much smaller than a tree.
+  EXPECT_LT(growth, 60 * tree_bytes / 4) << "tree: " << tree_bytes << " bytes";
 }
 
 }  // namespace
