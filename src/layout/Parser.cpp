@@ -56,16 +56,16 @@ constexpr int kMaxNesting = 500;
 struct ParseFailed {};
 
 // A glue as written: owns its expression until it goes into a box.
-struct GlueSpec {
+struct WrittenGlue {
   int order = LayoutFiniteOrder;
   double value = 0;
   ExprPtr expr;
 };
 
-void Install(LayoutGlue& glue, GlueSpec&& spec) {
-  glue.order = spec.order;
-  glue.value = spec.value;
-  glue.expr = spec.expr.release();
+void Install(LayoutGlue& glue, WrittenGlue&& written) {
+  glue.order = written.order;
+  glue.value = written.value;
+  glue.expr = written.expr.release();
 }
 
 // A glue acts only along its box: across, it neither stretches nor shrinks
@@ -194,7 +194,7 @@ class Parser {
         box->u.variable.expr = expr.release();
         return box;
       }
-      GlueSpec stretch[2], shrink[2];
+      WrittenGlue stretch[2], shrink[2];
       if (token_ == LayYYOpenAngle) {
         Advance();
         stretch[0] = Stretch();
@@ -213,7 +213,7 @@ class Parser {
       return box;
     }
     ExprPtr size = SignedExpr();
-    GlueSpec stretch, shrink;
+    WrittenGlue stretch, shrink;
     if (token_ == LayYYOpenAngle) {
       Advance();
       stretch = Stretch();
@@ -228,20 +228,20 @@ class Parser {
     return box;
   }
 
-  GlueSpec Stretch() {
+  WrittenGlue Stretch() {
     if (token_ != LayYYPlus) return {};
     Advance();
     return Glue();
   }
 
-  GlueSpec Shrink() {
+  WrittenGlue Shrink() {
     if (token_ != LayYYMinus) return {};
     Advance();
     return Glue();
   }
 
-  GlueSpec Glue() {
-    GlueSpec glue;
+  WrittenGlue Glue() {
+    WrittenGlue glue;
     if (token_ == LayYYInfinity) {
       glue.order = value_.order;
       glue.value = 1.0;
