@@ -1,6 +1,7 @@
 // The gallery is a column of sections, one per family of widgets.  Each
 // section lives in its own file and builds its widgets inside one container
-// of its own, created as a child of `parent`; it returns that container.
+// of its own, created as a child of `parent` (the gallery's Form); it returns
+// that container, which the gallery places below the section before it.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -11,4 +12,6 @@ struct GallerySection {
 };
 
 Widget MakeSimpleSection(Widget parent);
+Widget MakeLabelsSection(Widget parent);
+Widget MakeButtonsSection(Widget parent);
 Widget MakeLayoutSection(Widget parent);

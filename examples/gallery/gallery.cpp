@@ -4,7 +4,7 @@
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
-#include <X11/Composite.h>
+#include <kiv/Form.h>
 
 #include <cstdio>
 #include <cstring>
@@ -26,20 +26,20 @@ const char* kFallbacks[] = {
 // Top to bottom.
 const GallerySection kSections[] = {
     {"simple", MakeSimpleSection},
+    {"labels", MakeLabelsSection},
+    {"buttons", MakeButtonsSection},
     {"layout", MakeLayoutSection},
 };
 
-// Stacks the sections in a column.
+// Stacks the sections in a Form, each one below the one before it.
 Widget MakeGallery(Widget top) {
-  Widget column = XtVaCreateManagedWidget("gallery", compositeWidgetClass, top, nullptr);
-  Dimension y = 0, width = 1;
+  Widget column = XtVaCreateManagedWidget("gallery", formWidgetClass, top, nullptr);
+  Widget above = nullptr;
   for (const GallerySection& section : kSections) {
     Widget w = section.make(column);
-    XtMoveWidget(w, 0, static_cast<Position>(y));
-    y = static_cast<Dimension>(y + w->core.height + 2 * w->core.border_width);
-    if (w->core.width > width) width = w->core.width;
+    if (above) XtVaSetValues(w, XtNfromVert, above, nullptr);
+    above = w;
   }
-  XtResizeWidget(column, width, y ? y : 1, 0);
   return column;
 }
 

@@ -3,10 +3,11 @@
 // change_sensitive class method and the "international" flag.
 #include <kiv/SimpleP.h>
 
-#include <X11/Xmu/Drawing.h>
+#include <X11/Xmu/Converters.h>
 
 #include <cstring>
 
+#include "base/Graphics.h"
 #include "init/Messages.h"
 
 // ---------------------------------------------------------------------------
@@ -122,8 +123,8 @@ static void ClassPartInitialize(WidgetClass wc) {
 static Pixmap InsensitiveBorder(Widget w) {
   auto sw = reinterpret_cast<SimpleWidget>(w);
   if (sw->simple.insensitive_border == None)
-    sw->simple.insensitive_border = XmuCreateStippledPixmap(
-        XtScreen(w), w->core.border_pixel, w->core.background_pixel, w->core.depth);
+    sw->simple.insensitive_border =
+        kiv::GetGrayTile(w, w->core.border_pixel, w->core.background_pixel);
   return sw->simple.insensitive_border;
 }
 

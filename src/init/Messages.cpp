@@ -7,44 +7,37 @@
 namespace kiv {
 namespace {
 
-struct Text {
+// Formats into a bounded buffer and hands the text to one of the Intrinsics'
+// message functions.
+template <typename Issue>
+void Format(Issue issue, const char* format, va_list args) {
   char buffer[kMessageBufferSize];
-  Text(const char* format, va_list args) { std::vsnprintf(buffer, sizeof buffer, format, args); }
-};
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  issue(buffer);
+}
 
 }  // namespace
 
-void Warning(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  Text text(format, args);
-  va_end(args);
-  XtWarning(text.buffer);
-}
+#define KIV_ISSUE(issue)          \
+  va_list args;                   \
+  va_start(args, format);         \
+  Format(issue, format, args);    \
+  va_end(args)
+
+void Warning(const char* format, ...) { KIV_ISSUE([](char* text) { XtWarning(text); }); }
 
 void AppWarning(XtAppContext app, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  Text text(format, args);
-  va_end(args);
-  XtAppWarning(app, text.buffer);
+  KIV_ISSUE([app](char* text) { XtAppWarning(app, text); });
 }
 
+// An error handler that returns may not continue the caller.
 void Error(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  Text text(format, args);
-  va_end(args);
-  XtError(text.buffer);
-  std::abort();  // an error handler that returns may not continue the caller
+  KIV_ISSUE([](char* text) { XtError(text); });
+  std::abort();
 }
 
 void AppError(XtAppContext app, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  Text text(format, args);
-  va_end(args);
-  XtAppError(app, text.buffer);
+  KIV_ISSUE([app](char* text) { XtAppError(app, text); });
   std::abort();
 }
 

@@ -4,8 +4,14 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/Box.h>
+#include <kiv/Command.h>
+#include <kiv/Form.h>
+#include <kiv/Label.h>
 #include <kiv/Layout.h>
 #include <kiv/Simple.h>
+#include <kiv/ThreeD.h>
+#include <kiv/Toggle.h>
 #include <kiv/VendorShell.h>
 
 #define KIV_NODE(label, class_pointer) {const_cast<char*>(label), &class_pointer}
@@ -14,15 +20,21 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("box", boxWidgetClass),
+    KIV_NODE("command", commandWidgetClass),
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
+    KIV_NODE("form", formWidgetClass),
+    KIV_NODE("label", labelWidgetClass),
     KIV_NODE("layout", layoutWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("threeD", threeDWidgetClass),
+    KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
     KIV_NODE("vendorShell", vendorShellWidgetClass),

@@ -167,10 +167,12 @@ WidgetClass vendorShellWidgetClass = reinterpret_cast<WidgetClass>(&vendorShellC
 // Converters
 
 // CompoundText to String.  Every result points at one buffer owned by the
-// converter, valid until the next conversion.
+// converter, valid until the next conversion; it only ever grows, so
+// results keep the same address while they fit.
 static Boolean CvtCompoundTextToString(Display* dpy, XrmValue*, Cardinal*, XrmValue* from,
                                        XrmValue* to, XtPointer*) {
   static char* buffer = nullptr;
+  static std::size_t capacity = 0;
   XTextProperty property;
   property.value = reinterpret_cast<unsigned char*>(from->addr);
   property.encoding = XmuInternAtom(dpy, XmuMakeAtom("COMPOUND_TEXT"));
@@ -186,7 +188,10 @@ static Boolean CvtCompoundTextToString(Display* dpy, XrmValue*, Cardinal*, XrmVa
   }
   const char* first = count > 0 && list ? list[0] : "";
   std::size_t length = std::strlen(first);
-  buffer = XtRealloc(buffer, static_cast<Cardinal>(length + 1));
+  if (length + 1 > capacity) {
+    buffer = XtRealloc(buffer, static_cast<Cardinal>(length + 1));
+    capacity = length + 1;
+  }
   std::memcpy(buffer, first, length + 1);
   if (list) XFreeStringList(list);
   to->size = static_cast<unsigned>(length);

@@ -47,8 +47,8 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 std::string TestDisplayName() {
   // CTest's resource allocation: "id:<display number>,slots:1".
-  if (const char* spec = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-    std::string s = spec;
+  if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
+    std::string s = allotted;
     auto id = s.find("id:");
     if (id != std::string::npos) {
       auto end = s.find(',', id);

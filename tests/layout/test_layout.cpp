@@ -3,6 +3,7 @@
 #include "KivTest.h"
 
 #include <kiv/LayoutP.h>
+#include <kiv/Registry.h>
 #include <kiv/Simple.h>
 
 #include <cstring>
@@ -313,3 +314,11 @@ TEST_F(LayoutResourceTest, ConvertedTreesAreFreedWhenReplacedAndDestroyed) {
 }
 
 }  // namespace
+
+TEST(LayoutRegistry, HoldsTheLayoutRow) {
+  const XmuWidgetNode* row = nullptr;
+  for (int i = 0; i < KivWidgetCount; ++i)
+    if (std::strcmp(KivWidgetArray[i].label, "layout") == 0) row = &KivWidgetArray[i];
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->widget_class_ptr, &layoutWidgetClass);
+}

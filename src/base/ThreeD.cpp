@@ -1,0 +1,259 @@
+// ThreeD: the bevelled frame drawn inside the window of every framed widget,
+// with shadow colours computed from the background (or, sparing the colormap,
+// stippled tiles), and the draw_shadows class method its subclasses call.
+#include <kiv/ThreeDP.h>
+
+#include <utility>
+
+#include "base/Graphics.h"
+#include "base/Shadows.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(ThreeDRec, threeD.field)
+#define RES(name, klass, type, size, offset, default_type, default_value)                    \
+  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
+   const_cast<char*>(default_type), (XtPointer)(default_value)}
+
+static XtResource resources[] = {
+    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), OFFSET(shadow_width),
+        XtRImmediate, 2),
+    // One default for both pixels: while they are equal initialize computes
+    // both shadow colours from the background.
+    RES(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), OFFSET(top_shadow_pixel),
+        XtRString, XtDefaultForeground),
+    RES(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),
+        OFFSET(bottom_shadow_pixel), XtRString, XtDefaultForeground),
+    RES(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap),
+        OFFSET(top_shadow_pixmap), XtRImmediate, None),
+    RES(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
+        OFFSET(bottom_shadow_pixmap), XtRImmediate, None),
+    RES(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int),
+        OFFSET(top_shadow_contrast), XtRImmediate, 20),
+    RES(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
+        OFFSET(bottom_shadow_contrast), XtRImmediate, 40),
+    RES(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data), XtRPointer,
+        nullptr),
+    RES(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),
+        OFFSET(be_nice_to_colormap), XtRImmediate, True),
+    RES(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+        XtOffsetOf(ThreeDRec, core.border_width), XtRImmediate, 0),
+};
+
+#undef RES
+#undef OFFSET
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassPartInitialize(WidgetClass);
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+static void Destroy(Widget);
+static void Redisplay(Widget, XEvent*, Region);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static void DrawShadows(Widget, XEvent*, Region, Boolean);
+
+extern "C" {
+
+ThreeDClassRec threeDClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&simpleClassRec),
+            .class_name = const_cast<char*>("ThreeD"),
+            .widget_size = sizeof(ThreeDRec),
+            .class_initialize = nullptr,
+            .class_part_initialize = ClassPartInitialize,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .realize = Realize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = True,
+            .compress_exposure = XtExposeCompressSeries,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = Destroy,
+            .resize = XtInheritResize,
+            .expose = Redisplay,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = XtInheritQueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .simple_class = {.change_sensitive = XtInheritChangeSensitive},
+    .threeD_class = {.draw_shadows = DrawShadows},
+};
+
+WidgetClass threeDWidgetClass = reinterpret_cast<WidgetClass>(&threeDClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// The two shadows.  Each side of the frame is described once; the colour,
+// tile and GC steps below work on either.
+
+namespace {
+
+struct Side {
+  Pixel ThreeDPart::*pixel;
+  Pixmap ThreeDPart::*tile;
+  GC ThreeDPart::*gc;
+  int ThreeDPart::*contrast;
+  void (*compute)(Screen*, Pixel background, int contrast, XColor&);
+  Pixmap (*make_tile)(Screen*, Pixel background);
+};
+
+constexpr Side kTop{&ThreeDPart::top_shadow_pixel,    &ThreeDPart::top_shadow_pixmap,
+                    &ThreeDPart::top_shadow_gc,       &ThreeDPart::top_shadow_contrast,
+                    kiv::shadows::ComputeTopRGB,      kiv::shadows::MakeTopTile};
+constexpr Side kBottom{&ThreeDPart::bottom_shadow_pixel, &ThreeDPart::bottom_shadow_pixmap,
+                       &ThreeDPart::bottom_shadow_gc,    &ThreeDPart::bottom_shadow_contrast,
+                       kiv::shadows::ComputeBottomRGB,   kiv::shadows::MakeBottomTile};
+constexpr const Side* kSides[] = {&kTop, &kBottom};
+
+ThreeDPart& PartOf(Widget w) { return reinterpret_cast<ThreeDWidget>(w)->threeD; }
+
+void ComputeRGB(Widget w, XColor* color, const Side& side) {
+  if (w && XtIsSubclass(w, threeDWidgetClass))
+    side.compute(XtScreen(w), w->core.background_pixel, PartOf(w).*side.contrast, *color);
+  else
+    color->red = color->green = color->blue = 0;
+}
+
+bool UseTiles(Widget w) {
+  return kiv::shadows::UseTiles(XtScreen(w), PartOf(w).be_nice_to_colormap);
+}
+
+void AllocatePixel(Widget w, const Side& side) {
+  XColor color;
+  ComputeRGB(w, &color, side);
+  Pixel& pixel = PartOf(w).*side.pixel;
+  pixel = kiv::shadows::Allocate(XtScreen(w), color, pixel);
+}
+
+void MakeTile(Widget w, const Side& side) {
+  PartOf(w).*side.tile = side.make_tile(XtScreen(w), w->core.background_pixel);
+}
+
+void FreeTile(Widget w, const Side& side) {
+  Pixmap& tile = PartOf(w).*side.tile;
+  if (tile != None) XFreePixmap(XtDisplay(w), tile);
+  tile = None;
+}
+
+void MakeGC(Widget w, const Side& side) {
+  ThreeDPart& part = PartOf(w);
+  part.*side.gc = kiv::shadows::MakeGC(w, UseTiles(w), part.*side.tile, part.*side.pixel);
+}
+
+// Releases the GC `current` holds for the side and makes the new widget's.
+void RemakeGC(Widget current, Widget new_w, const Side& side) {
+  kiv::ReleaseGC(current, PartOf(current).*side.gc);
+  MakeGC(new_w, side);
+}
+
+}  // namespace
+
+extern "C" void KivelComputeTopShadowRGB(Widget w, XColor* color) { ComputeRGB(w, color, kTop); }
+
+extern "C" void KivelComputeBottomShadowRGB(Widget w, XColor* color) {
+  ComputeRGB(w, color, kBottom);
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void ClassPartInitialize(WidgetClass wc) {
+  auto c = reinterpret_cast<ThreeDWidgetClass>(wc);
+  auto super = reinterpret_cast<ThreeDWidgetClass>(wc->core_class.superclass);
+  if (c->threeD_class.draw_shadows == XtInheritDrawShadows)
+    c->threeD_class.draw_shadows = super->threeD_class.draw_shadows;
+}
+
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  ThreeDPart& part = PartOf(new_w);
+  if (UseTiles(new_w)) {
+    for (const Side* side : kSides) MakeTile(new_w, *side);
+  } else {
+    // Pixels the application set apart are kept as given.
+    if (part.top_shadow_pixel == part.bottom_shadow_pixel)
+      for (const Side* side : kSides) AllocatePixel(new_w, *side);
+    part.top_shadow_pixmap = part.bottom_shadow_pixmap = None;
+  }
+  for (const Side* side : kSides) MakeGC(new_w, *side);
+}
+
+static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+  simpleClassRec.core_class.realize(w, mask, attributes);
+}
+
+static void Destroy(Widget w) {
+  for (const Side* side : kSides) {
+    kiv::ReleaseGC(w, PartOf(w).*side->gc);
+    FreeTile(w, *side);
+  }
+}
+
+static void Redisplay(Widget w, XEvent* event, Region region) {
+  DrawShadows(w, event, region, True);
+}
+
+static void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
+  ThreeDPart& part = PartOf(w);
+  int s = part.shadow_width;
+  if (s == 0 || !XtIsRealized(w)) return;
+  GC light = part.top_shadow_gc, dark = part.bottom_shadow_gc;
+  if (!raised) std::swap(light, dark);
+  kiv::shadows::FillBands(XtDisplay(w), XtWindow(w), light, dark, 0, 0, w->core.width,
+                          w->core.height, s, region);
+}
+
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  ThreeDPart& old_part = PartOf(current);
+  ThreeDPart& part = PartOf(new_w);
+  bool redisplay = part.shadow_width != old_part.shadow_width;
+  // Per side, top then bottom.
+  bool new_pixel[2] = {false, false}, new_tile[2] = {false, false};
+
+  if (part.be_nice_to_colormap != old_part.be_nice_to_colormap) {
+    bool* flags = part.be_nice_to_colormap ? new_tile : new_pixel;
+    flags[0] = flags[1] = true;
+    redisplay = true;
+  }
+  if (!part.be_nice_to_colormap)
+    for (int i = 0; i < 2; ++i)
+      if (part.*kSides[i]->contrast != old_part.*kSides[i]->contrast) new_pixel[i] = true;
+
+  for (int i = 0; i < 2; ++i)
+    if (new_pixel[i]) AllocatePixel(new_w, *kSides[i]);
+  for (int i = 0; i < 2; ++i)
+    if (new_tile[i]) MakeTile(new_w, *kSides[i]);
+
+  for (int i = 0; i < 2; ++i) {
+    const Side& side = *kSides[i];
+    if (!part.be_nice_to_colormap) {
+      // A pixel the application set counts like a recomputed one.
+      if (part.*side.pixel != old_part.*side.pixel) new_pixel[i] = true;
+      if (!new_pixel[i]) continue;
+      FreeTile(new_w, side);
+    } else if (!new_tile[i]) {
+      continue;
+    }
+    RemakeGC(current, new_w, side);
+    redisplay = true;
+  }
+  return redisplay;
+}

@@ -1,0 +1,400 @@
+// Box: packs its managed children in rows, left to right, each child at the
+// size it asks for, and negotiates its own size with its parent.
+#include <kiv/BoxP.h>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(BoxRec, box.field)
+#define RES(name, klass, type, size, field, default_type, default_value)                     \
+  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
+   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+
+static XtResource resources[] = {
+    RES(XtNhSpace, XtCHSpace, XtRDimension, sizeof(Dimension), h_space, XtRImmediate, 4),
+    RES(XtNvSpace, XtCVSpace, XtRDimension, sizeof(Dimension), v_space, XtRImmediate, 4),
+    RES(XtNorientation, XtCOrientation, XtROrientation, sizeof(XtOrientation), orientation,
+        XtRImmediate, XtorientVertical),
+};
+
+#undef RES
+#undef OFFSET
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+static void Resize(Widget);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void ChangeManaged(Widget);
+
+extern "C" {
+
+BoxClassRec boxClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&compositeClassRec),
+            .class_name = const_cast<char*>("Box"),
+            .widget_size = sizeof(BoxRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .realize = Realize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = True,
+            .compress_exposure = True,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = nullptr,
+            .resize = Resize,
+            .expose = nullptr,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = QueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .composite_class =
+        {
+            .geometry_manager = GeometryManager,
+            .change_managed = ChangeManaged,
+            .insert_child = XtInheritInsertChild,
+            .delete_child = XtInheritDeleteChild,
+            .extension = nullptr,
+        },
+    .box_class = {.empty = 0},
+};
+
+WidgetClass boxWidgetClass = reinterpret_cast<WidgetClass>(&boxClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Methods
+
+namespace {
+
+struct Size {
+  Dimension width, height;
+  bool operator==(const Size&) const = default;
+};
+
+BoxWidget AsBox(Widget w) { return reinterpret_cast<BoxWidget>(w); }
+
+Dimension OuterWidth(Widget child) {
+  return static_cast<Dimension>(child->core.width + 2 * child->core.border_width);
+}
+Dimension OuterHeight(Widget child) {
+  return static_cast<Dimension>(child->core.height + 2 * child->core.border_width);
+}
+
+bool HasOwnWindow(Widget child) { return XtIsWidget(child) && XtIsRealized(child); }
+
+// Maps the children after a positioning pass: all subwindows at once when
+// every child is to be mapped, otherwise each one that should be.
+void MapChildren(BoxWidget box, Cardinal mapped_count) {
+  if (mapped_count == box->composite.num_children) {
+    XMapSubwindows(XtDisplay(box), XtWindow(box));
+    return;
+  }
+  for (Cardinal i = 0; i < box->composite.num_children; ++i) {
+    Widget child = box->composite.children[i];
+    if (HasOwnWindow(child) && XtIsManaged(child) && child->core.mapped_when_managed)
+      XMapWindow(XtDisplay(child), XtWindow(child));
+  }
+}
+
+// The layout computation.  Measures the size the children need when the Box
+// is offered (width, height); with position set it also moves the children.
+Size DoLayout(BoxWidget box, Dimension width, Dimension height, bool position) {
+  const bool vertical = box->box.orientation == XtorientVertical;
+  const Dimension hspace = box->box.h_space;
+  const Dimension vspace = box->box.v_space;
+  const Cardinal num_children = box->composite.num_children;
+  WidgetList children = box->composite.children;
+
+  // The Box is never narrower than its widest child, managed or not.
+  Dimension w = 0;
+  for (Cardinal i = 0; i < num_children; ++i) w = std::max(w, children[i]->core.width);
+  w = static_cast<Dimension>(w + hspace);
+  if (width < w) width = w;
+
+  Dimension h = vspace;
+  Dimension line_height = 0;
+  Dimension line_width = hspace;
+  Cardinal mapped_count = 0;
+
+  for (Cardinal i = 0; i < num_children; ++i) {
+    Widget child = children[i];
+    if (!XtIsManaged(child)) continue;
+    if (child->core.mapped_when_managed) ++mapped_count;
+    const Dimension bw = static_cast<Dimension>(OuterWidth(child) + hspace);
+
+    if (int{line_width} + bw > width) {
+      if (line_width > hspace) {
+        w = std::max(w, line_width);
+        if (vertical) {  // a horizontal Box keeps going on the same row
+          h = static_cast<Dimension>(h + line_height + vspace);
+          line_height = 0;
+          line_width = hspace;
+        }
+      } else if (!position) {
+        // The child alone is wider than the offer: measure again around it.
+        return DoLayout(box, static_cast<Dimension>(line_width + bw), height, false);
+      }
+    }
+
+    if (position && (child->core.x != int{line_width} || child->core.y != int{h})) {
+      // Unmapped while it moves, so that it does not show at both places.
+      if (HasOwnWindow(child) && child->core.mapped_when_managed)
+        XUnmapWindow(XtDisplay(child), XtWindow(child));
+      XtMoveWidget(child, static_cast<Position>(line_width), static_cast<Position>(h));
+    }
+    line_width = static_cast<Dimension>(line_width + bw);
+    line_height = std::max(line_height, OuterHeight(child));
+  }
+
+  // A horizontal Box offered more height than one row re-flows into rows at
+  // the narrowest width that still keeps within that height.
+  if (!vertical && width != 0 && line_width > width && line_height < height) {
+    const XtOrientation saved = box->box.orientation;
+    box->box.orientation = XtorientVertical;
+    Size s{line_width, line_height};
+    Dimension needed = width;
+    while (s.height < height && s.width > width) {
+      needed = s.width;
+      s = DoLayout(box, static_cast<Dimension>(s.width - 1), height, false);
+      // Below the widest child the measure cannot get narrower: stop there.
+      if (s.width >= needed) break;
+    }
+    if (s.height < height) needed = s.width;
+    if (needed != line_width) {
+      Size result = DoLayout(box, needed, height, position);
+      box->box.orientation = saved;
+      return result;
+    }
+    box->box.orientation = saved;
+  }
+
+  // A positioning pass that had to place an over-wide child alone on its row
+  // lays out again at the width that holds it.
+  if (vertical && (width < w || width < line_width)) {
+    w = std::max(w, line_width);
+    return DoLayout(box, w, height, position);
+  }
+
+  if (position && XtIsRealized(reinterpret_cast<Widget>(box))) MapChildren(box, mapped_count);
+
+  if (line_width > hspace) {
+    w = std::max(w, line_width);
+    h = static_cast<Dimension>(h + line_height + vspace);
+  }
+  return {std::max<Dimension>(w, 1), std::max<Dimension>(h, 1)};
+}
+
+Size CoreSize(Widget w) { return {w->core.width, w->core.height}; }
+
+// Fits the Box to its children, asking the parent for the size they need.
+// Accepts a compromise when it holds the children; gives up after ten rounds.
+bool TryNewLayout(BoxWidget box) {
+  Widget self = reinterpret_cast<Widget>(box);
+  Size needed = DoLayout(box, box->core.width, box->core.height, false);
+  if (needed == CoreSize(self)) return true;
+
+  Size proposed = needed;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    switch (XtMakeResizeRequest(self, proposed.width, proposed.height, &proposed.width,
+                                &proposed.height)) {
+      case XtGeometryYes:
+        return true;
+      case XtGeometryNo:
+        if (attempt > 0) needed = DoLayout(box, box->core.width, box->core.height, false);
+        return needed.width <= box->core.width && needed.height <= box->core.height;
+      case XtGeometryAlmost:
+        if (proposed.height >= needed.height && proposed.width >= needed.width) {
+          XtMakeResizeRequest(self, proposed.width, proposed.height, nullptr, nullptr);
+          return true;
+        }
+        if (proposed.width != needed.width) {
+          needed = DoLayout(box, proposed.width, 0, false);
+          proposed.height = needed.height;
+        } else {
+          // Only the height is short: refresh the preferred size for it.
+          XtWidgetGeometry constraint{}, reply{};
+          constraint.request_mode = CWHeight;
+          constraint.height = proposed.height;
+          QueryGeometry(self, &constraint, &reply);
+          proposed.width = needed.width;
+        }
+        break;
+      default:  // XtGeometryDone decides nothing
+        break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+static void ClassInitialize() {
+  KivInitializeWidgetSet();
+  XtAddConverter(XtRString, XtROrientation, XmuCvtStringToOrientation, nullptr, 0);
+}
+
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  BoxWidget box = AsBox(new_w);
+  box->box.last_query_mode = CWWidth | CWHeight;
+  box->box.last_query_width = box->box.last_query_height = 0;
+  box->box.preferred_width = std::max<Dimension>(box->box.h_space, 1);
+  box->box.preferred_height = std::max<Dimension>(box->box.v_space, 1);
+  if (new_w->core.width == 0) new_w->core.width = box->box.preferred_width;
+  if (new_w->core.height == 0) new_w->core.height = box->box.preferred_height;
+}
+
+static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+  // Children stay put when the window grows or shrinks; the layout moves them.
+  attributes->bit_gravity = NorthWestGravity;
+  *mask |= CWBitGravity;
+  XtCreateWindow(w, InputOutput, static_cast<Visual*>(CopyFromParent), *mask, attributes);
+}
+
+static void Resize(Widget w) { DoLayout(AsBox(w), w->core.width, w->core.height, true); }
+
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
+  // New spacing and orientation take effect at the next layout.
+  return False;
+}
+
+static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
+                                      XtWidgetGeometry* preferred) {
+  BoxWidget box = AsBox(w);
+  constraint->request_mode &= CWWidth | CWHeight;
+  const XtGeometryMask mode = constraint->request_mode;
+  if (mode == 0) return XtGeometryYes;
+
+  const bool same_query =
+      mode == box->box.last_query_mode &&
+      (!(mode & CWWidth) || constraint->width == box->box.last_query_width) &&
+      (!(mode & CWHeight) || constraint->height == box->box.last_query_height);
+
+  if (!same_query) {
+    box->box.last_query_mode = mode;
+    box->box.last_query_width = constraint->width;
+    box->box.last_query_height = constraint->height;
+
+    Dimension width = constraint->width;
+    if (!(mode & CWWidth)) {
+      width = 0;
+      constraint->width = 65535;  // unbounded
+    }
+    Size s = DoLayout(box, width, 0, false);
+
+    // Asked for a height only: find the narrowest width whose rows fit it,
+    // doubling the width first, then stepping down one pixel at a time.
+    if ((mode & CWHeight) && s.height > constraint->height && constraint->width >= s.width) {
+      int try_width = s.width;
+      do {
+        try_width = std::min(2 * try_width, int{constraint->width});
+        s = DoLayout(box, static_cast<Dimension>(try_width), 0, false);
+      } while (s.height > constraint->height && try_width < constraint->width);
+      if (try_width != constraint->width) {
+        do {
+          try_width = s.width;
+          s = DoLayout(box, static_cast<Dimension>(s.width - 1), 0, false);
+        } while (s.height < constraint->height);
+        s = DoLayout(box, static_cast<Dimension>(try_width), 0, false);
+      }
+    }
+    box->box.preferred_width = s.width;
+    box->box.preferred_height = s.height;
+  }
+
+  preferred->request_mode = CWWidth | CWHeight;
+  preferred->width = box->box.preferred_width;
+  preferred->height = box->box.preferred_height;
+  if (mode == (CWWidth | CWHeight) && constraint->width == preferred->width &&
+      constraint->height == preferred->height)
+    return XtGeometryYes;
+  return XtGeometryAlmost;
+}
+
+// Answers a query-only request of a child without changing any geometry:
+// granted when the rows with the child at its asked size fit the Box as it
+// is, or the parent says it would give the Box the size they need.
+static XtGeometryResult QueryChildRequest(BoxWidget box, Widget child,
+                                          const XtWidgetGeometry& request) {
+  const Dimension saved_width = child->core.width, saved_height = child->core.height,
+                  saved_border = child->core.border_width;
+  child->core.width = request.width;
+  child->core.height = request.height;
+  child->core.border_width = request.border_width;
+  Size needed = DoLayout(box, box->core.width, box->core.height, false);
+  child->core.width = saved_width;
+  child->core.height = saved_height;
+  child->core.border_width = saved_border;
+
+  if (needed.width <= box->core.width && needed.height <= box->core.height) return XtGeometryYes;
+  XtWidgetGeometry ask{}, reply{};
+  ask.request_mode = CWWidth | CWHeight | XtCWQueryOnly;
+  ask.width = needed.width;
+  ask.height = needed.height;
+  return XtMakeGeometryRequest(reinterpret_cast<Widget>(box), &ask, &reply) == XtGeometryYes
+             ? XtGeometryYes
+             : XtGeometryNo;
+}
+
+static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
+                                        XtWidgetGeometry*) {
+  BoxWidget box = AsBox(XtParent(child));
+  XtGeometryMask mode = request->request_mode;
+
+  // The Box alone chooses positions.
+  if (((mode & CWX) && request->x != child->core.x) ||
+      ((mode & CWY) && request->y != child->core.y))
+    return XtGeometryNo;
+  if (!(mode & (CWWidth | CWHeight | CWBorderWidth))) return XtGeometryYes;
+
+  if (!(mode & CWWidth)) request->width = child->core.width;
+  if (!(mode & CWHeight)) request->height = child->core.height;
+  if (!(mode & CWBorderWidth)) request->border_width = child->core.border_width;
+
+  if (mode & XtCWQueryOnly) return QueryChildRequest(box, child, *request);
+
+  const Dimension saved_width = child->core.width, saved_height = child->core.height,
+                  saved_border = child->core.border_width;
+  child->core.width = request->width;
+  child->core.height = request->height;
+  child->core.border_width = request->border_width;
+
+  if (TryNewLayout(box)) {
+    XtClass(reinterpret_cast<Widget>(box))->core_class.resize(reinterpret_cast<Widget>(box));
+    return XtGeometryYes;
+  }
+  child->core.width = saved_width;
+  child->core.height = saved_height;
+  child->core.border_width = saved_border;
+  return XtGeometryNo;
+}
+
+static void ChangeManaged(Widget w) {
+  TryNewLayout(AsBox(w));
+  Resize(w);
+}

@@ -1,0 +1,504 @@
+// Form: places each child at a distance from the Form's edges or from the
+// siblings it names, sizes itself to hold them all, and on a resize moves and
+// stretches the children by the edge types they chose.
+#include <kiv/FormP.h>
+
+#include <X11/Xmu/Converters.h>
+
+#include <algorithm>
+
+#include "init/WordConverter.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define RES(name, klass, type, size, offset, default_type, default_value)                    \
+  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
+   const_cast<char*>(default_type), (XtPointer)(default_value)}
+
+static XtResource resources[] = {
+    RES(XtNdefaultDistance, XtCThickness, XtRInt, sizeof(int),
+        XtOffsetOf(FormRec, form.default_spacing), XtRImmediate, 4),
+};
+
+// A distance left at this value is replaced by the Form's "defaultDistance".
+static constexpr int kUseDefaultDistance = -99999;
+
+#define OFFSET(field) XtOffsetOf(FormConstraintsRec, form.field)
+#define EDGE(name, field) \
+  RES(name, XtCEdge, XtREdgeType, sizeof(KivEdgeType), OFFSET(field), XtRImmediate, KivRubber)
+
+static XtResource constraintResources[] = {
+    EDGE(XtNtop, top),
+    EDGE(XtNbottom, bottom),
+    EDGE(XtNleft, left),
+    EDGE(XtNright, right),
+    RES(XtNhorizDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dx), XtRImmediate,
+        kUseDefaultDistance),
+    RES(XtNfromHoriz, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(horiz_base), XtRImmediate,
+        nullptr),
+    RES(XtNvertDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dy), XtRImmediate,
+        kUseDefaultDistance),
+    RES(XtNfromVert, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(vert_base), XtRImmediate,
+        nullptr),
+    RES(XtNresizable, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(allow_resize),
+        XtRImmediate, False),
+};
+
+#undef EDGE
+#undef OFFSET
+#undef RES
+
+// The "EdgeType" converter: case-insensitive words, a warning for any other.
+static constexpr kiv::Word kEdgeTypes[] = {
+    {"chaintop", KivChainTop},     {"chainbottom", KivChainBottom}, {"chainleft", KivChainLeft},
+    {"chainright", KivChainRight}, {"rubber", KivRubber},
+};
+static kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::WarnAndFail, 1000};
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void ClassPartInitialize(WidgetClass);
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Resize(Widget);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void ChangeManaged(Widget);
+static void ConstraintInitialize(Widget, Widget, ArgList, Cardinal*);
+static void ConstraintDestroy(Widget);
+static Boolean ConstraintSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static Boolean Layout(FormWidget, unsigned int, unsigned int, Boolean);
+
+extern "C" {
+
+FormClassRec formClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&constraintClassRec),
+            .class_name = const_cast<char*>("Form"),
+            .widget_size = sizeof(FormRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = ClassPartInitialize,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .realize = XtInheritRealize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = True,
+            .compress_exposure = True,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = nullptr,
+            .resize = Resize,
+            .expose = XtInheritExpose,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = QueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .composite_class =
+        {
+            .geometry_manager = GeometryManager,
+            .change_managed = ChangeManaged,
+            .insert_child = XtInheritInsertChild,
+            .delete_child = XtInheritDeleteChild,
+            .extension = nullptr,
+        },
+    .constraint_class =
+        {
+            .resources = constraintResources,
+            .num_resources = XtNumber(constraintResources),
+            .constraint_size = sizeof(FormConstraintsRec),
+            .initialize = ConstraintInitialize,
+            .destroy = ConstraintDestroy,
+            .set_values = ConstraintSetValues,
+            .extension = nullptr,
+        },
+    .form_class = {.layout = Layout},
+};
+
+WidgetClass formWidgetClass = reinterpret_cast<WidgetClass>(&formClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Methods
+
+namespace {
+
+FormWidget AsForm(Widget w) { return reinterpret_cast<FormWidget>(w); }
+FormConstraintsPart& Constraints(Widget child) {
+  return reinterpret_cast<FormConstraints>(child->core.constraints)->form;
+}
+
+template <class F>
+void ForEachManagedChild(FormWidget fw, F&& f) {
+  for (Cardinal i = 0; i < fw->composite.num_children; ++i)
+    if (XtIsManaged(fw->composite.children[i])) f(fw->composite.children[i]);
+}
+
+// Runs the layout method of the Form's own class, so that a subclass's
+// replacement takes effect.
+Boolean ClassLayout(FormWidget fw, unsigned int width, unsigned int height, Boolean force) {
+  auto wc = reinterpret_cast<FormWidgetClass>(XtClass(reinterpret_cast<Widget>(fw)));
+  return wc->form_class.layout(fw, width, height, force);
+}
+
+// Only siblings have a place to be measured from; a base elsewhere in the
+// widget tree has no constraint record of this Form.
+Widget SiblingBase(Widget child, Widget base) {
+  return base && XtParent(base) == XtParent(child) ? base : nullptr;
+}
+
+int OuterSize(Dimension size, Dimension border) { return size + 2 * border; }
+
+// Places one child after the siblings it is chained to (the chain walk).
+void LayoutChild(Widget child) {
+  FormConstraintsPart& c = Constraints(child);
+  switch (c.layout_state) {
+    case KivLayoutDone:
+      return;
+    case KivLayoutInProgress: {
+      String params[] = {XtName(child), XtName(XtParent(child))};
+      Cardinal num_params = XtNumber(params);
+      XtAppWarningMsg(XtWidgetToApplicationContext(child), "constraintLoop", "kivFormLayout",
+                      "KivToolkitError",
+                      "constraint loop detected while laying out child '%s' in FormWidget '%s'",
+                      params, &num_params);
+      return;
+    }
+    case KivLayoutPending:
+      c.layout_state = KivLayoutInProgress;
+      break;
+  }
+
+  c.new_x = static_cast<Position>(c.dx);
+  c.new_y = static_cast<Position>(c.dy);
+  if (Widget base = SiblingBase(child, c.horiz_base)) {
+    LayoutChild(base);
+    c.new_x = static_cast<Position>(
+        c.new_x + Constraints(base).new_x + OuterSize(base->core.width, base->core.border_width));
+  }
+  if (Widget base = SiblingBase(child, c.vert_base)) {
+    LayoutChild(base);
+    c.new_y = static_cast<Position>(c.new_y + Constraints(base).new_y +
+                                    OuterSize(base->core.height, base->core.border_width));
+  }
+  c.layout_state = KivLayoutDone;
+}
+
+struct FormRequest {
+  bool always_resize;       // the parent granted exactly what was asked
+  Dimension width, height;  // the size finally asked for, or kept when refused
+};
+
+// Asks the Form's parent for a new size; a compromise is taken as it is.
+FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width,
+                               Dimension height) {
+  if (width == fw->core.width && height == fw->core.height) return {true, width, height};
+
+  XtWidgetGeometry request{}, reply{};
+  request.request_mode = CWWidth | CWHeight | (query_only ? XtCWQueryOnly : 0);
+  request.width = width;
+  request.height = height;
+
+  fw->form.resize_is_no_op = True;  // the children are placed by the caller
+  bool always_resize;
+  XtGeometryResult result = XtMakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
+  if (result == XtGeometryAlmost) {
+    request = reply;
+    // A query stays a query when it takes up the compromise.
+    if (query_only) request.request_mode |= XtCWQueryOnly;
+    XtMakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
+    always_resize = false;
+  } else {
+    always_resize = result == XtGeometryYes;
+  }
+  fw->form.resize_is_no_op = False;
+  // Refused, the Form keeps the size it has: that is what it can offer.
+  if (result == XtGeometryNo) return {false, fw->core.width, fw->core.height};
+  return {always_resize, request.width, request.height};
+}
+
+// A coordinate moved from the old Form size to the new one by an edge type.
+Position TransformCoord(Position c, Dimension old_size, Dimension new_size, KivEdgeType edge) {
+  switch (edge) {
+    case KivRubber:
+      if (old_size != 0) return static_cast<Position>(int{c} * int{new_size} / int{old_size});
+      return c;
+    case KivChainBottom:
+    case KivChainRight:
+      return static_cast<Position>(c + new_size - old_size);
+    default:
+      return c;
+  }
+}
+
+}  // namespace
+
+static void ClassInitialize() {
+  static XtConvertArgRec parentArg[] = {
+      {XtWidgetBaseOffset, reinterpret_cast<XtPointer>(XtOffsetOf(WidgetRec, core.parent)),
+       sizeof(Widget)},
+  };
+  KivInitializeWidgetSet();
+  edgeTypes.MakeQuarks();
+  XtAddConverter(XtRString, XtREdgeType, kiv::CvtStringToWord<edgeTypes>, nullptr, 0);
+  XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArg,
+                     XtNumber(parentArg), XtCacheNone, nullptr);
+}
+
+static void ClassPartInitialize(WidgetClass wc) {
+  auto c = reinterpret_cast<FormWidgetClass>(wc);
+  auto super = reinterpret_cast<FormWidgetClass>(wc->core_class.superclass);
+  if (c->form_class.layout == XtInheritLayout) c->form_class.layout = super->form_class.layout;
+}
+
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  FormWidget fw = AsForm(new_w);
+  fw->form.old_width = new_w->core.width;
+  fw->form.old_height = new_w->core.height;
+  fw->form.no_refigure = 0;
+  fw->form.needs_relayout = False;
+  fw->form.resize_in_layout = True;
+  fw->form.resize_is_no_op = False;
+}
+
+// The Form's layout step: places every managed child by its chain, asks the
+// parent for the size that holds them and, if it got it (or force is set),
+// moves the children there.
+static Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
+  for (Cardinal i = 0; i < fw->composite.num_children; ++i)
+    Constraints(fw->composite.children[i]).layout_state = KivLayoutPending;
+
+  Dimension maxx = 1, maxy = 1;
+  ForEachManagedChild(fw, [&](Widget child) {
+    LayoutChild(child);
+    const FormConstraintsPart& c = Constraints(child);
+    auto right = static_cast<Position>(
+        c.new_x + OuterSize(child->core.width, child->core.border_width));
+    auto bottom = static_cast<Position>(
+        c.new_y + OuterSize(child->core.height, child->core.border_width));
+    if (right > int{maxx}) maxx = static_cast<Dimension>(right);
+    if (bottom > int{maxy}) maxy = static_cast<Dimension>(bottom);
+  });
+
+  fw->form.preferred_width = static_cast<Dimension>(maxx + fw->form.default_spacing);
+  fw->form.preferred_height = static_cast<Dimension>(maxy + fw->form.default_spacing);
+
+  Boolean placed = False;
+  if (fw->form.resize_in_layout) {
+    FormRequest answer =
+        ChangeFormGeometry(fw, false, fw->form.preferred_width, fw->form.preferred_height);
+    fw->form.old_width = fw->core.width;
+    fw->form.old_height = fw->core.height;
+    placed = answer.always_resize || (fw->core.width >= fw->form.preferred_width &&
+                                      fw->core.height >= fw->form.preferred_height);
+    if (force) placed = True;
+    if (placed) {
+      ForEachManagedChild(fw, [&](Widget child) {
+        const FormConstraintsPart& c = Constraints(child);
+        if (fw->form.no_refigure) {
+          // Frozen: only the record moves; KivFormDoLayout moves the window.
+          child->core.x = c.new_x;
+          child->core.y = c.new_y;
+        } else {
+          XtMoveWidget(child, c.new_x, c.new_y);
+        }
+      });
+    }
+  }
+  fw->form.needs_relayout = False;
+  return placed;
+}
+
+static void Resize(Widget w) {
+  FormWidget fw = AsForm(w);
+  if (!fw->form.resize_is_no_op) {
+    const Dimension old_w = fw->form.old_width, old_h = fw->form.old_height;
+    const Dimension new_w = w->core.width, new_h = w->core.height;
+    ForEachManagedChild(fw, [&](Widget child) {
+      FormConstraintsPart& c = Constraints(child);
+      const int border2 = 2 * child->core.border_width;
+      const Position x = TransformCoord(child->core.x, old_w, new_w, c.left);
+      const Position y = TransformCoord(child->core.y, old_h, new_h, c.top);
+      c.virtual_width = static_cast<short>(
+          TransformCoord(static_cast<Position>(child->core.x + c.virtual_width + border2), old_w,
+                         new_w, c.right) -
+          (x + border2));
+      c.virtual_height = static_cast<short>(
+          TransformCoord(static_cast<Position>(child->core.y + c.virtual_height + border2), old_h,
+                         new_h, c.bottom) -
+          (y + border2));
+      // Shown at least one pixel wide; the virtual size keeps the true one.
+      XtConfigureWidget(child, x, y, static_cast<Dimension>(std::max<short>(c.virtual_width, 1)),
+                        static_cast<Dimension>(std::max<short>(c.virtual_height, 1)),
+                        child->core.border_width);
+    });
+  }
+  fw->form.old_width = w->core.width;
+  fw->form.old_height = w->core.height;
+}
+
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
+  // "defaultDistance" takes effect at the next layout.
+  return False;
+}
+
+static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
+                                      XtWidgetGeometry* reply) {
+  FormWidget fw = AsForm(w);
+  reply->request_mode = CWWidth | CWHeight;
+  reply->width = fw->form.preferred_width;
+  reply->height = fw->form.preferred_height;
+  if ((request->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
+      request->width == reply->width && request->height == reply->height)
+    return XtGeometryYes;
+  if (reply->width == w->core.width && reply->height == w->core.height) return XtGeometryNo;
+  return XtGeometryAlmost;
+}
+
+static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
+                                        XtWidgetGeometry*) {
+  FormWidget fw = AsForm(XtParent(child));
+  FormConstraintsPart& c = Constraints(child);
+
+  // Refused; a constraint change that waited for this request is applied.
+  auto refuse = [&] {
+    if (fw->form.needs_relayout) ClassLayout(fw, 0, 0, True);
+    return XtGeometryNo;
+  };
+
+  const XtGeometryMask mode = request->request_mode;
+  if ((mode & ~(XtCWQueryOnly | CWWidth | CWHeight)) || !c.allow_resize) return refuse();
+
+  const Dimension width = (mode & CWWidth) ? request->width : child->core.width;
+  const Dimension height = (mode & CWHeight) ? request->height : child->core.height;
+  if (width == child->core.width && height == child->core.height) return refuse();
+
+  const Dimension old_width = child->core.width, old_height = child->core.height;
+  auto restore = [&] {
+    child->core.width = old_width;
+    child->core.height = old_height;
+  };
+  child->core.width = width;
+  child->core.height = height;
+
+  if (mode & XtCWQueryOnly) {
+    // Measure with the asked size, change nothing, and ask the parent whether
+    // it would give the Form the size that needs.
+    fw->form.resize_in_layout = False;
+    ClassLayout(fw, width, height, False);
+    restore();
+    fw->form.resize_in_layout = True;
+    FormRequest answer =
+        ChangeFormGeometry(fw, true, fw->form.preferred_width, fw->form.preferred_height);
+    return answer.always_resize || (answer.width >= fw->form.preferred_width &&
+                                    answer.height >= fw->form.preferred_height)
+               ? XtGeometryYes
+               : XtGeometryNo;
+  }
+
+  if (!ClassLayout(fw, width, height, False)) {
+    restore();
+    return XtGeometryNo;
+  }
+  c.virtual_width = static_cast<short>(child->core.width);
+  c.virtual_height = static_cast<short>(child->core.height);
+  if (fw->form.no_refigure) {
+    // Frozen: the window follows at KivFormDoLayout(w, True).
+    c.deferred_resize = True;
+    return XtGeometryDone;
+  }
+  return XtGeometryYes;
+}
+
+static void ChangeManaged(Widget w) {
+  FormWidget fw = AsForm(w);
+  ForEachManagedChild(fw, [](Widget child) {
+    // A size of 1 is what a resize clamps to: the virtual size stays true.
+    FormConstraintsPart& c = Constraints(child);
+    if (child->core.width != 1) c.virtual_width = static_cast<short>(child->core.width);
+    if (child->core.height != 1) c.virtual_height = static_cast<short>(child->core.height);
+  });
+  ClassLayout(fw, w->core.width, w->core.height, True);
+}
+
+static void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  FormConstraintsPart& c = Constraints(new_w);
+  FormWidget fw = AsForm(XtParent(new_w));
+  c.virtual_width = static_cast<short>(new_w->core.width);
+  c.virtual_height = static_cast<short>(new_w->core.height);
+  if (c.dx == kUseDefaultDistance) c.dx = fw->form.default_spacing;
+  if (c.dy == kUseDefaultDistance) c.dy = fw->form.default_spacing;
+  c.deferred_resize = False;
+}
+
+// A destroyed child may be the base of siblings: they are then placed from
+// the Form's edge instead of following a pointer to a freed widget.
+static void ConstraintDestroy(Widget w) {
+  FormWidget fw = AsForm(XtParent(w));
+  if (fw->core.being_destroyed) return;  // the siblings go with the Form
+  for (Cardinal i = 0; i < fw->composite.num_children; ++i) {
+    Widget sibling = fw->composite.children[i];
+    if (sibling == w || sibling->core.being_destroyed) continue;
+    FormConstraintsPart& c = Constraints(sibling);
+    if (c.horiz_base == w) c.horiz_base = nullptr;
+    if (c.vert_base == w) c.vert_base = nullptr;
+  }
+}
+
+static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  const FormConstraintsPart& was = Constraints(current);
+  const FormConstraintsPart& now = Constraints(new_w);
+  if (was.top == now.top && was.bottom == now.bottom && was.left == now.left &&
+      was.right == now.right && was.dx == now.dx && was.dy == now.dy &&
+      was.horiz_base == now.horiz_base && was.vert_base == now.vert_base)
+    return False;
+
+  FormWidget fw = AsForm(XtParent(new_w));
+  const bool geometry_unchanged =
+      current->core.x == new_w->core.x && current->core.y == new_w->core.y &&
+      current->core.width == new_w->core.width && current->core.height == new_w->core.height &&
+      current->core.border_width == new_w->core.border_width;
+  if (XtClass(XtParent(new_w)) == formWidgetClass && geometry_unchanged) {
+    Layout(fw, 0, 0, True);
+    // The layout has moved this child already.  The Intrinsics compare the
+    // child with `current` after this method and would take the move for a
+    // request of the child's own (which the Form refuses) and undo it.
+    current->core.x = new_w->core.x;
+    current->core.y = new_w->core.y;
+  } else
+    fw->form.needs_relayout = True;  // applied when the geometry request arrives
+  return False;
+}
+
+extern "C" void KivFormDoLayout(Widget w, Boolean doit) {
+  FormWidget fw = AsForm(w);
+  fw->form.no_refigure = !doit;
+  if (!doit || !XtIsRealized(w)) return;
+  ForEachManagedChild(fw, [](Widget child) {
+    if (XtIsWidget(child) && XtIsRealized(child))
+      XMoveResizeWindow(XtDisplay(child), XtWindow(child), child->core.x, child->core.y,
+                        child->core.width, child->core.height);
+    FormConstraintsPart& c = Constraints(child);
+    if (c.deferred_resize && XtClass(child)->core_class.resize) {
+      XtClass(child)->core_class.resize(child);
+      c.deferred_resize = False;
+    }
+  });
+}

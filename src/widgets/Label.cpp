@@ -1,0 +1,434 @@
+// Label: text of one or several lines, or a pixmap, with an optional bitmap to
+// its left, justified inside a ThreeD frame and stippled while insensitive.
+// Command and its subclasses reuse the measuring, positioning and drawing
+// through Label's resize and expose.
+#include <kiv/LabelP.h>
+
+#include <kiv/Command.h>
+
+#include <X11/Xmu/Converters.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "base/Graphics.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(LabelRec, label.field)
+#define RES(name, klass, type, size, offset, default_type, default_value)                    \
+  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
+   const_cast<char*>(default_type), (XtPointer)(default_value)}
+
+static XtResource resources[] = {
+    RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground), XtRString,
+        XtDefaultForeground),
+    RES(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), OFFSET(font), XtRString,
+        XtDefaultFont),
+    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
+        XtDefaultFontSet),
+    RES(XtNlabel, XtCLabel, XtRString, sizeof(String), OFFSET(label), XtRString, nullptr),
+    RES(XtNencoding, XtCEncoding, XtRUnsignedChar, sizeof(unsigned char), OFFSET(encoding),
+        XtRImmediate, 0),
+    RES(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), OFFSET(justify), XtRImmediate,
+        XtJustifyCenter),
+    RES(XtNinternalWidth, XtCWidth, XtRDimension, sizeof(Dimension), OFFSET(internal_width),
+        XtRImmediate, 4),
+    RES(XtNinternalHeight, XtCHeight, XtRDimension, sizeof(Dimension), OFFSET(internal_height),
+        XtRImmediate, 2),
+    RES(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), OFFSET(left_bitmap),
+        XtRImmediate, None),
+    RES(XtNbitmap, XtCPixmap, XtRBitmap, sizeof(Pixmap), OFFSET(pixmap), XtRImmediate, None),
+    RES(XtNresize, XtCResize, XtRBoolean, sizeof(Boolean), OFFSET(resize), XtRImmediate, True),
+    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
+        XtOffsetOf(LabelRec, threeD.shadow_width), XtRImmediate, 0),
+    RES(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+        XtOffsetOf(LabelRec, core.border_width), XtRImmediate, 1),
+};
+
+#undef RES
+#undef OFFSET
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Resize(Widget);
+static void Redisplay(Widget, XEvent*, Region);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static void Destroy(Widget);
+static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+
+extern "C" {
+
+LabelClassRec labelClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&threeDClassRec),
+            .class_name = const_cast<char*>("Label"),
+            .widget_size = sizeof(LabelRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .realize = XtInheritRealize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = True,
+            .compress_exposure = XtExposeCompressSeries,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = Destroy,
+            .resize = Resize,
+            .expose = Redisplay,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = QueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .simple_class = {.change_sensitive = XtInheritChangeSensitive},
+    .threeD_class = {.draw_shadows = XtInheritDrawShadows},
+    .label_class = {.extension = nullptr},
+};
+
+WidgetClass labelWidgetClass = reinterpret_cast<WidgetClass>(&labelClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+static LabelPart& PartOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->label; }
+static ThreeDPart& FrameOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->threeD; }
+static bool IsInternational(Widget w) {
+  return reinterpret_cast<LabelWidget>(w)->simple.international;
+}
+
+static kiv::TextGCs GCsOf(Widget w) {
+  LabelPart& part = PartOf(w);
+  return {part.normal_gc, part.gray_gc, part.stipple};
+}
+
+static void MakeGCs(Widget w) {
+  LabelPart& part = PartOf(w);
+  GCsOf(w).Make(w, part.foreground, w->core.background_pixel, part.font, IsInternational(w));
+}
+
+// Calls `line` for every line of `text`: each piece ended by a newline, then
+// the text after the last newline when it is not empty.  A trailing newline
+// thus adds no empty line; two newlines in a row make an empty one.
+template <class LineFn>
+static void ForEachLine(std::string_view text, LineFn&& line) {
+  for (;;) {
+    auto end = text.find('\n');
+    if (end == std::string_view::npos) {
+      if (!text.empty()) line(text);
+      return;
+    }
+    line(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+}
+
+static std::string_view TextOf(const LabelPart& part) {
+  return part.label ? std::string_view(part.label) : std::string_view();
+}
+
+static int LineWidth(Widget w, std::string_view line) {
+  LabelPart& part = PartOf(w);
+  int bytes = static_cast<int>(line.size());
+  if (IsInternational(w)) return XmbTextEscapement(part.fontset, line.data(), bytes);
+  if (part.encoding)
+    return XTextWidth16(part.font, reinterpret_cast<const XChar2b*>(line.data()), bytes / 2);
+  return XTextWidth(part.font, line.data(), bytes);
+}
+
+static int LineHeight(Widget w) {
+  LabelPart& part = PartOf(w);
+  if (IsInternational(w)) return XExtentsOfFontSet(part.fontset)->max_ink_extent.height;
+  return part.font->max_bounds.ascent + part.font->max_bounds.descent;
+}
+
+struct PixmapGeometry {
+  unsigned width, height, depth;
+};
+
+// None, or a pixmap whose geometry cannot be read, has no geometry.
+static std::optional<PixmapGeometry> GeometryOf(Widget w, Pixmap pixmap) {
+  Window root;
+  int x, y;
+  unsigned border;
+  PixmapGeometry g;
+  if (pixmap == None ||
+      !XGetGeometry(XtDisplay(w), pixmap, &root, &x, &y, &g.width, &g.height, &border, &g.depth))
+    return std::nullopt;
+  return g;
+}
+
+// Sets label width, height and length from the pixmap or the text.
+static void Measure(Widget w) {
+  LabelPart& part = PartOf(w);
+  if (auto pixmap = GeometryOf(w, part.pixmap)) {
+    part.label_width = static_cast<Dimension>(pixmap->width);
+    part.label_height = static_cast<Dimension>(pixmap->height);
+    part.label_len = static_cast<Dimension>(pixmap->depth);
+    return;
+  }
+
+  std::string_view text = TextOf(part);
+  int widest = 0, lines = 0;
+  ForEachLine(text, [&](std::string_view line) {
+    widest = std::max(widest, LineWidth(w, line));
+    ++lines;
+  });
+  part.label_width = static_cast<Dimension>(widest);
+  part.label_height = static_cast<Dimension>(std::max(lines, 1) * LineHeight(w));
+  // A one-line length is kept below the several-lines mark.
+  constexpr size_t kLongestOneLine = KIV_LABEL_MULTI_LINE - 1;
+  part.label_len = text.find('\n') != std::string_view::npos
+                       ? KIV_LABEL_MULTI_LINE
+                       : static_cast<Dimension>(std::min(text.size(), kLongestOneLine));
+}
+
+static int PreferredWidth(Widget w) {
+  LabelPart& part = PartOf(w);
+  int width = part.label_width + 2 * part.internal_width + 2 * FrameOf(w).shadow_width;
+  if (part.left_bitmap != None) width += static_cast<int>(part.lbm_width) + part.internal_width;
+  return width;
+}
+
+static int PreferredHeight(Widget w) {
+  LabelPart& part = PartOf(w);
+  return part.label_height + 2 * part.internal_height + 2 * FrameOf(w).shadow_width;
+}
+
+// The left bitmap's offset below the top margin, centring it in the inside;
+// negative when the bitmap is taller than the inside.
+static void PlaceLeftBitmap(Widget w) {
+  LabelPart& part = PartOf(w);
+  part.lbm_y = part.lbm_height == 0
+                   ? 0
+                   : (static_cast<int>(w->core.height) - static_cast<int>(part.lbm_height) -
+                      2 * part.internal_height - 2 * FrameOf(w).shadow_width) /
+                         2;
+}
+
+static void RecordLeftBitmap(Widget w) {
+  LabelPart& part = PartOf(w);
+  auto bitmap = GeometryOf(w, part.left_bitmap);
+  part.lbm_width = bitmap ? bitmap->width : 0;
+  part.lbm_height = bitmap ? bitmap->height : 0;
+  PlaceLeftBitmap(w);
+}
+
+// Places the contents for a window of width x height.  Justification moves
+// the block as a whole, and never left of the left margin or the left
+// bitmap: a label too wide for its window overflows on the right.
+static void PlaceContents(Widget w, int width, int height) {
+  LabelPart& part = PartOf(w);
+  int s = FrameOf(w).shadow_width;
+  int left_edge = s + part.internal_width;
+  if (part.left_bitmap != None) left_edge += static_cast<int>(part.lbm_width) + part.internal_width;
+
+  int x;
+  switch (part.justify) {
+    case XtJustifyLeft: x = left_edge; break;
+    case XtJustifyRight: x = width - (part.label_width + part.internal_width + s); break;
+    default: x = (width - part.label_width) / 2; break;
+  }
+  part.label_x = static_cast<Position>(std::max(x, left_edge));
+  part.label_y = static_cast<Position>((height - part.label_height) / 2);
+}
+
+// Command draws its own frame (sunken while pressed), so Label's expose
+// leaves the frame to it.
+static bool DrawsOwnFrame(Widget w) { return XtIsSubclass(w, commandWidgetClass); }
+
+static void DrawText(Widget w, GC gc) {
+  LabelPart& part = PartOf(w);
+  Display* dpy = XtDisplay(w);
+  Window window = XtWindow(w);
+  int x = part.label_x;
+  if (IsInternational(w)) {
+    const XRectangle& ink = XExtentsOfFontSet(part.fontset)->max_ink_extent;
+    int baseline = part.label_y + std::abs(ink.y);
+    ForEachLine(TextOf(part), [&](std::string_view line) {
+      XmbDrawString(dpy, window, part.fontset, gc, x, baseline, line.data(),
+                    static_cast<int>(line.size()));
+      baseline += ink.height;
+    });
+    return;
+  }
+  int baseline = part.label_y + part.font->max_bounds.ascent;
+  ForEachLine(TextOf(part), [&](std::string_view line) {
+    int bytes = static_cast<int>(line.size());
+    if (part.encoding)
+      XDrawString16(dpy, window, gc, x, baseline, reinterpret_cast<const XChar2b*>(line.data()),
+                    bytes / 2);
+    else
+      XDrawString(dpy, window, gc, x, baseline, line.data(), bytes);
+    baseline += part.font->max_bounds.ascent + part.font->max_bounds.descent;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void ClassInitialize() {
+  KivInitializeWidgetSet();
+  XtAddConverter(XtRString, XtRJustify, XmuCvtStringToJustify, nullptr, 0);
+}
+
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  LabelPart& part = PartOf(new_w);
+  const char* text = part.label ? part.label : new_w->core.name;
+  part.label = text ? XtNewString(text) : nullptr;
+
+  MakeGCs(new_w);
+  Measure(new_w);
+  if (new_w->core.height == 0) new_w->core.height = static_cast<Dimension>(PreferredHeight(new_w));
+  RecordLeftBitmap(new_w);
+  if (new_w->core.width == 0) new_w->core.width = static_cast<Dimension>(PreferredWidth(new_w));
+
+  part.label_x = part.label_y = 0;
+  XtClass(new_w)->core_class.resize(new_w);
+}
+
+static void Resize(Widget w) {
+  PlaceContents(w, w->core.width, w->core.height);
+  PlaceLeftBitmap(w);
+}
+
+static void Redisplay(Widget w, XEvent* event, Region region) {
+  LabelPart& part = PartOf(w);
+  if (!DrawsOwnFrame(w) && FrameOf(w).shadow_width != 0)
+    reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, event, region,
+                                                                               True);
+
+  if (region) {
+    // The contents' box, reaching back over the left bitmap when there is one.
+    int x = part.label_x, width = part.label_width;
+    if (part.lbm_width != 0) {
+      x = part.internal_width;
+      if (part.label_x > part.internal_width) width += part.label_x - part.internal_width;
+    }
+    if (XRectInRegion(region, x, part.label_y, static_cast<unsigned>(width),
+                      part.label_height) == RectangleOut)
+      return;
+  }
+
+  GC gc = XtIsSensitive(w) ? part.normal_gc : part.gray_gc;
+  Display* dpy = XtDisplay(w);
+  if (part.pixmap != None) {
+    if (part.label_len == 1)
+      XCopyPlane(dpy, part.pixmap, XtWindow(w), gc, 0, 0, part.label_width, part.label_height,
+                 part.label_x, part.label_y, 1L);
+    else
+      XCopyArea(dpy, part.pixmap, XtWindow(w), gc, 0, 0, part.label_width, part.label_height,
+                part.label_x, part.label_y);
+    return;
+  }
+
+  if (part.left_bitmap != None && part.lbm_width != 0) {
+    int s = FrameOf(w).shadow_width;
+    XCopyPlane(dpy, part.left_bitmap, XtWindow(w), gc, 0, 0, part.lbm_width, part.lbm_height,
+               part.internal_width + s, part.internal_height + s + part.lbm_y, 1L);
+  }
+  DrawText(w, gc);
+}
+
+static bool InArgs(const char* name, ArgList args, Cardinal count) {
+  for (Cardinal i = 0; i < count; ++i)
+    if (std::strcmp(args[i].name, name) == 0) return true;
+  return false;
+}
+
+static Font FontId(const XFontStruct* font) { return font ? font->fid : None; }
+
+static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList args,
+                         Cardinal* num_args) {
+  LabelPart& old_part = PartOf(current);
+  LabelPart& part = PartOf(new_w);
+  const bool bitmap_given = InArgs(XtNbitmap, args, *num_args);
+  const bool width_given = InArgs(XtNwidth, args, *num_args);
+  const bool height_given = InArgs(XtNheight, args, *num_args);
+  bool content_changed = false, redisplay = false;
+
+  if (part.label == nullptr) part.label = new_w->core.name;
+
+  if (part.left_bitmap != old_part.left_bitmap || part.encoding != old_part.encoding ||
+      (IsInternational(new_w) && part.fontset != old_part.fontset))
+    content_changed = true;
+
+  if (part.label != old_part.label) {
+    // Copy before freeing: the new text may point into the old one.
+    if (part.label != new_w->core.name) part.label = XtNewString(part.label);
+    if (old_part.label != current->core.name) XtFree(old_part.label);
+    content_changed = true;
+  }
+
+  if (content_changed || part.font != old_part.font || part.justify != old_part.justify ||
+      bitmap_given) {
+    Measure(new_w);
+    content_changed = true;
+  }
+
+  if (content_changed) {
+    if (part.resize && request->core.height == current->core.height && !height_given)
+      new_w->core.height = static_cast<Dimension>(PreferredHeight(new_w));
+    // The left bitmap's size is needed for drawing even when the widget
+    // keeps its size.
+    RecordLeftBitmap(new_w);
+    if (part.resize && request->core.width == current->core.width && !width_given)
+      new_w->core.width = static_cast<Dimension>(PreferredWidth(new_w));
+  }
+
+  if (part.foreground != old_part.foreground ||
+      new_w->core.background_pixel != current->core.background_pixel ||
+      FontId(part.font) != FontId(old_part.font)) {
+    GCsOf(new_w).Release(new_w);
+    MakeGCs(new_w);
+    redisplay = true;
+  }
+
+  if (part.internal_width != old_part.internal_width ||
+      part.internal_height != old_part.internal_height || content_changed)
+    PlaceContents(new_w, current->core.width, current->core.height);
+
+  return content_changed || redisplay || XtIsSensitive(current) != XtIsSensitive(new_w);
+}
+
+static void Destroy(Widget w) {
+  LabelPart& part = PartOf(w);
+  if (part.label != w->core.name) XtFree(part.label);
+  GCsOf(w).Release(w);
+}
+
+static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
+                                      XtWidgetGeometry* preferred) {
+  preferred->request_mode = CWWidth | CWHeight;
+  preferred->width = static_cast<Dimension>(PreferredWidth(w));
+  preferred->height = static_cast<Dimension>(PreferredHeight(w));
+  constexpr XtGeometryMask kSize = CWWidth | CWHeight;
+  if ((intended->request_mode & kSize) == kSize && intended->width == preferred->width &&
+      intended->height == preferred->height)
+    return XtGeometryYes;
+  if (preferred->width == w->core.width && preferred->height == w->core.height)
+    return XtGeometryNo;
+  return XtGeometryAlmost;
+}

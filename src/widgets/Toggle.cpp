@@ -1,0 +1,329 @@
+// Toggle: a Command that keeps its pressed state.  A click flips it and calls
+// its callbacks with the new state.  Toggles joined into a radio group unset
+// each other: each member's node links it to the others, and the group is
+// nothing but that doubly linked list.
+#include <kiv/ToggleP.h>
+
+#include <X11/Xmu/Converters.h>
+
+#include <cstring>
+
+#include "init/Messages.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(ToggleRec, field)
+#define RES(name, klass, type, size, field, default_type, default_value)                     \
+  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
+   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+
+static XtResource resources[] = {
+    RES(XtNstate, XtCState, XtRBoolean, sizeof(Boolean), command.set, XtRString, "off"),
+    RES(XtNradioGroup, XtCWidget, XtRWidget, sizeof(Widget), toggle.widget, XtRImmediate, nullptr),
+    RES(XtNradioData, XtCRadioData, XtRPointer, sizeof(XtPointer), toggle.radio_data,
+        XtRImmediate, nullptr),
+};
+
+#undef RES
+#undef OFFSET
+
+// ---------------------------------------------------------------------------
+// Actions and translations
+
+static void SetAction(Widget, XEvent*, String*, Cardinal*);
+static void ToggleAction(Widget, XEvent*, String*, Cardinal*);
+static void NotifyAction(Widget, XEvent*, String*, Cardinal*);
+
+static XtActionsRec actions[] = {
+    {const_cast<char*>("toggle"), ToggleAction},
+    {const_cast<char*>("notify"), NotifyAction},
+    {const_cast<char*>("set"), SetAction},
+};
+
+static char defaultTranslations[] =
+    "<EnterWindow>:\t    highlight(Always)\t\n"
+    "     <LeaveWindow>:\t    unhighlight()\t\n"
+    "     <Btn1Down>,<Btn1Up>:   toggle() notify()";
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+
+extern "C" {
+
+ToggleClassRec toggleClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&commandClassRec),
+            .class_name = const_cast<char*>("Toggle"),
+            .widget_size = sizeof(ToggleRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .realize = XtInheritRealize,
+            .actions = actions,
+            .num_actions = XtNumber(actions),
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = False,
+            .compress_exposure = True,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = nullptr,
+            .resize = XtInheritResize,
+            .expose = XtInheritExpose,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = defaultTranslations,
+            .query_geometry = XtInheritQueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .simple_class = {.change_sensitive = XtInheritChangeSensitive},
+    .threeD_class = {.draw_shadows = XtInheritDrawShadows},
+    .label_class = {.extension = nullptr},
+    .command_class = {.extension = nullptr},
+    .toggle_class = {.Set = nullptr, .Unset = nullptr},
+};
+
+WidgetClass toggleWidgetClass = reinterpret_cast<WidgetClass>(&toggleClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Class initialization
+
+// The radio group resource names a sibling toggle in a resource file.
+static XtConvertArgRec parentArgs[] = {
+    {XtWidgetBaseOffset, reinterpret_cast<XtPointer>(XtOffsetOf(WidgetRec, core.parent)),
+     sizeof(Widget)},
+};
+
+// Toggle changes its state through Command's own "set" and "unset" actions,
+// found by name in Command's action table.
+static void ClassInitialize() {
+  KivInitializeWidgetSet();
+  XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArgs,
+                     XtNumber(parentArgs), XtCacheNone, nullptr);
+
+  XtActionList list = nullptr;
+  Cardinal count = 0;
+  XtGetActionList(commandWidgetClass, &list, &count);
+  ToggleClassPart& part = toggleClassRec.toggle_class;
+  part.Set = part.Unset = nullptr;
+  for (Cardinal i = 0; i < count; ++i) {
+    if (std::strcmp(list[i].string, "set") == 0) part.Set = list[i].proc;
+    if (std::strcmp(list[i].string, "unset") == 0) part.Unset = list[i].proc;
+    if (part.Set && part.Unset) {
+      XtFree(reinterpret_cast<char*>(list));
+      return;
+    }
+  }
+  XtFree(reinterpret_cast<char*>(list));
+  kiv::Error("Aborting, due to errors resolving bindings in the Toggle widget.");
+}
+
+// ---------------------------------------------------------------------------
+// Radio groups
+
+static ToggleWidget AsToggle(Widget w) { return reinterpret_cast<ToggleWidget>(w); }
+
+// A widget's node in its group; null outside any group, and for a widget
+// that is not a toggle at all.
+static KivRadioGroup* NodeOf(Widget w) {
+  if (w == nullptr || !XtIsSubclass(w, toggleWidgetClass)) return nullptr;
+  return AsToggle(w)->toggle.radio_group;
+}
+
+// Visits every member of the group of `node` once: from the last node in
+// forward order back to the first.
+template <typename Visit>
+static void ForEachMember(KivRadioGroup* node, Visit visit) {
+  while (node->next) node = node->next;
+  for (; node; node = node->prev) visit(node->widget);
+}
+
+// Gives w a node, linked in just before `before` when there is one.  Both
+// neighbours are relinked: a walk goes forward to the end and comes back
+// along the backward links, so a node missing from either chain is skipped.
+static void AddToGroup(Widget w, KivRadioGroup* before) {
+  auto node = reinterpret_cast<KivRadioGroup*>(XtMalloc(sizeof(KivRadioGroup)));
+  node->widget = w;
+  node->next = before;
+  node->prev = before ? before->prev : nullptr;
+  if (node->prev) node->prev->next = node;
+  if (before) before->prev = node;
+  AsToggle(w)->toggle.radio_group = node;
+}
+
+// Joins w to the group of `member`, making a group of the two when `member`
+// belongs to none.
+static void JoinGroupOf(Widget w, Widget member) {
+  if (KivRadioGroup* node = NodeOf(member)) {
+    AddToGroup(w, node);
+  } else {
+    AddToGroup(member, nullptr);
+    AddToGroup(w, NodeOf(member));
+  }
+}
+
+static void RemoveFromGroup(Widget w) {
+  KivRadioGroup* node = NodeOf(w);
+  if (node == nullptr) return;
+  if (node->prev) node->prev->next = node->next;
+  if (node->next) node->next->prev = node->prev;
+  XtFree(reinterpret_cast<char*>(node));
+  AsToggle(w)->toggle.radio_group = nullptr;
+}
+
+static void RemoveFromGroupCallback(Widget w, XtPointer, XtPointer) { RemoveFromGroup(w); }
+
+// A radio group member named for w: another toggle.  Anything else (a widget
+// of another class, or w itself) gives no group.
+static Widget GroupMember(Widget w, Widget member) {
+  if (member == nullptr || member == w || !XtIsSubclass(member, toggleWidgetClass)) return nullptr;
+  return member;
+}
+
+static void CallWithState(Widget w) {
+  XtCallCallbacks(w, XtNcallback,
+                  reinterpret_cast<XtPointer>(static_cast<long>(AsToggle(w)->command.set)));
+}
+
+static void ClassUnset(Widget w, Widget target) {
+  Cardinal no_params = 0;
+  reinterpret_cast<ToggleWidgetClass>(XtClass(w))->toggle_class.Unset(target, nullptr, nullptr,
+                                                                       &no_params);
+}
+
+// Unsets every set member of w's group, w included, each with its callbacks.
+static void TurnOffRadioSiblings(Widget w) {
+  KivRadioGroup* node = NodeOf(w);
+  if (node == nullptr) return;
+  ForEachMember(node, [w](Widget member) {
+    if (AsToggle(member)->command.set) {
+      ClassUnset(w, member);
+      CallWithState(member);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
+  ToggleWidget tw = AsToggle(new_w);
+  tw->toggle.radio_group = nullptr;
+  if (tw->toggle.radio_data == nullptr) tw->toggle.radio_data = new_w->core.name;
+
+  if (Widget member = GroupMember(new_w, tw->toggle.widget)) JoinGroupOf(new_w, member);
+  XtAddCallback(new_w, XtNdestroyCallback, RemoveFromGroupCallback, nullptr);
+
+  // Command's initialize has cleared the state; a toggle created set goes
+  // through "set" so that its group loses its set member.
+  if (AsToggle(request)->command.set) SetAction(new_w, nullptr, nullptr, nullptr);
+}
+
+static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, Cardinal*) {
+  ToggleWidget old_tw = AsToggle(current), tw = AsToggle(new_w);
+  if (old_tw->toggle.widget != tw->toggle.widget)
+    KivToggleChangeRadioGroup(new_w, tw->toggle.widget);
+
+  // Command unsets a button that becomes insensitive; a toggle asked to be
+  // set keeps its state.
+  if (XtIsSensitive(current) && !XtIsSensitive(new_w) && AsToggle(request)->command.set)
+    tw->command.set = True;
+
+  if (old_tw->command.set != tw->command.set) {
+    // The change goes through Set or Unset, which repaint (and, for set, turn
+    // the group's other member off); no callbacks are called.
+    tw->command.set = old_tw->command.set;
+    ToggleAction(new_w, nullptr, nullptr, nullptr);
+  }
+  return False;
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+static void SetAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  Cardinal no_params = 0;
+  TurnOffRadioSiblings(w);
+  reinterpret_cast<ToggleWidgetClass>(XtClass(w))
+      ->toggle_class.Set(w, event, params, num_params ? num_params : &no_params);
+}
+
+static void ToggleAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  Cardinal no_params = 0;
+  if (AsToggle(w)->command.set)
+    reinterpret_cast<ToggleWidgetClass>(XtClass(w))
+        ->toggle_class.Unset(w, event, params, num_params ? num_params : &no_params);
+  else
+    SetAction(w, event, params, num_params);
+}
+
+static void NotifyAction(Widget w, XEvent*, String*, Cardinal*) { CallWithState(w); }
+
+// ---------------------------------------------------------------------------
+// Radio group functions
+
+extern "C" {
+
+void KivToggleChangeRadioGroup(Widget w, Widget radio_group) {
+  if (w == nullptr || !XtIsSubclass(w, toggleWidgetClass)) return;
+  RemoveFromGroup(w);
+  Widget member = GroupMember(w, radio_group);
+  if (member == nullptr) return;
+  // A set toggle joining a group: the group's set member gives way.
+  if (AsToggle(w)->command.set) KivToggleUnsetCurrent(member);
+  JoinGroupOf(w, member);
+}
+
+XtPointer KivToggleGetCurrent(Widget radio_group) {
+  KivRadioGroup* node = NodeOf(radio_group);
+  if (node == nullptr) return nullptr;
+  XtPointer current = nullptr;
+  ForEachMember(node, [&current](Widget member) {
+    if (current == nullptr && AsToggle(member)->command.set)
+      current = AsToggle(member)->toggle.radio_data;
+  });
+  return current;
+}
+
+void KivToggleSetCurrent(Widget radio_group, XtPointer radio_data) {
+  if (radio_group == nullptr || !XtIsSubclass(radio_group, toggleWidgetClass)) return;
+  Widget chosen = nullptr;
+  if (KivRadioGroup* node = NodeOf(radio_group)) {
+    ForEachMember(node, [&](Widget member) {
+      if (chosen == nullptr && AsToggle(member)->toggle.radio_data == radio_data) chosen = member;
+    });
+  } else if (AsToggle(radio_group)->toggle.radio_data == radio_data) {
+    chosen = radio_group;
+  }
+  if (chosen == nullptr || AsToggle(chosen)->command.set) return;
+  SetAction(chosen, nullptr, nullptr, nullptr);
+  CallWithState(chosen);
+}
+
+void KivToggleUnsetCurrent(Widget radio_group) {
+  if (radio_group == nullptr || !XtIsSubclass(radio_group, toggleWidgetClass)) return;
+  if (AsToggle(radio_group)->command.set) {
+    ClassUnset(radio_group, radio_group);
+    CallWithState(radio_group);
+  }
+  TurnOffRadioSiblings(radio_group);
+}
+
+}  // extern "C"

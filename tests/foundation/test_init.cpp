@@ -1,0 +1,146 @@
+// Widget-set initialization, the class registry and the shared word converter.
+#include "KivTest.h"
+
+#include <X11/IntrinsicP.h>
+#include <X11/ShellP.h>
+#include <kiv/Registry.h>
+#include <kiv/SimpleP.h>
+#include <kiv/VendorShellP.h>
+
+#include <string>
+#include <vector>
+
+#include "init/WordConverter.h"
+
+namespace {
+
+TEST(Initialize, FirstCallInitializesTheVendorShellOnce) {
+  XtToolkitInitialize();
+  EXPECT_FALSE(vendorShellClassRec.core_class.class_inited);
+  KivInitializeWidgetSet();
+  EXPECT_TRUE(vendorShellClassRec.core_class.class_inited);
+  KivInitializeWidgetSet();  // no effect, no second initialization
+  EXPECT_TRUE(vendorShellClassRec.core_class.class_inited);
+}
+
+TEST(Initialize, ClassInitializationOfSimpleRunsIt) {
+  XtToolkitInitialize();
+  XtInitializeWidgetClass(simpleWidgetClass);
+  EXPECT_TRUE(vendorShellClassRec.core_class.class_inited);
+}
+
+// Every label of the full registry, in the order it is stored.
+const char* const kStoredOrder[] = {
+    "applicationShell", "asciiSink", "asciiSrc", "asciiText", "box", "command", "composite",
+    "constraint", "core", "dialog", "form", "grip", "label", "layout", "list", "menuButton",
+    "object", "overrideShell", "paned", "panner", "porthole", "rect", "repeater", "scrollbar",
+    "shell", "simpleMenu", "simple", "smeBSB", "smeLine", "smeThreeD", "sme", "stripChart",
+    "textSink", "textSrc", "text", "threeD", "toggle", "topLevelShell", "transientShell", "tree",
+    "vendorShell", "viewport", "wmShell"};
+
+TEST(Registry, RowsFollowTheStoredOrderAndNameTheirClasses) {
+  ASSERT_GT(KivWidgetCount, 0);
+  size_t next = 0;
+  for (int i = 0; i < KivWidgetCount; ++i) {
+    const XmuWidgetNode& node = KivWidgetArray[i];
+    ASSERT_NE(node.label, nullptr);
+    ASSERT_NE(node.widget_class_ptr, nullptr);
+    ASSERT_NE(*node.widget_class_ptr, nullptr) << node.label;
+    while (next < std::size(kStoredOrder) && node.label != std::string(kStoredOrder[next])) ++next;
+    ASSERT_LT(next, std::size(kStoredOrder)) << "row " << i << " \"" << node.label
+                                             << "\" is out of order or unknown";
+    // Only the label and the class pointer are set; Xmu fills in the rest.
+    EXPECT_EQ(node.superclass, nullptr);
+    EXPECT_EQ(node.lowered_label, nullptr);
+    EXPECT_EQ(node.resources, nullptr);
+    EXPECT_EQ(node.data, nullptr);
+  }
+  EXPECT_EQ(sizeof(XmuWidgetNode), 15 * sizeof(void*));
+}
+
+TEST(Registry, XmuBuildsTheClassTreeFromIt) {
+  XtToolkitInitialize();
+  std::vector<XmuWidgetNode> nodes(KivWidgetArray, KivWidgetArray + KivWidgetCount);
+  XmuWnInitializeNodes(nodes.data(), static_cast<int>(nodes.size()));
+  XmuWidgetNode* simple = XmuWnNameToNode(nodes.data(), static_cast<int>(nodes.size()), "simple");
+  ASSERT_NE(simple, nullptr);
+  EXPECT_EQ(*simple->widget_class_ptr, simpleWidgetClass);
+  ASSERT_NE(simple->superclass, nullptr);
+  EXPECT_STREQ(simple->superclass->label, "core");
+  XmuWidgetNode* vendor =
+      XmuWnNameToNode(nodes.data(), static_cast<int>(nodes.size()), "vendorShell");
+  ASSERT_NE(vendor, nullptr);
+  EXPECT_EQ(*vendor->widget_class_ptr, reinterpret_cast<WidgetClass>(&vendorShellClassRec));
+  XmuWidgetNode* top =
+      XmuWnNameToNode(nodes.data(), static_cast<int>(nodes.size()), "topLevelShell");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->superclass, vendor);
+}
+
+// The shared mechanism of the library's word converters, exercised through
+// the Intrinsics' conversion machinery with tables of its own.
+constexpr kiv::Word kEdges[] = {{"chaintop", 0}, {"chainbottom", 1}, {"chainleft", 2},
+                                {"chainright", 3}, {"rubber", 4}};
+kiv::WordConverter edges{"edgeType", kEdges, kiv::UnknownWord::WarnAndFail, 1000};
+constexpr kiv::Word kKinds[] = {{"file", 0}, {"string", 1}};
+kiv::WordConverter kinds{"kind", kKinds, kiv::UnknownWord::RepeatLast};
+constexpr kiv::Word kModes[] = {{"read", 0}, {"append", 1}, {"edit", 2}};
+kiv::WordConverter modes{"mode", kModes, kiv::UnknownWord::Fail};
+
+class WordConverters : public kivtest::XTest {
+ protected:
+  void SetUp() override {
+    XTest::SetUp();
+    XtAppAddConverter(app_, XtRString, "TestEdge", kiv::CvtStringToWord<edges>, nullptr, 0);
+    XtAppAddConverter(app_, XtRString, "TestKind", kiv::CvtStringToWord<kinds>, nullptr, 0);
+    XtAppAddConverter(app_, XtRString, "TestMode", kiv::CvtStringToWord<modes>, nullptr, 0);
+  }
+  // The converted value, or -1 when the conversion failed.
+  int Convert(const char* type, const std::string& word) {
+    XrmValue from{static_cast<unsigned>(word.size() + 1), const_cast<char*>(word.c_str())};
+    int value = -1;
+    XrmValue to{sizeof value, reinterpret_cast<XPointer>(&value)};
+    return XtConvertAndStore(top_, XtRString, &from, type, &to) ? value : -1;
+  }
+};
+
+TEST_F(WordConverters, CompareCaseInsensitively) {
+  struct Case {
+    const char* type;
+    const char* word;
+    int value;
+  } cases[] = {
+      {"TestEdge", "ChainLeft", 2}, {"TestEdge", "CHAINLEFT", 2}, {"TestEdge", "chainleft", 2},
+      {"TestEdge", "Rubber", 4},    {"TestEdge", "chainTop", 0},  {"TestMode", "EDIT", 2},
+      {"TestMode", "Append", 1},    {"TestKind", "String", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.type, c.word), c.value) << c.word;
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(WordConverters, UnknownWordWarnsAndFailsWhenAsked) {
+  EXPECT_EQ(Convert("TestEdge", "chain-left"), -1);
+  ASSERT_FALSE(Warnings().empty());
+  EXPECT_EQ(Warnings().front().text, "Cannot convert string \"chain-left\" to type edgeType");
+}
+
+TEST_F(WordConverters, UnknownWordFailsSilently) {
+  EXPECT_EQ(Convert("TestMode", "write"), -1);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(WordConverters, UnknownWordRepeatsTheLastValue) {
+  EXPECT_EQ(Convert("TestKind", "strnig"), 0);  // nothing produced yet: the first value
+  EXPECT_EQ(Convert("TestKind", "STRING"), 1);
+  EXPECT_EQ(Convert("TestKind", "fiel"), 1);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(WordConverters, OverlongStringIsAnUnknownWord) {
+  EXPECT_EQ(Convert("TestEdge", std::string(999, 'x')), -1);
+  EXPECT_EQ(Convert("TestEdge", "rubber" + std::string(5000, ' ')), -1);
+  EXPECT_EQ(Convert("TestMode", std::string(6000, 'e')), -1);
+  EXPECT_EQ(Convert("TestKind", std::string(5119, 'a')), 0);
+}
+
+}  // namespace

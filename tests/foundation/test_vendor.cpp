@@ -1,0 +1,189 @@
+// The library's vendor shell under the Intrinsics' shells: class chain, the
+// "shellext" object, focus, layout above the input-method strip, geometry
+// answers and the compound-text converter.
+#include "KivTest.h"
+
+#include <X11/IntrinsicP.h>
+#include <X11/ShellP.h>
+#include <X11/Xutil.h>
+#include <kiv/SimpleP.h>
+#include <kiv/VendorShellP.h>
+
+#include <string>
+
+namespace {
+
+class VendorTest : public kivtest::XTest {
+ protected:
+  std::vector<std::string> FallbackResources() override {
+    return {"*second.shellext.preeditType: Root", "*second.shellext.sharedIc: True"};
+  }
+  static Widget ExtensionOf(Widget shell) {
+    auto composite = reinterpret_cast<CompositeWidget>(shell);
+    for (Cardinal i = 0; i < composite->composite.num_children; ++i)
+      if (std::string(XtName(composite->composite.children[i])) == "shellext")
+        return composite->composite.children[i];
+    return nullptr;
+  }
+  static KivVendorShellExtPart& RecordOf(Widget shell) {
+    return reinterpret_cast<KivVendorShellExtWidget>(ExtensionOf(shell))->vendor_ext;
+  }
+  Widget MakeChild(Widget parent, const char* name, Dimension w, Dimension h) {
+    return XtVaCreateManagedWidget(name, simpleWidgetClass, parent, XtNwidth, w, XtNheight, h,
+                                   XtNborderWidth, 0, nullptr);
+  }
+  // Resizes the shell's window as a window manager would, then lets the
+  // shell see the ConfigureNotify.
+  void ResizeFromOutside(Widget shell, unsigned w, unsigned h) {
+    XResizeWindow(dpy_, XtWindow(shell), w, h);
+    WaitFor([&] { return shell->core.width == w && shell->core.height == h; });
+    ProcessPending();
+  }
+};
+
+TEST_F(VendorTest, IntrinsicsShellsDeriveFromThisVendorShell) {
+  auto ours = reinterpret_cast<WidgetClass>(&vendorShellClassRec);
+  EXPECT_EQ(vendorShellWidgetClass, ours);
+  EXPECT_EQ(ours->core_class.superclass, reinterpret_cast<WidgetClass>(&wmShellClassRec));
+  for (WidgetClass shell_class : {XtClass(top_), topLevelShellWidgetClass,
+                                  transientShellWidgetClass, applicationShellWidgetClass}) {
+    bool through_ours = false;
+    for (WidgetClass c = shell_class; c; c = c->core_class.superclass)
+      through_ours = through_ours || c == ours;
+    EXPECT_TRUE(through_ours) << shell_class->core_class.class_name;
+  }
+  EXPECT_TRUE(XtIsVendorShell(top_));
+}
+
+TEST_F(VendorTest, EveryShellCarriesItsExtensionObject) {
+  Widget popup = XtCreatePopupShell("popup", transientShellWidgetClass, top_, nullptr, 0);
+  Widget second = XtVaAppCreateShell("second", "Second", topLevelShellWidgetClass, dpy_, nullptr);
+  for (Widget shell : {top_, popup, second}) {
+    Widget ext = ExtensionOf(shell);
+    ASSERT_NE(ext, nullptr) << XtName(shell);
+    EXPECT_FALSE(XtIsWidget(ext));
+    EXPECT_STREQ(XtClass(ext)->core_class.class_name, "VendorShellExt");
+    EXPECT_EQ(RecordOf(shell).shell, shell);
+    EXPECT_EQ(RecordOf(shell).im_area_height, 0);
+  }
+  // Defaults, and resources set per shell through the extension's name.
+  EXPECT_STREQ(RecordOf(top_).preedit_type, "OverTheSpot,OffTheSpot,Root");
+  EXPECT_TRUE(RecordOf(top_).open_im);
+  EXPECT_FALSE(RecordOf(top_).shared_ic);
+  EXPECT_EQ(RecordOf(top_).input_method, nullptr);
+  EXPECT_STREQ(RecordOf(second).preedit_type, "Root");
+  EXPECT_TRUE(RecordOf(second).shared_ic);
+
+  // Creation arguments of the shell reach its extension object too.
+  Widget third = XtVaAppCreateShell("third", "Third", topLevelShellWidgetClass, dpy_,
+                                    XtNinputMethod, "@im=none", XtNopenIm, False, nullptr);
+  EXPECT_STREQ(RecordOf(third).input_method, "@im=none");
+  EXPECT_FALSE(RecordOf(third).open_im);
+  XtDestroyWidget(third);
+  XtDestroyWidget(second);
+  ProcessPending();
+}
+
+TEST_F(VendorTest, InputHintDefaultsToTrue) {
+  MakeChild(top_, "child", 50, 40);
+  RealizeAndWait();
+  XWMHints* hints = XGetWMHints(dpy_, XtWindow(top_));
+  ASSERT_NE(hints, nullptr);
+  EXPECT_TRUE(hints->flags & InputHint);
+  EXPECT_TRUE(hints->input);
+  XFree(hints);
+}
+
+TEST_F(VendorTest, FirstManagedChildGetsTheFocus) {
+  Widget first = XtVaCreateWidget("first", simpleWidgetClass, top_, XtNwidth, 10, XtNheight, 10,
+                                  nullptr);
+  Widget second = MakeChild(top_, "second", 10, 10);
+  RealizeAndWait();  // an unrealized shell's managed set is settled at realize
+  EXPECT_EQ(XtGetKeyboardFocusWidget(top_), second);
+  XtUnmanageChild(second);
+  XtManageChild(first);
+  EXPECT_EQ(XtGetKeyboardFocusWidget(top_), first);
+}
+
+TEST_F(VendorTest, WithoutAStripTheChildHasTheShellsFullSize) {
+  Widget child = MakeChild(top_, "child", 120, 80);
+  RealizeAndWait();
+  EXPECT_EQ(top_->core.width, 120);
+  EXPECT_EQ(top_->core.height, 80);
+  ResizeFromOutside(top_, 200, 150);
+  EXPECT_EQ(child->core.width, 200);
+  EXPECT_EQ(child->core.height, 150);
+  XWindowAttributes a;
+  XGetWindowAttributes(dpy_, XtWindow(child), &a);
+  EXPECT_EQ(a.width, 200);
+  EXPECT_EQ(a.height, 150);
+}
+
+TEST_F(VendorTest, ChildrenAreLaidOutAboveTheStrip) {
+  Widget child = MakeChild(top_, "child", 120, 80);
+  XtVaSetValues(top_, XtNallowShellResize, True, nullptr);
+  RecordOf(top_).im_area_height = 12;
+  RealizeAndWait();
+  ResizeFromOutside(top_, 200, 150);
+  EXPECT_EQ(child->core.width, 200);
+  EXPECT_EQ(child->core.height, 138);
+
+  // A child asking for a height makes the shell ask for it plus the strip.
+  XtWidgetGeometry request{};
+  request.request_mode = CWHeight;
+  request.height = 100;
+  EXPECT_EQ(XtMakeGeometryRequest(child, &request, nullptr), XtGeometryYes);
+  WaitFor([&] { return top_->core.height == 112; });
+  EXPECT_EQ(top_->core.height, 112);
+  EXPECT_EQ(child->core.height, 100);
+  EXPECT_EQ(child->core.width, 200);
+}
+
+TEST_F(VendorTest, GeometryRequestsTheShellRefuses) {
+  Widget child = MakeChild(top_, "child", 60, 40);
+  RealizeAndWait();
+  XtWidgetGeometry move{};
+  move.request_mode = CWX;
+  move.x = 5;
+  EXPECT_EQ(XtMakeGeometryRequest(child, &move, nullptr), XtGeometryNo);
+
+  XtVaSetValues(top_, XtNallowShellResize, False, nullptr);
+  XtWidgetGeometry grow{};
+  grow.request_mode = CWWidth;
+  grow.width = 90;
+  EXPECT_EQ(XtMakeGeometryRequest(child, &grow, nullptr), XtGeometryNo);
+  EXPECT_EQ(child->core.width, 60);
+
+  XtVaSetValues(top_, XtNallowShellResize, True, nullptr);
+  EXPECT_EQ(XtMakeGeometryRequest(child, &grow, nullptr), XtGeometryYes);
+  EXPECT_EQ(child->core.width, 90);
+}
+
+TEST_F(VendorTest, BorderWidthRequestPlacesTheChildAtMinusTheBorder) {
+  Widget child = MakeChild(top_, "child", 60, 40);
+  XtVaSetValues(top_, XtNallowShellResize, True, nullptr);
+  RealizeAndWait();
+  XtWidgetGeometry border{};
+  border.request_mode = CWBorderWidth;
+  border.border_width = 3;
+  EXPECT_EQ(XtMakeGeometryRequest(child, &border, nullptr), XtGeometryYes);
+  EXPECT_EQ(child->core.x, -3);
+  EXPECT_EQ(child->core.y, -3);
+}
+
+TEST_F(VendorTest, CompoundTextConvertsIntoOneSharedBuffer) {
+  auto convert = [&](const std::string& ct) {
+    XrmValue from{static_cast<unsigned>(ct.size()), const_cast<char*>(ct.data())};
+    XrmValue to{0, nullptr};
+    EXPECT_TRUE(XtConvertAndStore(top_, "CompoundText", &from, XtRString, &to));
+    return std::make_pair(std::string(to.addr, to.size), static_cast<void*>(to.addr));
+  };
+  auto [text, first_buffer] = convert("plain ascii");
+  EXPECT_EQ(text, "plain ascii");
+  auto [again, second_buffer] = convert("again");
+  EXPECT_EQ(again, "again");
+  EXPECT_EQ(first_buffer, second_buffer);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+}  // namespace
