@@ -9,7 +9,10 @@
    debug   Boolean  Boolean  False (print the solved tree on standard output)
 
    The "layout" resource is usually given as a string and converted by the
-   String-to-Layout converter; the records of the tree are in <kiv/LayoutP.h>. */
+   String-to-Layout converter; the records of the tree are in <kiv/LayoutP.h>.
+   A converted tree belongs to the widget that holds it: the widget frees it
+   when the resource is replaced and when it is destroyed.  A tree the
+   application built or parsed itself stays the application's. */
 #ifndef KIV_LAYOUT_H
 #define KIV_LAYOUT_H
 
