@@ -130,7 +130,10 @@ Boolean CvtStringToLayout(Display*, XrmValue*, Cardinal*, XrmValue* from, XrmVal
   LayoutBox* tree = nullptr;
   LayYYsetsource(from->addr);
   LayYYsetdest(&tree);
-  if (LayYYparse() != 0) return False;
+  const bool parsed = LayYYparse() == 0;
+  // The scanner keeps no pointer into the Intrinsics' string.
+  LayYYsetsource(nullptr);
+  if (!parsed) return False;
   if (to->addr != nullptr) {
     *reinterpret_cast<LayoutBox**>(to->addr) = tree;
   } else {

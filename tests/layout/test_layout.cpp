@@ -152,6 +152,14 @@ TEST_F(LayoutTest, UnusableVariablesAreFatal) {
     EXPECT_EXIT(MakeLayout(c.text, {{"a", 10, 10}}, 10, 10), testing::ExitedWithCode(1),
                 c.message)
         << c.text;
+
+  // A chain of thousands of variables, each defined by the one before.
+  std::string chain = "vertical { v0 = 1 ";
+  for (int i = 1; i <= 3000; ++i)
+    chain += "v" + std::to_string(i) + " = $v" + std::to_string(i - 1) + " ";
+  chain += "a $v3000 }";
+  EXPECT_EXIT(MakeLayout(chain.c_str(), {{"a", 10, 10}}, 10, 10), testing::ExitedWithCode(1),
+              "Layout: variable v[0-9]+ is nested too deeply");
 }
 
 TEST_F(LayoutTest, DebugPrintsTheSolvedTree) {
