@@ -16,8 +16,9 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clan
 cmake --build "$BUILD" --target fuzz_layout -j "$JOBS"
 mkdir -p "$BUILD/corpus"
 cd "$BUILD"
-# (strict_memcmp=0: see tests/fuzz/CMakeLists.txt.)
+# (strict_memcmp=0: see tests/fuzz/CMakeLists.txt.  Memory grows with every new
+# name: Xlib keeps every quark for good, hence the higher RSS limit.)
 ASAN_OPTIONS=detect_leaks=1:strict_memcmp=0 "$BUILD/tests/fuzz/fuzz_layout" \
-  -max_total_time="$SECONDS_TO_RUN" -timeout=10 -close_fd_mask=3 \
+  -max_total_time="$SECONDS_TO_RUN" -timeout=10 -close_fd_mask=3 -rss_limit_mb=4096 \
   -jobs="$JOBS" -workers="$JOBS" -artifact_prefix="$BUILD/" \
   "$BUILD/corpus" "$ROOT/tests/fuzz/corpus"
