@@ -2,15 +2,16 @@
 // bitmap, insensitive, and a sunken frame, once with stippled shadows
 // ("beNiceToColormap" True, the default) and once with computed colours.
 #include <X11/IntrinsicP.h>
-#include <X11/Composite.h>
 #include <X11/StringDefs.h>
+#include <kiv/Form.h>
 #include <kiv/LabelP.h>
 
-#include <algorithm>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "Rows.h"
 #include "Sections.h"
 
 namespace {
@@ -116,36 +117,14 @@ Pixmap ColourSwatch(Widget w) {
   return p;
 }
 
-// Lays widgets out left to right from (x, y), `gap` apart, top-aligned;
-// returns the bottom of the row.
-int Row(const std::vector<Widget>& widgets, int x, int y, int gap) {
-  int bottom = y;
-  for (Widget w : widgets) {
-    XtMoveWidget(w, static_cast<Position>(x), static_cast<Position>(y));
-    int width = w->core.width + 2 * w->core.border_width;
-    int height = w->core.height + 2 * w->core.border_width;
-    x += width + gap;
-    bottom = std::max(bottom, y + height);
-  }
-  return bottom;
-}
+// One row of labels in one shadow mode, below `above`; returns the row.
+Widget MakeLabelRow(Widget section, Widget above, Boolean be_nice, Pixmap check, Pixmap bulb,
+                    Pixmap swatch) {
+  Widget row = MakeRow(section, above, be_nice ? "stippled" : "computed",
+                       be_nice ? "Stippled shadows (beNiceToColormap True)"
+                               : "Computed shadow colours (beNiceToColormap False)");
 
-// One row of labels in one shadow mode; returns its bottom and widest x.
-std::pair<int, int> MakeRow(Widget area, int y, Boolean be_nice, Pixmap check, Pixmap bulb,
-                            Pixmap swatch) {
-  const char* caption = be_nice ? "Stippled shadows (beNiceToColormap True)"
-                                : "Computed shadow colours (beNiceToColormap False)";
-  static const char kBold[] = "-misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1";
-  Widget title = XtVaCreateManagedWidget("caption", labelWidgetClass, area, XtNlabel, caption,
-                                         XtNborderWidth, 0, XtNjustify, XtJustifyLeft,
-                                         XtNinternalWidth, 0, XtVaTypedArg, XtNfont, XtRString,
-                                         kBold, sizeof kBold, nullptr);
-  XtMoveWidget(title, 12, static_cast<Position>(y));
-  y += title->core.height + 6;
-
-  // Every label is created with its final resources: the plain Composite
-  // holding them grants no later size changes.
-  auto framed = [&](const char* name, std::vector<Arg> args,
+  auto framed = [&](Widget parent, const char* name, std::vector<Arg> args,
                     WidgetClass wc = labelWidgetClass) {
     const Arg common[] = {{const_cast<char*>(XtNshadowWidth), 2},
                           {const_cast<char*>(XtNborderWidth), 0},
@@ -153,7 +132,8 @@ std::pair<int, int> MakeRow(Widget area, int y, Boolean be_nice, Pixmap check, P
                           {const_cast<char*>(XtNinternalWidth), 8},
                           {const_cast<char*>(XtNinternalHeight), 6}};
     args.insert(args.begin(), std::begin(common), std::end(common));
-    return XtCreateManagedWidget(name, wc, area, args.data(), static_cast<Cardinal>(args.size()));
+    return XtCreateManagedWidget(name, wc, parent, args.data(),
+                                 static_cast<Cardinal>(args.size()));
   };
   auto arg = [](const char* name, auto value) {
     if constexpr (std::is_pointer_v<decltype(value)>)
@@ -162,56 +142,48 @@ std::pair<int, int> MakeRow(Widget area, int y, Boolean be_nice, Pixmap check, P
       return Arg{const_cast<char*>(name), static_cast<XtArgVal>(value)};
   };
 
-  Widget plain = framed("plain", {arg(XtNlabel, "Plain label")});
-  Widget lines = framed("lines", {arg(XtNlabel, "Several\nlines of\ntext")});
+  framed(row, "plain", {arg(XtNlabel, "Plain label")});
+  framed(row, "lines", {arg(XtNlabel, "Several\nlines of\ntext")});
 
-  // Three labels of one width, stacked, show the justifications.
-  Widget column[3];
-  const std::pair<const char*, XtJustify> justified[] = {
-      {"Left", XtJustifyLeft}, {"Center", XtJustifyCenter}, {"Right", XtJustifyRight}};
-  for (int i = 0; i < 3; ++i)
-    column[i] = framed("justified", {arg(XtNlabel, justified[i].first),
-                                     arg(XtNjustify, justified[i].second), arg(XtNwidth, 96),
-                                     arg(XtNinternalHeight, 1)});
-
-  Widget bitmap = framed("bitmap", {arg(XtNbitmap, bulb)});
-  Widget pixmap = framed("pixmap", {arg(XtNbitmap, swatch)});
-  Widget left = framed("leftBitmap", {arg(XtNlabel, "Left bitmap"), arg(XtNleftBitmap, check)});
-  Widget insensitive =
-      framed("insensitive", {arg(XtNlabel, "Insensitive"), arg(XtNsensitive, False)});
-  Widget sunken = framed("sunken", {arg(XtNlabel, "Sunken frame")},
-                         reinterpret_cast<WidgetClass>(&sunkenLabelClassRec));
-
-  // The justified column counts as one item of the row, as tall as the
-  // multi-line label.
-  int column_height = 0;
-  for (Widget w : column) column_height += w->core.height;
-  int bottom = Row({plain, lines}, 12, y, 12);
-  int column_x = lines->core.x + lines->core.width + 12;
-  int cy = y;
-  for (Widget w : column) {
-    XtMoveWidget(w, static_cast<Position>(column_x), static_cast<Position>(cy));
-    cy += w->core.height + 2;
+  // Three labels of one width stacked in a Form show the justifications;
+  // together they are exactly as tall as the three lines beside them.
+  Widget column = XtVaCreateManagedWidget("justified", formWidgetClass, row, XtNdefaultDistance,
+                                          0, XtNborderWidth, 0, nullptr);
+  struct Justified {
+    const char* name;
+    const char* text;
+    XtJustify justify;
+  };
+  const Justified justified[] = {{"left", "Left", XtJustifyLeft},
+                                 {"center", "Center", XtJustifyCenter},
+                                 {"right", "Right", XtJustifyRight}};
+  Widget upper = nullptr;
+  for (const Justified& j : justified) {
+    std::vector<Arg> args = {arg(XtNlabel, j.text), arg(XtNjustify, j.justify),
+                             arg(XtNwidth, 96), arg(XtNinternalHeight, 0)};
+    if (upper) args.insert(args.end(), {arg(XtNfromVert, upper), arg(XtNvertDistance, 2)});
+    upper = framed(column, j.name, std::move(args));
   }
-  bottom = std::max(bottom, cy - 2);
-  int rest_x = column_x + 96 + 12;
-  bottom = std::max(bottom, Row({bitmap, pixmap, left, insensitive, sunken}, rest_x, y, 12));
-  return {bottom, sunken->core.x + sunken->core.width};
+
+  framed(row, "bitmap", {arg(XtNbitmap, bulb)});
+  framed(row, "pixmap", {arg(XtNbitmap, swatch)});
+  framed(row, "leftBitmap", {arg(XtNlabel, "Left bitmap"), arg(XtNleftBitmap, check)});
+  framed(row, "insensitive", {arg(XtNlabel, "Insensitive"), arg(XtNsensitive, False)});
+  framed(row, "sunken", {arg(XtNlabel, "Sunken frame")},
+         reinterpret_cast<WidgetClass>(&sunkenLabelClassRec));
+  return row;
 }
 
 }  // namespace
 
 Widget MakeLabelsSection(Widget parent) {
-  Widget area = XtVaCreateManagedWidget("labelsSection", compositeWidgetClass, parent, XtNwidth,
-                                        10, XtNheight, 10, XtNborderWidth, 0, nullptr);
-  Pixmap check = XCreateBitmapFromData(XtDisplay(area), RootWindowOfScreen(XtScreen(area)),
+  Widget section = MakeSectionForm(parent, "labelsSection");
+  Pixmap check = XCreateBitmapFromData(XtDisplay(section), RootWindowOfScreen(XtScreen(section)),
                                        reinterpret_cast<const char*>(kCheckBits), 16, 16);
-  Pixmap bulb = BitmapFromRows(area, kBulb, 32);
-  Pixmap swatch = ColourSwatch(area);
+  Pixmap bulb = BitmapFromRows(section, kBulb, 32);
+  Pixmap swatch = ColourSwatch(section);
 
-  auto [first_bottom, first_right] = MakeRow(area, 10, True, check, bulb, swatch);
-  auto [bottom, right] = MakeRow(area, first_bottom + 16, False, check, bulb, swatch);
-  XtResizeWidget(area, static_cast<Dimension>(std::max(first_right, right) + 12),
-                 static_cast<Dimension>(bottom + 12), 0);
-  return area;
+  Widget stippled = MakeLabelRow(section, nullptr, True, check, bulb, swatch);
+  MakeLabelRow(section, stippled, False, check, bulb, swatch);
+  return section;
 }
