@@ -78,6 +78,32 @@ TEST_F(LayoutTest, ZeroSizeTakesThePreferredSize) {
   EXPECT_EQ(l->core.height, 30);
   ExpectGeometry(l, {"a", 0, 0, 40, 26, 2}, "preferred");
   ExpectGeometry(l, {"b", 49, 0, 10, 30}, "preferred");
+  XtDestroyWidget(l);
+
+  // Across, a child that shrinks more easily gives way: the box takes the
+  // rigid child's narrower width.
+  l = MakeLayout("vertical { a <- 1 inf * > b }", {{"a", 60, 10}, {"b", 40, 10}});
+  EXPECT_EQ(l->core.width, 40);
+  ExpectGeometry(l, {"a", 0, 0, 40, 10}, "across");
+}
+
+TEST_F(LayoutTest, ConverterStoresWhereAsked) {
+  XtInitializeWidgetClass(layoutWidgetClass);
+  const char text[] = "horizontal { a }";
+  XrmValue from{sizeof text, const_cast<XPointer>(text)};
+  // No address: the converter's own storage.
+  XrmValue to{0, nullptr};
+  ASSERT_TRUE(XtConvertAndStore(top_, XtRString, &from, XtRLayout, &to));
+  ASSERT_EQ(to.size, sizeof(LayoutBox*));
+  const LayoutBox* tree = *reinterpret_cast<LayoutBox**>(to.addr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->kind, LayoutCompositeBox);
+  // Too little room: the size needed is reported and nothing is written.
+  char small[2] = {'x', 'y'};
+  to = {sizeof small, small};
+  EXPECT_FALSE(XtConvertAndStore(top_, XtRString, &from, XtRLayout, &to));
+  EXPECT_EQ(to.size, sizeof(LayoutBox*));
+  EXPECT_EQ(small[0], 'x');
 }
 
 TEST_F(LayoutTest, DistributionByGlue) {
