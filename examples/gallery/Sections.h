@@ -17,3 +17,4 @@ struct GallerySection {
 Widget MakeSimpleSection(Widget parent);
 Widget MakeLabelsSection(Widget parent);
 Widget MakeButtonsSection(Widget parent);
+Widget MakeLayoutSection(Widget parent);

@@ -46,6 +46,7 @@ const GallerySection kSections[] = {
     {"simple", MakeSimpleSection, "Simple"},
     {"labels", MakeLabelsSection, "Label"},
     {"buttons", MakeButtonsSection, "Command and Toggle"},
+    {"layout", MakeLayoutSection, "Layout"},
 };
 
 // Stacks the gallery's title and the sections in a Form, each section below

@@ -9,6 +9,7 @@
 #include <kiv/Command.h>
 #include <kiv/Form.h>
 #include <kiv/Label.h>
+#include <kiv/Layout.h>
 #include <kiv/Simple.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
@@ -29,6 +30,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("core", coreWidgetClass),
     KIV_NODE("form", formWidgetClass),
     KIV_NODE("label", labelWidgetClass),
+    KIV_NODE("layout", layoutWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),

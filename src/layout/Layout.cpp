@@ -1,0 +1,363 @@
+// Layout: a constraint container that arranges its children by a layout
+// description, a tree of boxes and glue given as text in the "layout"
+// resource.  The children are named in the text by their widget names; each
+// child's natural size (its preferred size with its border) is kept in its
+// constraint record.
+#include <kiv/LayoutP.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
+
+#include "init/Messages.h"
+#include "layout/Solver.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(LayoutRec, layout.field)
+#define RES(name, klass, type, size, field, default_type, default_value)                     \
+  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
+   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+
+static XtResource resources[] = {
+    RES(XtNlayout, XtCLayout, XtRLayout, sizeof(LayoutBox*), layout, XtRImmediate, nullptr),
+    RES(XtNdebug, XtCBoolean, XtRBoolean, sizeof(Boolean), debug, XtRImmediate, False),
+};
+
+#undef RES
+#undef OFFSET
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void Destroy(Widget);
+static void Resize(Widget);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void ChangeManaged(Widget);
+static void InsertChild(Widget);
+
+extern "C" {
+
+LayoutClassRec layoutClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&constraintClassRec),
+            .class_name = const_cast<char*>("Layout"),
+            .widget_size = sizeof(LayoutRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = nullptr,
+            .initialize_hook = nullptr,
+            .realize = XtInheritRealize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = False,
+            .compress_exposure = XtExposeNoCompress,
+            .compress_enterleave = False,
+            .visible_interest = False,
+            .destroy = Destroy,
+            .resize = Resize,
+            .expose = nullptr,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = QueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .composite_class =
+        {
+            .geometry_manager = GeometryManager,
+            .change_managed = ChangeManaged,
+            .insert_child = InsertChild,
+            .delete_child = XtInheritDeleteChild,
+            .extension = nullptr,
+        },
+    .constraint_class =
+        {
+            .resources = nullptr,
+            .num_resources = 0,
+            .constraint_size = sizeof(LayoutConstraintsRec),
+            .initialize = nullptr,
+            .destroy = nullptr,
+            .set_values = nullptr,
+            .extension = nullptr,
+        },
+    .layout_class = {.unused = 0},
+};
+
+WidgetClass layoutWidgetClass = reinterpret_cast<WidgetClass>(&layoutClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// The String-to-Layout converter
+
+namespace {
+
+// Trees made by the converter, by conversion.  A converted tree belongs to
+// the widget that holds it: the widget frees it when the "layout" resource
+// is replaced and when it is destroyed (the Intrinsics do not run the
+// destructor of an uncached conversion made at creation).  The destructor,
+// when the Intrinsics do run it, frees what is left.  Conversions are
+// numbered, never reused, so a late destructor cannot free a newer tree that
+// happens to have the same address.
+std::unordered_map<std::uintptr_t, LayoutBox*> conversion_trees;
+std::unordered_map<const LayoutBox*, std::uintptr_t> tree_conversions;
+std::uintptr_t last_conversion = 0;
+
+Boolean CvtStringToLayout(Display*, XrmValue*, Cardinal*, XrmValue* from, XrmValue* to,
+                          XtPointer* converter_data) {
+  static LayoutBox* static_tree;
+  if (to->addr != nullptr && to->size < sizeof(LayoutBox*)) {
+    to->size = sizeof(LayoutBox*);
+    return False;
+  }
+  LayoutBox* tree = nullptr;
+  LayYYsetsource(from->addr);
+  LayYYsetdest(&tree);
+  const bool parsed = LayYYparse() == 0;
+  // The scanner keeps no pointer into the Intrinsics' string.
+  LayYYsetsource(nullptr);
+  if (!parsed) return False;
+  if (to->addr != nullptr) {
+    *reinterpret_cast<LayoutBox**>(to->addr) = tree;
+  } else {
+    static_tree = tree;
+    to->addr = reinterpret_cast<XPointer>(&static_tree);
+  }
+  to->size = sizeof(LayoutBox*);
+  std::uintptr_t conversion = ++last_conversion;
+  conversion_trees[conversion] = tree;
+  tree_conversions[tree] = conversion;
+  *converter_data = reinterpret_cast<XtPointer>(conversion);
+  return True;
+}
+
+void FreeConvertedLayout(XtAppContext, XrmValue*, XtPointer converter_data, XrmValue*,
+                         Cardinal*) {
+  auto it = conversion_trees.find(reinterpret_cast<std::uintptr_t>(converter_data));
+  if (it == conversion_trees.end()) return;
+  LayoutBox* tree = it->second;
+  tree_conversions.erase(tree);
+  conversion_trees.erase(it);
+  KivLayoutFreeTree(tree);
+}
+
+// Frees a tree the converter made (the application's own trees are its own).
+void ReleaseConvertedLayout(LayoutBox* tree) {
+  auto it = tree_conversions.find(tree);
+  if (it == tree_conversions.end()) return;
+  conversion_trees.erase(it->second);
+  tree_conversions.erase(it);
+  KivLayoutFreeTree(tree);
+}
+
+// ---------------------------------------------------------------------------
+// The solver's view of the widget
+
+LayoutConstraintsPart& Natural(Widget child) {
+  return reinterpret_cast<LayoutConstraints>(child->core.constraints)->layout;
+}
+
+Position ToPosition(int v) {
+  return static_cast<Position>(std::clamp(v, -32768, 32767));
+}
+Dimension ToDimension(int v) { return static_cast<Dimension>(std::clamp(v, 0, 65535)); }
+
+class WidgetHost {
+ public:
+  // Indexes the children by name (the first of a name wins, as with
+  // XtNameToWidget), so that a layout takes time linear in their number.
+  explicit WidgetHost(LayoutWidget l) {
+    children_.reserve(l->composite.num_children);
+    for (Cardinal i = 0; i < l->composite.num_children; ++i) {
+      Widget child = l->composite.children[i];
+      if (child->core.constraints) children_.try_emplace(child->core.xrm_name, child);
+    }
+  }
+
+  bool FindChild(XrmQuark name, kiv::layout::ChildSize* out) {
+    auto it = children_.find(name);
+    if (it == children_.end()) return false;
+    const LayoutConstraintsPart& natural = Natural(it->second);
+    out->widget = it->second;
+    out->natural[0] = natural.natural[0];
+    out->natural[1] = natural.natural[1];
+    out->border = natural.natural_border;
+    return true;
+  }
+
+  void Configure(Widget child, int x, int y, int width, int height, int border) {
+    XtConfigureWidget(child, ToPosition(x), ToPosition(y), ToDimension(width),
+                      ToDimension(height), ToDimension(border));
+  }
+
+  void VariableError(const char* format, XrmQuark name) {
+    kiv::Error(format, XrmQuarkToString(name));
+  }
+
+ private:
+  std::unordered_map<XrmQuark, Widget> children_;
+};
+
+void DoLayout(LayoutWidget l, bool attempt_resize) {
+  LayoutBox* root = l->layout.layout;
+  if (root == nullptr) return;
+  WidgetHost host(l);
+  kiv::layout::Solver solver(kiv::layout::HostOf(host));
+  solver.ComputeNatural(root, LayoutHorizontal);
+  Dimension preferred_width = ToDimension(root->natural[0]);
+  Dimension preferred_height = ToDimension(root->natural[1]);
+  if (l->core.width == 0 || l->core.height == 0) {
+    l->core.width = preferred_width;
+    l->core.height = preferred_height;
+  }
+  root->size[0] = l->core.width;
+  root->size[1] = l->core.height;
+  if (!solver.Distribute(root) && attempt_resize) {
+    Dimension width, height;
+    Widget w = reinterpret_cast<Widget>(l);
+    XtGeometryResult answer =
+        XtMakeResizeRequest(w, preferred_width, preferred_height, &width, &height);
+    if (answer == XtGeometryAlmost) answer = XtMakeResizeRequest(w, width, height, &width, &height);
+    // Laid out again only for a size the parent granted.
+    if ((answer == XtGeometryYes || answer == XtGeometryDone) &&
+        (l->core.width != root->size[0] || l->core.height != root->size[1])) {
+      root->size[0] = l->core.width;
+      root->size[1] = l->core.height;
+      solver.Distribute(root);
+    }
+  }
+  if (l->layout.debug) {
+    kiv::layout::PrintTree(root, stdout);
+    std::fflush(stdout);
+  }
+  solver.Position(root, 0, 0);
+}
+
+// A child's natural size: its preferred size with its border.
+void RefreshNatural(Widget child) {
+  XtWidgetGeometry preferred;
+  XtQueryGeometry(child, nullptr, &preferred);
+  LayoutConstraintsPart& natural = Natural(child);
+  natural.natural_border = preferred.border_width;
+  natural.natural[0] = preferred.width + 2 * preferred.border_width;
+  natural.natural[1] = preferred.height + 2 * preferred.border_width;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void ClassInitialize() {
+  XtSetTypeConverter(XtRString, XtRLayout, CvtStringToLayout, nullptr, 0, XtCacheNone,
+                     FreeConvertedLayout);
+}
+
+static void Destroy(Widget w) {
+  ReleaseConvertedLayout(reinterpret_cast<LayoutWidget>(w)->layout.layout);
+}
+
+static void Resize(Widget w) { DoLayout(reinterpret_cast<LayoutWidget>(w), false); }
+
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  auto old_l = reinterpret_cast<LayoutWidget>(current);
+  auto new_l = reinterpret_cast<LayoutWidget>(new_w);
+  if (old_l->layout.layout != new_l->layout.layout) {
+    ReleaseConvertedLayout(old_l->layout.layout);
+    DoLayout(new_l, true);
+  }
+  return False;
+}
+
+static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
+                                      XtWidgetGeometry* reply) {
+  if (request && !(request->request_mode & (CWWidth | CWHeight))) return XtGeometryYes;
+  auto l = reinterpret_cast<LayoutWidget>(w);
+  Dimension preferred[2] = {0, 0};
+  if (LayoutBox* root = l->layout.layout) {
+    WidgetHost host(l);
+    kiv::layout::Solver(kiv::layout::HostOf(host)).ComputeNatural(root, LayoutHorizontal);
+    preferred[0] = ToDimension(root->natural[0]);
+    preferred[1] = ToDimension(root->natural[1]);
+  }
+  reply->request_mode = 0;
+  XtGeometryResult result = XtGeometryYes;
+  if (request == nullptr) {
+    reply->width = preferred[0];
+    reply->height = preferred[1];
+    if (preferred[0] != w->core.width) reply->request_mode |= CWWidth;
+    if (preferred[1] != w->core.height) reply->request_mode |= CWHeight;
+    if (reply->request_mode) result = XtGeometryAlmost;
+    return result;
+  }
+  const struct {
+    XtGeometryMask bit;
+    Dimension requested, preferred, current;
+    Dimension XtWidgetGeometry::*field;
+  } sides[] = {
+      {CWWidth, request->width, preferred[0], w->core.width, &XtWidgetGeometry::width},
+      {CWHeight, request->height, preferred[1], w->core.height, &XtWidgetGeometry::height},
+  };
+  for (const auto& side : sides) {
+    if (!(request->request_mode & side.bit) || side.preferred <= side.requested) continue;
+    if (side.preferred == side.current) {
+      result = XtGeometryNo;
+    } else if (result != XtGeometryNo) {
+      result = XtGeometryAlmost;
+      reply->request_mode |= side.bit;
+      reply->*side.field = side.preferred;
+    }
+  }
+  return result;
+}
+
+static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
+                                        XtWidgetGeometry*) {
+  // A query changes nothing.
+  if (request->request_mode & XtCWQueryOnly) return XtGeometryYes;
+  LayoutConstraintsPart& natural = Natural(child);
+  const LayoutConstraintsPart before = natural;
+  XtGeometryMask mode = request->request_mode;
+  if (mode & CWBorderWidth) natural.natural_border = request->border_width;
+  if (mode & (CWBorderWidth | CWWidth))
+    natural.natural[0] =
+        ((mode & CWWidth) ? request->width : child->core.width) + 2 * natural.natural_border;
+  if (mode & (CWBorderWidth | CWHeight))
+    natural.natural[1] =
+        ((mode & CWHeight) ? request->height : child->core.height) + 2 * natural.natural_border;
+  if (natural.natural[0] != before.natural[0] || natural.natural[1] != before.natural[1] ||
+      natural.natural_border != before.natural_border)
+    DoLayout(reinterpret_cast<LayoutWidget>(XtParent(child)), true);
+  // The layout has configured the child already.
+  return XtGeometryDone;
+}
+
+static void ChangeManaged(Widget w) {
+  auto l = reinterpret_cast<LayoutWidget>(w);
+  for (Cardinal i = 0; i < l->composite.num_children; ++i)
+    if (XtIsManaged(l->composite.children[i])) RefreshNatural(l->composite.children[i]);
+  DoLayout(l, true);
+}
+
+static void InsertChild(Widget child) {
+  auto super = reinterpret_cast<CompositeWidgetClass>(layoutClassRec.core_class.superclass);
+  super->composite_class.insert_child(child);
+  RefreshNatural(child);
+}
