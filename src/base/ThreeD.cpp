@@ -7,41 +7,38 @@
 
 #include "base/Graphics.h"
 #include "base/Shadows.h"
+#include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(ThreeDRec, threeD.field)
-#define RES(name, klass, type, size, offset, default_type, default_value)                    \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
-   const_cast<char*>(default_type), (XtPointer)(default_value)}
 
 static XtResource resources[] = {
-    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), OFFSET(shadow_width),
+    KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), OFFSET(shadow_width),
         XtRImmediate, 2),
     // One default for both pixels: while they are equal initialize computes
     // both shadow colours from the background.
-    RES(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), OFFSET(top_shadow_pixel),
+    KIV_RESOURCE(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), OFFSET(top_shadow_pixel),
         XtRString, XtDefaultForeground),
-    RES(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),
+    KIV_RESOURCE(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),
         OFFSET(bottom_shadow_pixel), XtRString, XtDefaultForeground),
-    RES(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap),
+    KIV_RESOURCE(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap),
         OFFSET(top_shadow_pixmap), XtRImmediate, None),
-    RES(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
+    KIV_RESOURCE(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
         OFFSET(bottom_shadow_pixmap), XtRImmediate, None),
-    RES(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int),
+    KIV_RESOURCE(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int),
         OFFSET(top_shadow_contrast), XtRImmediate, 20),
-    RES(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
+    KIV_RESOURCE(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
         OFFSET(bottom_shadow_contrast), XtRImmediate, 40),
-    RES(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data), XtRPointer,
+    KIV_RESOURCE(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data), XtRPointer,
         nullptr),
-    RES(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),
+    KIV_RESOURCE(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),
         OFFSET(be_nice_to_colormap), XtRImmediate, True),
-    RES(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+    KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
         XtOffsetOf(ThreeDRec, core.border_width), XtRImmediate, 0),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

@@ -8,16 +8,14 @@
 #include <algorithm>
 
 #include "init/WordConverter.h"
+#include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
 // Resources
 
-#define RES(name, klass, type, size, offset, default_type, default_value)                    \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
-   const_cast<char*>(default_type), (XtPointer)(default_value)}
 
 static XtResource resources[] = {
-    RES(XtNdefaultDistance, XtCThickness, XtRInt, sizeof(int),
+    KIV_RESOURCE(XtNdefaultDistance, XtCThickness, XtRInt, sizeof(int),
         XtOffsetOf(FormRec, form.default_spacing), XtRImmediate, 4),
 };
 
@@ -26,28 +24,27 @@ static constexpr int kUseDefaultDistance = -99999;
 
 #define OFFSET(field) XtOffsetOf(FormConstraintsRec, form.field)
 #define EDGE(name, field) \
-  RES(name, XtCEdge, XtREdgeType, sizeof(KivEdgeType), OFFSET(field), XtRImmediate, KivRubber)
+  KIV_RESOURCE(name, XtCEdge, XtREdgeType, sizeof(KivEdgeType), OFFSET(field), XtRImmediate, KivRubber)
 
 static XtResource constraintResources[] = {
     EDGE(XtNtop, top),
     EDGE(XtNbottom, bottom),
     EDGE(XtNleft, left),
     EDGE(XtNright, right),
-    RES(XtNhorizDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dx), XtRImmediate,
+    KIV_RESOURCE(XtNhorizDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dx), XtRImmediate,
         kUseDefaultDistance),
-    RES(XtNfromHoriz, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(horiz_base), XtRImmediate,
+    KIV_RESOURCE(XtNfromHoriz, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(horiz_base), XtRImmediate,
         nullptr),
-    RES(XtNvertDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dy), XtRImmediate,
+    KIV_RESOURCE(XtNvertDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dy), XtRImmediate,
         kUseDefaultDistance),
-    RES(XtNfromVert, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(vert_base), XtRImmediate,
+    KIV_RESOURCE(XtNfromVert, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(vert_base), XtRImmediate,
         nullptr),
-    RES(XtNresizable, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(allow_resize),
+    KIV_RESOURCE(XtNresizable, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(allow_resize),
         XtRImmediate, False),
 };
 
 #undef EDGE
 #undef OFFSET
-#undef RES
 
 // The "EdgeType" converter: case-insensitive words, a warning for any other.
 static constexpr kiv::Word kEdgeTypes[] = {

@@ -12,14 +12,14 @@
 
 #include "init/Messages.h"
 #include "layout/Solver.h"
+#include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(LayoutRec, layout.field)
-#define RES(name, klass, type, size, field, default_type, default_value)                     \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
-   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+#define RES(name, klass, type, size, field, default_type, default_value) \
+  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
     RES(XtNlayout, XtCLayout, XtRLayout, sizeof(LayoutBox*), layout, XtRImmediate, nullptr),

@@ -12,31 +12,30 @@
 
 #include <cstring>
 
+#include "init/Resources.h"
+
 // ---------------------------------------------------------------------------
 // Resources
 
 static XtResource vendorResources[] = {
-    {const_cast<char*>(XtNinput), const_cast<char*>(XtCInput), const_cast<char*>(XtRBool),
-     sizeof(Bool), XtOffsetOf(VendorShellRec, wm.wm_hints.input), const_cast<char*>(XtRImmediate),
-     reinterpret_cast<XtPointer>(True)},
+    KIV_RESOURCE(XtNinput, XtCInput, XtRBool, sizeof(Bool),
+                 XtOffsetOf(VendorShellRec, wm.wm_hints.input), XtRImmediate, True),
 };
 
 #define EXT_OFFSET(field) XtOffsetOf(KivVendorShellExtRec, vendor_ext.field)
 
 static XtResource extResources[] = {
-    {const_cast<char*>(XtNinputMethod), const_cast<char*>(XtCInputMethod),
-     const_cast<char*>(XtRString), sizeof(String), EXT_OFFSET(input_method),
-     const_cast<char*>(XtRString), nullptr},
-    {const_cast<char*>(XtNpreeditType), const_cast<char*>(XtCPreeditType),
-     const_cast<char*>(XtRString), sizeof(String), EXT_OFFSET(preedit_type),
-     const_cast<char*>(XtRString), const_cast<char*>("OverTheSpot,OffTheSpot,Root")},
-    {const_cast<char*>(XtNopenIm), const_cast<char*>(XtCOpenIm), const_cast<char*>(XtRBoolean),
-     sizeof(Boolean), EXT_OFFSET(open_im), const_cast<char*>(XtRImmediate),
-     reinterpret_cast<XtPointer>(True)},
-    {const_cast<char*>(XtNsharedIc), const_cast<char*>(XtCSharedIc),
-     const_cast<char*>(XtRBoolean), sizeof(Boolean), EXT_OFFSET(shared_ic),
-     const_cast<char*>(XtRImmediate), reinterpret_cast<XtPointer>(False)},
+    KIV_RESOURCE(XtNinputMethod, XtCInputMethod, XtRString, sizeof(String),
+                 EXT_OFFSET(input_method), XtRString, nullptr),
+    KIV_RESOURCE(XtNpreeditType, XtCPreeditType, XtRString, sizeof(String),
+                 EXT_OFFSET(preedit_type), XtRString, "OverTheSpot,OffTheSpot,Root"),
+    KIV_RESOURCE(XtNopenIm, XtCOpenIm, XtRBoolean, sizeof(Boolean), EXT_OFFSET(open_im),
+                 XtRImmediate, True),
+    KIV_RESOURCE(XtNsharedIc, XtCSharedIc, XtRBoolean, sizeof(Boolean), EXT_OFFSET(shared_ic),
+                 XtRImmediate, False),
 };
+
+#undef EXT_OFFSET
 
 // ---------------------------------------------------------------------------
 // The extension object class

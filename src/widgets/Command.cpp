@@ -12,6 +12,7 @@
 
 #include "base/Graphics.h"
 #include "init/Messages.h"
+#include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -20,9 +21,8 @@
 static constexpr Dimension kThicknessByShape = 32767;
 
 #define OFFSET(field) XtOffsetOf(CommandRec, field)
-#define RES(name, klass, type, size, field, default_type, default_value)                     \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
-   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+#define RES(name, klass, type, size, field, default_type, default_value) \
+  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
     RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtCallbackList), command.callbacks,

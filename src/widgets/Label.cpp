@@ -14,42 +14,39 @@
 #include <string_view>
 
 #include "base/Graphics.h"
+#include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(LabelRec, label.field)
-#define RES(name, klass, type, size, offset, default_type, default_value)                    \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
-   const_cast<char*>(default_type), (XtPointer)(default_value)}
 
 static XtResource resources[] = {
-    RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground), XtRString,
+    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground), XtRString,
         XtDefaultForeground),
-    RES(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), OFFSET(font), XtRString,
+    KIV_RESOURCE(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), OFFSET(font), XtRString,
         XtDefaultFont),
-    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
+    KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
         XtDefaultFontSet),
-    RES(XtNlabel, XtCLabel, XtRString, sizeof(String), OFFSET(label), XtRString, nullptr),
-    RES(XtNencoding, XtCEncoding, XtRUnsignedChar, sizeof(unsigned char), OFFSET(encoding),
+    KIV_RESOURCE(XtNlabel, XtCLabel, XtRString, sizeof(String), OFFSET(label), XtRString, nullptr),
+    KIV_RESOURCE(XtNencoding, XtCEncoding, XtRUnsignedChar, sizeof(unsigned char), OFFSET(encoding),
         XtRImmediate, 0),
-    RES(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), OFFSET(justify), XtRImmediate,
+    KIV_RESOURCE(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), OFFSET(justify), XtRImmediate,
         XtJustifyCenter),
-    RES(XtNinternalWidth, XtCWidth, XtRDimension, sizeof(Dimension), OFFSET(internal_width),
+    KIV_RESOURCE(XtNinternalWidth, XtCWidth, XtRDimension, sizeof(Dimension), OFFSET(internal_width),
         XtRImmediate, 4),
-    RES(XtNinternalHeight, XtCHeight, XtRDimension, sizeof(Dimension), OFFSET(internal_height),
+    KIV_RESOURCE(XtNinternalHeight, XtCHeight, XtRDimension, sizeof(Dimension), OFFSET(internal_height),
         XtRImmediate, 2),
-    RES(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), OFFSET(left_bitmap),
+    KIV_RESOURCE(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), OFFSET(left_bitmap),
         XtRImmediate, None),
-    RES(XtNbitmap, XtCPixmap, XtRBitmap, sizeof(Pixmap), OFFSET(pixmap), XtRImmediate, None),
-    RES(XtNresize, XtCResize, XtRBoolean, sizeof(Boolean), OFFSET(resize), XtRImmediate, True),
-    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
+    KIV_RESOURCE(XtNbitmap, XtCPixmap, XtRBitmap, sizeof(Pixmap), OFFSET(pixmap), XtRImmediate, None),
+    KIV_RESOURCE(XtNresize, XtCResize, XtRBoolean, sizeof(Boolean), OFFSET(resize), XtRImmediate, True),
+    KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
         XtOffsetOf(LabelRec, threeD.shadow_width), XtRImmediate, 0),
-    RES(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+    KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
         XtOffsetOf(LabelRec, core.border_width), XtRImmediate, 1),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

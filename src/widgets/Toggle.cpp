@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "init/Messages.h"
+#include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(ToggleRec, field)
-#define RES(name, klass, type, size, field, default_type, default_value)                     \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
-   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+#define RES(name, klass, type, size, field, default_type, default_value) \
+  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
     RES(XtNstate, XtCState, XtRBoolean, sizeof(Boolean), command.set, XtRString, "off"),

@@ -17,6 +17,7 @@
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
 #include "text/model/TextFile.h"
+#include "init/Resources.h"
 
 using Pieces = kiv::PieceList<KivPiece>;
 
@@ -24,9 +25,8 @@ using Pieces = kiv::PieceList<KivPiece>;
 // Resources
 
 #define OFFSET(field) XtOffsetOf(AsciiSrcRec, ascii_src.field)
-#define RES(name, klass, type, size, field, default_type, default_value)                     \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, \
-   OFFSET(field), const_cast<char*>(default_type), (XtPointer)(default_value)}
+#define RES(name, klass, type, size, field, default_type, default_value) \
+  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
     RES(XtNstring, XtCString, XtRString, sizeof(char*), string, XtRString, nullptr),

@@ -12,6 +12,7 @@
 #include <cwchar>
 
 #include "init/WordConverter.h"
+#include "init/Resources.h"
 
 extern "C" {
 unsigned long KivFmt8Bit = 0;
@@ -25,9 +26,8 @@ unsigned long FMT8BIT = 0;
 #define OFFSET(field) XtOffsetOf(TextSrcRec, textSrc.field)
 
 static XtResource resources[] = {
-    {const_cast<char*>(XtNeditType), const_cast<char*>(XtCEditType),
-     const_cast<char*>(XtREditMode), sizeof(KivTextEditType), OFFSET(edit_mode), XtRString,
-     const_cast<char*>("read")},
+    KIV_RESOURCE(XtNeditType, XtCEditType, XtREditMode, sizeof(KivTextEditType), OFFSET(edit_mode),
+                 XtRString, "read"),
 };
 
 #undef OFFSET
