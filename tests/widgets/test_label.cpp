@@ -111,6 +111,32 @@ TEST_F(LabelTest, MeasuresTextLineByLine) {
   }
 }
 
+TEST_F(LabelTest, OversizedContentsStopAtTheLargestDimension) {
+  std::string many_lines, long_line(11000, 'a');  // 6000 x 13 and 11000 x 6 exceed 65535
+  for (int i = 0; i < 6000; ++i) many_lines += "a\n";
+  struct Case {
+    const char* what;
+    const std::string& text;
+    int label_width, label_height;
+  } cases[] = {
+      {"many lines", many_lines, kCharWidth, 65535},
+      {"a long line", long_line, 65535, kLineHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Widget w = Make({A(XtNlabel, c.text.c_str())});
+    EXPECT_EQ(Part(w).label_width, c.label_width);
+    EXPECT_EQ(Part(w).label_height, c.label_height);
+    EXPECT_EQ(w->core.width, std::min(c.label_width + 8, 65535));
+    EXPECT_EQ(w->core.height, std::min(c.label_height + 4, 65535));
+    XtWidgetGeometry preferred;
+    XtQueryGeometry(w, nullptr, &preferred);
+    EXPECT_EQ(preferred.width, w->core.width);
+    EXPECT_EQ(preferred.height, w->core.height);
+    XtDestroyWidget(w);
+  }
+}
+
 TEST_F(LabelTest, OwnsACopyOfItsTextOrName) {
   char text[] = "abc";
   Widget w = Make({A(XtNlabel, text)});
