@@ -221,16 +221,24 @@ static void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   ThreeDPart& old_part = PartOf(current);
   ThreeDPart& part = PartOf(new_w);
+  // The tiles are the widget's own, made and freed by it: a pixmap the
+  // application passes in is not taken over (it would be freed at destroy
+  // while the widget's tile leaked).
+  part.top_shadow_pixmap = old_part.top_shadow_pixmap;
+  part.bottom_shadow_pixmap = old_part.bottom_shadow_pixmap;
+  // A monochrome screen draws tiles whatever "beNiceToColormap" says, so the
+  // mode only changes on a screen that has colours.
+  const bool tiles = UseTiles(new_w);
   bool redisplay = part.shadow_width != old_part.shadow_width;
   // Per side, top then bottom.
   bool new_pixel[2] = {false, false}, new_tile[2] = {false, false};
 
-  if (part.be_nice_to_colormap != old_part.be_nice_to_colormap) {
-    bool* flags = part.be_nice_to_colormap ? new_tile : new_pixel;
+  if (tiles != UseTiles(current)) {
+    bool* flags = tiles ? new_tile : new_pixel;
     flags[0] = flags[1] = true;
     redisplay = true;
   }
-  if (!part.be_nice_to_colormap)
+  if (!tiles)
     for (int i = 0; i < 2; ++i)
       if (part.*kSides[i]->contrast != old_part.*kSides[i]->contrast) new_pixel[i] = true;
 
@@ -241,7 +249,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
 
   for (int i = 0; i < 2; ++i) {
     const Side& side = *kSides[i];
-    if (!part.be_nice_to_colormap) {
+    if (!tiles) {
       // A pixel the application set counts like a recomputed one.
       if (part.*side.pixel != old_part.*side.pixel) new_pixel[i] = true;
       if (!new_pixel[i]) continue;

@@ -161,6 +161,12 @@ static int LineHeight(Widget w) {
   return part.font->max_bounds.ascent + part.font->max_bounds.descent;
 }
 
+// Sizes beyond the 16-bit range stop at its top instead of wrapping to a
+// small size.
+static Dimension ToDimension(long value) {
+  return static_cast<Dimension>(std::clamp(value, 0L, 65535L));
+}
+
 struct PixmapGeometry {
   unsigned width, height, depth;
 };
@@ -193,8 +199,8 @@ static void Measure(Widget w) {
     widest = std::max(widest, LineWidth(w, line));
     ++lines;
   });
-  part.label_width = static_cast<Dimension>(widest);
-  part.label_height = static_cast<Dimension>(std::max(lines, 1) * LineHeight(w));
+  part.label_width = ToDimension(widest);
+  part.label_height = ToDimension(static_cast<long>(std::max(lines, 1)) * LineHeight(w));
   // A one-line length is kept below the several-lines mark.
   constexpr size_t kLongestOneLine = KIV_LABEL_MULTI_LINE - 1;
   part.label_len = text.find('\n') != std::string_view::npos
@@ -202,16 +208,16 @@ static void Measure(Widget w) {
                        : static_cast<Dimension>(std::min(text.size(), kLongestOneLine));
 }
 
-static int PreferredWidth(Widget w) {
+static Dimension PreferredWidth(Widget w) {
   LabelPart& part = PartOf(w);
-  int width = part.label_width + 2 * part.internal_width + 2 * FrameOf(w).shadow_width;
-  if (part.left_bitmap != None) width += static_cast<int>(part.lbm_width) + part.internal_width;
-  return width;
+  long width = part.label_width + 2 * part.internal_width + 2 * FrameOf(w).shadow_width;
+  if (part.left_bitmap != None) width += static_cast<long>(part.lbm_width) + part.internal_width;
+  return ToDimension(width);
 }
 
-static int PreferredHeight(Widget w) {
+static Dimension PreferredHeight(Widget w) {
   LabelPart& part = PartOf(w);
-  return part.label_height + 2 * part.internal_height + 2 * FrameOf(w).shadow_width;
+  return ToDimension(part.label_height + 2 * part.internal_height + 2 * FrameOf(w).shadow_width);
 }
 
 // The left bitmap's offset below the top margin, centring it in the inside;
@@ -298,9 +304,9 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 
   MakeGCs(new_w);
   Measure(new_w);
-  if (new_w->core.height == 0) new_w->core.height = static_cast<Dimension>(PreferredHeight(new_w));
+  if (new_w->core.height == 0) new_w->core.height = PreferredHeight(new_w);
   RecordLeftBitmap(new_w);
-  if (new_w->core.width == 0) new_w->core.width = static_cast<Dimension>(PreferredWidth(new_w));
+  if (new_w->core.width == 0) new_w->core.width = PreferredWidth(new_w);
 
   part.label_x = part.label_y = 0;
   XtClass(new_w)->core_class.resize(new_w);
@@ -387,12 +393,12 @@ static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList a
 
   if (content_changed) {
     if (part.resize && request->core.height == current->core.height && !height_given)
-      new_w->core.height = static_cast<Dimension>(PreferredHeight(new_w));
+      new_w->core.height = PreferredHeight(new_w);
     // The left bitmap's size is needed for drawing even when the widget
     // keeps its size.
     RecordLeftBitmap(new_w);
     if (part.resize && request->core.width == current->core.width && !width_given)
-      new_w->core.width = static_cast<Dimension>(PreferredWidth(new_w));
+      new_w->core.width = PreferredWidth(new_w);
   }
 
   if (part.foreground != old_part.foreground ||
@@ -419,8 +425,8 @@ static void Destroy(Widget w) {
 static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
                                       XtWidgetGeometry* preferred) {
   preferred->request_mode = CWWidth | CWHeight;
-  preferred->width = static_cast<Dimension>(PreferredWidth(w));
-  preferred->height = static_cast<Dimension>(PreferredHeight(w));
+  preferred->width = PreferredWidth(w);
+  preferred->height = PreferredHeight(w);
   constexpr XtGeometryMask kSize = CWWidth | CWHeight;
   if ((intended->request_mode & kSize) == kSize && intended->width == preferred->width &&
       intended->height == preferred->height)

@@ -299,6 +299,30 @@ TEST_F(ThreeDTest, DestroyFreesTheTiles) {
   EXPECT_EQ(g_x_errors, 2);
 }
 
+TEST_F(ThreeDTest, TilesStayTheWidgetsOwnAgainstSetValues) {
+  Widget w = Make();
+  Pixmap own = Part(w).top_shadow_pixmap;
+  ASSERT_NE(own, None);
+  Pixmap given = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 8, 8,
+                               DefaultDepth(dpy_, DefaultScreen(dpy_)));
+  XtVaSetValues(w, XtNtopShadowPixmap, given, XtNbottomShadowPixmap, given, nullptr);
+  EXPECT_EQ(Part(w).top_shadow_pixmap, own);
+  XtDestroyWidget(w);
+  XSync(dpy_, False);
+  g_x_errors = 0;
+  auto previous = XSetErrorHandler(CountXError);
+  Window root;
+  int x, y;
+  unsigned width, height, border, depth;
+  EXPECT_TRUE(XGetGeometry(dpy_, given, &root, &x, &y, &width, &height, &border, &depth))
+      << "the application's pixmap is not the widget's to free";
+  XGetGeometry(dpy_, own, &root, &x, &y, &width, &height, &border, &depth);
+  XSync(dpy_, False);
+  XSetErrorHandler(previous);
+  EXPECT_EQ(g_x_errors, 1) << "the widget's own tile is freed";
+  XFreePixmap(dpy_, given);
+}
+
 // Resources given as strings go through the Intrinsics' and Xmu's converters.
 class ThreeDResourceTest : public ThreeDTest {
   std::vector<std::string> FallbackResources() override {
@@ -391,6 +415,43 @@ TEST(ThreeDScreens, FailedColourAllocationKeepsTheShadowPixel) {
   Widget w = screen.MakeFrame();
   EXPECT_EQ(Part(w).top_shadow_pixel, BlackPixelOfScreen(s)) << "the default foreground stays";
   EXPECT_EQ(Part(w).bottom_shadow_pixel, BlackPixelOfScreen(s));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThreeDScreens, MonochromeScreenKeepsItsTilesThroughSetValues) {
+  PrivateServer server(1);
+  if (server.display().empty()) GTEST_SKIP() << "this Xvfb offers no screen of depth 1";
+  OtherScreen screen(server.display());
+  ASSERT_NE(screen.dpy, nullptr);
+  Screen* s = DefaultScreenOfDisplay(screen.dpy);
+  ASSERT_EQ(DefaultDepthOfScreen(s), 1);
+  Widget w = screen.MakeFrame();
+  XtVaSetValues(w, XtNshadowWidth, 8, nullptr);
+  XtRealizeWidget(screen.shell);
+  XSync(screen.dpy, False);
+  g_x_errors = 0;
+  auto previous = XSetErrorHandler(CountXError);
+  // Colours cannot be drawn on one bit: every change keeps the tiled GCs.
+  XtVaSetValues(w, XtNtopShadowContrast, 50, XtNbottomShadowPixel, WhitePixelOfScreen(s),
+                nullptr);
+  XtVaSetValues(w, XtNbeNiceToColormap, True, nullptr);
+  XtVaSetValues(w, XtNbeNiceToColormap, False, nullptr);
+  XSync(screen.dpy, False);
+  EXPECT_EQ(g_x_errors, 0);
+  EXPECT_NE(Part(w).top_shadow_pixmap, None);
+  EXPECT_NE(Part(w).bottom_shadow_pixmap, None);
+  reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, nullptr, nullptr,
+                                                                             True);
+  XImage* image = XGetImage(screen.dpy, XtWindow(w), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(TileAt(image, 0, 0, kLight, BlackPixelOfScreen(s), WhitePixelOfScreen(s)));
+  EXPECT_TRUE(TileAt(image, kWidth - 8, kHeight - 8, kDark, BlackPixelOfScreen(s),
+                     WhitePixelOfScreen(s)));
+  XDestroyImage(image);
+  XSetErrorHandler(previous);
 }
 
 }  // namespace

@@ -111,6 +111,32 @@ TEST_F(LabelTest, MeasuresTextLineByLine) {
   }
 }
 
+TEST_F(LabelTest, OversizedContentsStopAtTheLargestDimension) {
+  std::string many_lines, long_line(11000, 'a');  // 6000 x 13 and 11000 x 6 exceed 65535
+  for (int i = 0; i < 6000; ++i) many_lines += "a\n";
+  struct Case {
+    const char* what;
+    const std::string& text;
+    int label_width, label_height;
+  } cases[] = {
+      {"many lines", many_lines, kCharWidth, 65535},
+      {"a long line", long_line, 65535, kLineHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Widget w = Make({A(XtNlabel, c.text.c_str())});
+    EXPECT_EQ(Part(w).label_width, c.label_width);
+    EXPECT_EQ(Part(w).label_height, c.label_height);
+    EXPECT_EQ(w->core.width, std::min(c.label_width + 8, 65535));
+    EXPECT_EQ(w->core.height, std::min(c.label_height + 4, 65535));
+    XtWidgetGeometry preferred;
+    XtQueryGeometry(w, nullptr, &preferred);
+    EXPECT_EQ(preferred.width, w->core.width);
+    EXPECT_EQ(preferred.height, w->core.height);
+    XtDestroyWidget(w);
+  }
+}
+
 TEST_F(LabelTest, OwnsACopyOfItsTextOrName) {
   char text[] = "abc";
   Widget w = Make({A(XtNlabel, text)});
@@ -159,8 +185,8 @@ TEST_F(LabelTest, JustifiesAndPinsAtTheLeftEdge) {
     EXPECT_EQ(Part(w).label_y, (30 - kLineHeight) / 2);
     XtDestroyWidget(w);
   }
-  Widget low = Make({A(XtNlabel, "abcd"), A(XtNheight, 5)});
-  EXPECT_EQ(Part(low).label_y, (5 - kLineHeight) / 2) << "y is not clamped";
+  Widget low = Make({A(XtNlabel, "abcd"), A(XtNheight, 4)});
+  EXPECT_EQ(Part(low).label_y, -4) << "y is not clamped; -4.5 truncates toward zero";
 }
 
 TEST_F(LabelTest, LinesShareOneLeftEdgeAndTheFrameIsDrawn) {
@@ -234,6 +260,39 @@ TEST_F(LabelTest, DrawsTheLeftBitmapBesideTheText) {
     EXPECT_GT(end, 18) << "the text follows the bitmap";
     XtDestroyWidget(w);
     ProcessPending();
+  }
+}
+
+TEST_F(LabelTest, ExposeRegionReachesBackOverTheLeftBitmap) {
+  // "ab" centred in 100: the text at x 44..55, the bitmap at x 4..13, y 11..18;
+  // the contents' rows are y 8..20.
+  Widget w = Make({A(XtNlabel, "ab"), A(XtNwidth, 100), A(XtNheight, 30),
+                   A(XtNleftBitmap, static_cast<XtArgVal>(Bitmap(10, 8, 10)))});
+  RealizeAndWait();
+  ASSERT_EQ(Part(w).label_x, 44);
+  struct Case {
+    const char* what;
+    int x, y, width, height;
+    bool drawn;
+  } cases[] = {
+      {"the left bitmap only", 6, 14, 2, 2, true},
+      {"between the bitmap and the text", 25, 14, 2, 2, true},
+      {"the text only", 46, 14, 2, 2, true},
+      {"right of the text", 70, 14, 2, 2, false},
+      {"below the contents", 6, 25, 60, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XClearWindow(dpy_, XtWindow(w));
+    Region region = XCreateRegion();
+    XRectangle rect{static_cast<short>(c.x), static_cast<short>(c.y),
+                    static_cast<unsigned short>(c.width), static_cast<unsigned short>(c.height)};
+    XUnionRectWithRegion(&rect, region, region);
+    XtClass(w)->core_class.expose(w, nullptr, region);
+    XDestroyRegion(region);
+    auto image = Grab(w);
+    EXPECT_EQ(XGetPixel(image.get(), 8, 15) == Black(), c.drawn) << "the left bitmap";
+    EXPECT_EQ(Ink(image.get(), Black(), 0, 30).second >= 44, c.drawn) << "the text";
   }
 }
 
@@ -330,6 +389,24 @@ TEST_F(LabelTest, SetValuesResizesOnlyWhenAllowed) {
 
   XtVaSetValues(w, XtNjustify, XtJustifyRight, nullptr);
   EXPECT_EQ(Part(w).label_x, 70 - (12 + 4));
+}
+
+TEST_F(LabelTest, SetValuesFollowsTheFontAndTheMargins) {
+  XFontStruct* big = XLoadQueryFont(dpy_, "10x20");
+  ASSERT_NE(big, nullptr);
+  Widget w = Make({A(XtNlabel, "MMMM"), A(XtNjustify, XtJustifyLeft)}, "label", top_);
+  XtVaSetValues(w, XtNfont, big, nullptr);
+  RealizeAndWait();
+  EXPECT_EQ(Part(w).label_width, 4 * 10);
+  EXPECT_EQ(Part(w).label_height, big->max_bounds.ascent + big->max_bounds.descent);
+  EXPECT_EQ(w->core.width, 4 * 10 + 8);
+  auto [first, last] = Ink(Grab(w).get(), Black(), 0, w->core.height);
+  EXPECT_GT(last - first, 4 * kCharWidth) << "drawn in the new font";
+
+  // New margins move the contents within the same size.
+  XtVaSetValues(w, XtNinternalWidth, 1, XtNinternalHeight, 0, nullptr);
+  EXPECT_EQ(w->core.width, 4 * 10 + 8);
+  EXPECT_EQ(Part(w).label_x, 1);
 }
 
 TEST_F(LabelTest, SetValuesKeepsTheTextSafe) {
