@@ -455,6 +455,36 @@ TEST_F(AsciiSrcTest, TemporaryFileIsCreatedExclusively) {
   EXPECT_NE(access(name_b.c_str(), F_OK), 0);  // never written: removed with its source
 }
 
+// A generated file that was never written goes when the source takes other
+// text; the files the application names stay, even when they are empty.
+TEST_F(AsciiSrcTest, LeavingATemporaryFileKeepsTheApplicationsFiles) {
+  std::string empty = Path("empty.txt"), named_by_text = Path("named.txt");
+  WriteFile(empty, "");
+  WriteFile(named_by_text, "");
+  setenv("TMPDIR", dir_.c_str(), 1);
+  Widget renamed = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeEdit)});
+  Widget retyped = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeEdit)});
+  unsetenv("TMPDIR");
+  std::string temp_renamed = Part(renamed).string, temp_retyped = Part(retyped).string;
+
+  XtVaSetValues(renamed, XtNstring, empty.c_str(), nullptr);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_FALSE(Part(renamed).is_tempfile);
+  EXPECT_NE(access(temp_renamed.c_str(), F_OK), 0);
+
+  // As a string source its text is no file name, whatever it says.
+  XtVaSetValues(retyped, XtNtype, KivAsciiString, nullptr);
+  EXPECT_NE(access(temp_retyped.c_str(), F_OK), 0);
+  ASSERT_EQ(Replace(retyped, 0, static_cast<int>(temp_retyped.size()), named_by_text),
+            KivEditDone);
+  EXPECT_TRUE(KivAsciiSave(retyped));
+
+  XtDestroyWidget(renamed);
+  XtDestroyWidget(retyped);
+  EXPECT_EQ(access(empty.c_str(), F_OK), 0);
+  EXPECT_EQ(access(named_by_text.c_str(), F_OK), 0);
+}
+
 TEST_F(AsciiSrcTest, StringSaveAndGetValues) {
   Widget src = StringSource("abc", 2);
   ASSERT_EQ(Replace(src, 3, 3, "def"), KivEditDone);

@@ -179,6 +179,7 @@ static void OpenFailed(Widget w, const char* name, int error) {
 static int SetUpText(Widget w, bool copy_file_name) {
   AsciiSrcPart& src = Src(w);
 
+  src.tempfile_unsaved = False;  // an earlier generated file is no longer this text's
   if (src.type == KivAsciiString) {
     src.length = 0;
     if (src.string == nullptr) return -1;
@@ -197,7 +198,6 @@ static int SetUpText(Widget w, bool copy_file_name) {
     return -1;
   }
 
-  ForgetTempFile(src);
   src.is_tempfile = False;
   src.length = 0;
   int mode = O_RDONLY;
@@ -345,6 +345,11 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     // The old string is released only after the new text is set up: the
     // application may hand back the very string it read from the source.
     char* old_string = old_src.allocated_string ? old_src.string : nullptr;
+    // A generated file the source now leaves behind unused goes, unless the
+    // same name is handed back; the new name is the application's and stays.
+    bool same_file = string_set && src.type == KivAsciiFile && src.string && old_src.string &&
+                     std::strcmp(src.string, old_src.string) == 0;
+    if (!same_file) ForgetTempFile(old_src);
     if (string_set) src.allocated_string = False;
     int fd = SetUpText(new_w, string_set);
     LoadPieces(new_w, nullptr, fd);
