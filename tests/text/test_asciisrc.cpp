@@ -348,6 +348,21 @@ TEST_F(AsciiSrcTest, InPlaceWithoutABufferRefusesInsertions) {
   EXPECT_EQ(Part(src).length, 0);
 }
 
+// A file source's "string" is a file name, no text buffer to edit in place:
+// the file's text goes into pieces of the source's own.
+TEST_F(AsciiSrcTest, FileSourceIgnoresInPlaceEditing) {
+  std::string name = Path("in_place.txt"), content(300, 'f');
+  WriteFile(name, content);
+  Widget src = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeEdit),
+                           A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
+                           A(XtNuseStringInPlace, True), A(XtNlength, 200)});
+  EXPECT_EQ(Text(src), content);
+  ASSERT_EQ(Replace(src, 0, 0, std::string(100, 'g')), KivEditDone);
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_EQ(ReadFile(name), std::string(100, 'g') + content);
+  EXPECT_EQ(Part(src).string, name);
+}
+
 TEST_F(AsciiSrcTest, UseStringInPlaceIsFixed) {
   Widget src = StringSource("abc");
   XtVaSetValues(src, XtNuseStringInPlace, True, nullptr);
