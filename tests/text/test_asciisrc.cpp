@@ -403,6 +403,10 @@ TEST_F(AsciiSrcTest, FileSourceLoadsAndFailedWriteKeepsChanges) {
   EXPECT_NE(Part(src).string, nullptr);
   EXPECT_TRUE(Part(src).allocated_string);  // its own copy of the name
   ASSERT_EQ(Replace(src, 0, 4, "LINE"), KivEditDone);
+  char* file_name = nullptr;
+  XtVaGetValues(src, XtNstring, &file_name, nullptr);
+  EXPECT_EQ(file_name, Part(src).string);
+  EXPECT_TRUE(KivAsciiSourceChanged(src));  // asking for the name saves nothing
 
   std::string missing_dir = Path("no/such/dir");
   EXPECT_FALSE(KivAsciiSaveAsFile(src, missing_dir.c_str()));
