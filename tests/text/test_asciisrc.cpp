@@ -109,6 +109,12 @@ TEST_F(AsciiSrcTest, FullPieceSplitsInHalves) {
   ASSERT_EQ(Replace(small, 5, 5, "Y"), KivEditDone);  // at a boundary: the following piece
   EXPECT_EQ(PieceSizes(small), (std::vector<int>{3, 2, 3, 2}));
   EXPECT_EQ(Text(small), "aXbcdYefgh");
+
+  // An odd size halves down: the first piece keeps the smaller part.
+  Widget odd = StringSource("abcdefg", 7);
+  ASSERT_EQ(Replace(odd, 0, 0, "X"), KivEditDone);
+  EXPECT_EQ(PieceSizes(odd), (std::vector<int>{4, 4}));
+  EXPECT_EQ(Text(odd), "Xabcdefg");
 }
 
 TEST_F(AsciiSrcTest, DeletionsAcrossPieces) {
@@ -407,6 +413,8 @@ TEST_F(AsciiSrcTest, FileSourceLoadsAndFailedWriteKeepsChanges) {
   XtVaGetValues(src, XtNstring, &file_name, nullptr);
   EXPECT_EQ(file_name, Part(src).string);
   EXPECT_TRUE(KivAsciiSourceChanged(src));  // asking for the name saves nothing
+  KivAsciiSourceFreeString(src);            // frees only a string source's text
+  EXPECT_EQ(Part(src).string, file_name);
 
   std::string missing_dir = Path("no/such/dir");
   EXPECT_FALSE(KivAsciiSaveAsFile(src, missing_dir.c_str()));
