@@ -155,6 +155,18 @@ TEST_F(TextSrcTest, FormatAtomsAreTheFormatQuarks) {
   EXPECT_EQ(reinterpret_cast<TextSrcObject>(src)->textSrc.text_format, KivFmt8Bit);
 }
 
+// Each atom that is still 0 is set on its own; one set already is kept.
+TEST_F(TextSrcTest, InterningSetsEachFormatAtomStillZero) {
+  const auto quark8 = static_cast<unsigned long>(XrmPermStringToQuark("FMT8BIT"));
+  KivFmt8Bit = quark8;
+  FMT8BIT = 0;
+  KivFmtWide = 77;
+  _KivTextInternFormats();
+  EXPECT_EQ(FMT8BIT, quark8);
+  EXPECT_EQ(KivFmt8Bit, quark8);
+  EXPECT_EQ(KivFmtWide, 77u);
+}
+
 TEST_F(TextSrcTest, MultibyteAndWideConversions) {
   int length = 0;
   EXPECT_EQ(_KivTextMBToWC(dpy_, const_cast<char*>("abc"), &length), nullptr);
