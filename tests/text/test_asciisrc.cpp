@@ -449,14 +449,16 @@ TEST_F(AsciiSrcTest, ReadOnlyFileSourceRefusesEdits) {
 
 TEST_F(AsciiSrcTest, ReadOnlyFileSourceNeedsAName) {
   EXPECT_EXIT(MakeSource({A(XtNtype, KivAsciiFile)}), ::testing::ExitedWithCode(1),
-              "Creating a read only disk widget and no file specified.");
+              "NoFile/asciiSourceCreate/KivError: "
+              "Creating a read only disk widget and no file specified\\.");
 }
 
 TEST_F(AsciiSrcTest, BadEditModeIsFatal) {
   EXPECT_EXIT(MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, 7),
                           A(XtNstring, reinterpret_cast<XtArgVal>("/dev/null"))}),
               ::testing::ExitedWithCode(1),
-              "Bad editMode for ascii source; must be Read, Append or Edit.");
+              "badMode/asciiSourceCreate/KivError: "
+              "Bad editMode for ascii source; must be Read, Append or Edit\\.");
 }
 
 TEST_F(AsciiSrcTest, TemporaryFileIsCreatedExclusively) {
@@ -611,7 +613,8 @@ class ExportedFunctionCheck : public AsciiSrcTest,
 
 TEST_P(ExportedFunctionCheck, NonAsciiSrcIsFatal) {
   Widget simple = XtCreateWidget("simple", simpleWidgetClass, top_, nullptr, 0);
-  EXPECT_EXIT(GetParam().call(simple), ::testing::ExitedWithCode(1), GetParam().message);
+  EXPECT_EXIT(GetParam().call(simple), ::testing::ExitedWithCode(1),
+              std::string("bad argument/asciiSource/KivError: ") + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -99,7 +99,8 @@ class EntryPointCheck : public TextSrcTest, public ::testing::WithParamInterface
 
 TEST_P(EntryPointCheck, NonSourceIsFatal) {
   Widget simple = XtCreateWidget("simple", simpleWidgetClass, top_, nullptr, 0);
-  std::string text = std::string(GetParam().name) + "'s 1st parameter must be subclass of asciiSrc.";
+  std::string text = "bad argument/textSource/KivError: " + std::string(GetParam().name) +
+                     "'s 1st parameter must be subclass of asciiSrc\\.";
   EXPECT_EXIT(GetParam().call(simple), ::testing::ExitedWithCode(1), text);
 }
 
