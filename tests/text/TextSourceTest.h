@@ -16,8 +16,8 @@ namespace kivtest {
 // A fatal named message prints its name, type and class before the text
 // ("Error bad argument/textSource/KivError: ..."), so that death tests see
 // all four.
-[[noreturn]] inline void PrintNamedError(String name, String type, String klass, String text,
-                                         String* params, Cardinal* num_params) {
+_X_NORETURN inline void PrintNamedError(String name, String type, String klass, String text,
+                                        String* params, Cardinal* num_params) {
   std::string out;
   Cardinal next = 0;
   for (const char* p = text; *p; ++p) {
