@@ -109,6 +109,12 @@ TEST_F(AsciiSrcTest, FullPieceSplitsInHalves) {
   ASSERT_EQ(Replace(small, 5, 5, "Y"), KivEditDone);  // at a boundary: the following piece
   EXPECT_EQ(PieceSizes(small), (std::vector<int>{3, 2, 3, 2}));
   EXPECT_EQ(Text(small), "aXbcdYefgh");
+
+  // An odd size halves down: the first piece keeps the smaller part.
+  Widget odd = StringSource("abcdefg", 7);
+  ASSERT_EQ(Replace(odd, 0, 0, "X"), KivEditDone);
+  EXPECT_EQ(PieceSizes(odd), (std::vector<int>{4, 4}));
+  EXPECT_EQ(Text(odd), "Xabcdefg");
 }
 
 TEST_F(AsciiSrcTest, DeletionsAcrossPieces) {
@@ -348,6 +354,21 @@ TEST_F(AsciiSrcTest, InPlaceWithoutABufferRefusesInsertions) {
   EXPECT_EQ(Part(src).length, 0);
 }
 
+// A file source's "string" is a file name, no text buffer to edit in place:
+// the file's text goes into pieces of the source's own.
+TEST_F(AsciiSrcTest, FileSourceIgnoresInPlaceEditing) {
+  std::string name = Path("in_place.txt"), content(300, 'f');
+  WriteFile(name, content);
+  Widget src = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeEdit),
+                           A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
+                           A(XtNuseStringInPlace, True), A(XtNlength, 200)});
+  EXPECT_EQ(Text(src), content);
+  ASSERT_EQ(Replace(src, 0, 0, std::string(100, 'g')), KivEditDone);
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_EQ(ReadFile(name), std::string(100, 'g') + content);
+  EXPECT_EQ(Part(src).string, name);
+}
+
 TEST_F(AsciiSrcTest, UseStringInPlaceIsFixed) {
   Widget src = StringSource("abc");
   XtVaSetValues(src, XtNuseStringInPlace, True, nullptr);
@@ -388,6 +409,12 @@ TEST_F(AsciiSrcTest, FileSourceLoadsAndFailedWriteKeepsChanges) {
   EXPECT_NE(Part(src).string, nullptr);
   EXPECT_TRUE(Part(src).allocated_string);  // its own copy of the name
   ASSERT_EQ(Replace(src, 0, 4, "LINE"), KivEditDone);
+  char* file_name = nullptr;
+  XtVaGetValues(src, XtNstring, &file_name, nullptr);
+  EXPECT_EQ(file_name, Part(src).string);
+  EXPECT_TRUE(KivAsciiSourceChanged(src));  // asking for the name saves nothing
+  KivAsciiSourceFreeString(src);            // frees only a string source's text
+  EXPECT_EQ(Part(src).string, file_name);
 
   std::string missing_dir = Path("no/such/dir");
   EXPECT_FALSE(KivAsciiSaveAsFile(src, missing_dir.c_str()));
@@ -422,14 +449,16 @@ TEST_F(AsciiSrcTest, ReadOnlyFileSourceRefusesEdits) {
 
 TEST_F(AsciiSrcTest, ReadOnlyFileSourceNeedsAName) {
   EXPECT_EXIT(MakeSource({A(XtNtype, KivAsciiFile)}), ::testing::ExitedWithCode(1),
-              "Creating a read only disk widget and no file specified.");
+              "NoFile/asciiSourceCreate/KivError: "
+              "Creating a read only disk widget and no file specified\\.");
 }
 
 TEST_F(AsciiSrcTest, BadEditModeIsFatal) {
   EXPECT_EXIT(MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, 7),
                           A(XtNstring, reinterpret_cast<XtArgVal>("/dev/null"))}),
               ::testing::ExitedWithCode(1),
-              "Bad editMode for ascii source; must be Read, Append or Edit.");
+              "badMode/asciiSourceCreate/KivError: "
+              "Bad editMode for ascii source; must be Read, Append or Edit\\.");
 }
 
 TEST_F(AsciiSrcTest, TemporaryFileIsCreatedExclusively) {
@@ -453,6 +482,36 @@ TEST_F(AsciiSrcTest, TemporaryFileIsCreatedExclusively) {
   XtDestroyWidget(b);
   EXPECT_EQ(access(name_a.c_str(), F_OK), 0);  // saved: stays
   EXPECT_NE(access(name_b.c_str(), F_OK), 0);  // never written: removed with its source
+}
+
+// A generated file that was never written goes when the source takes other
+// text; the files the application names stay, even when they are empty.
+TEST_F(AsciiSrcTest, LeavingATemporaryFileKeepsTheApplicationsFiles) {
+  std::string empty = Path("empty.txt"), named_by_text = Path("named.txt");
+  WriteFile(empty, "");
+  WriteFile(named_by_text, "");
+  setenv("TMPDIR", dir_.c_str(), 1);
+  Widget renamed = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeEdit)});
+  Widget retyped = MakeSource({A(XtNtype, KivAsciiFile), A(XtNeditType, KivEditModeEdit)});
+  unsetenv("TMPDIR");
+  std::string temp_renamed = Part(renamed).string, temp_retyped = Part(retyped).string;
+
+  XtVaSetValues(renamed, XtNstring, empty.c_str(), nullptr);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_FALSE(Part(renamed).is_tempfile);
+  EXPECT_NE(access(temp_renamed.c_str(), F_OK), 0);
+
+  // As a string source its text is no file name, whatever it says.
+  XtVaSetValues(retyped, XtNtype, KivAsciiString, nullptr);
+  EXPECT_NE(access(temp_retyped.c_str(), F_OK), 0);
+  ASSERT_EQ(Replace(retyped, 0, static_cast<int>(temp_retyped.size()), named_by_text),
+            KivEditDone);
+  EXPECT_TRUE(KivAsciiSave(retyped));
+
+  XtDestroyWidget(renamed);
+  XtDestroyWidget(retyped);
+  EXPECT_EQ(access(empty.c_str(), F_OK), 0);
+  EXPECT_EQ(access(named_by_text.c_str(), F_OK), 0);
 }
 
 TEST_F(AsciiSrcTest, StringSaveAndGetValues) {
@@ -554,7 +613,8 @@ class ExportedFunctionCheck : public AsciiSrcTest,
 
 TEST_P(ExportedFunctionCheck, NonAsciiSrcIsFatal) {
   Widget simple = XtCreateWidget("simple", simpleWidgetClass, top_, nullptr, 0);
-  EXPECT_EXIT(GetParam().call(simple), ::testing::ExitedWithCode(1), GetParam().message);
+  EXPECT_EXIT(GetParam().call(simple), ::testing::ExitedWithCode(1),
+              std::string("bad argument/asciiSource/KivError: ") + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

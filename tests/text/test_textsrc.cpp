@@ -99,7 +99,8 @@ class EntryPointCheck : public TextSrcTest, public ::testing::WithParamInterface
 
 TEST_P(EntryPointCheck, NonSourceIsFatal) {
   Widget simple = XtCreateWidget("simple", simpleWidgetClass, top_, nullptr, 0);
-  std::string text = std::string(GetParam().name) + "'s 1st parameter must be subclass of asciiSrc.";
+  std::string text = "bad argument/textSource/KivError: " + std::string(GetParam().name) +
+                     "'s 1st parameter must be subclass of asciiSrc\\.";
   EXPECT_EXIT(GetParam().call(simple), ::testing::ExitedWithCode(1), text);
 }
 
@@ -153,6 +154,18 @@ TEST_F(TextSrcTest, FormatAtomsAreTheFormatQuarks) {
   EXPECT_EQ(FMT8BIT, KivFmt8Bit);
   EXPECT_EQ(KivFmtWide, static_cast<unsigned long>(XrmStringToQuark("FMTWIDE")));
   EXPECT_EQ(reinterpret_cast<TextSrcObject>(src)->textSrc.text_format, KivFmt8Bit);
+}
+
+// Each atom that is still 0 is set on its own; one set already is kept.
+TEST_F(TextSrcTest, InterningSetsEachFormatAtomStillZero) {
+  const auto quark8 = static_cast<unsigned long>(XrmPermStringToQuark("FMT8BIT"));
+  KivFmt8Bit = quark8;
+  FMT8BIT = 0;
+  KivFmtWide = 77;
+  _KivTextInternFormats();
+  EXPECT_EQ(FMT8BIT, quark8);
+  EXPECT_EQ(KivFmt8Bit, quark8);
+  EXPECT_EQ(KivFmtWide, 77u);
 }
 
 TEST_F(TextSrcTest, MultibyteAndWideConversions) {

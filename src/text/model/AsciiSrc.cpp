@@ -139,12 +139,18 @@ static void ClassInitialize() {
   XtAddConverter(XtRString, XtRAsciiType, kiv::CvtStringToWord<asciiTypes>, nullptr, 0);
 }
 
+// Only a string source edits the application's buffer: a file source's
+// "string" is a file name, and its text lives in pieces of its own.
+static bool EditsInPlace(const AsciiSrcPart& src) {
+  return src.use_string_in_place && src.type == KivAsciiString;
+}
+
 // The characters one piece may hold.  In place that is what the
 // application's buffer holds as the "length" resource declares it (one more
 // byte takes the terminating NUL), whatever the piece size says, and nothing
 // without a buffer.
 static KivTextPosition PieceCapacity(const AsciiSrcPart& src) {
-  if (!src.use_string_in_place) return std::max(src.piece_size, Pieces::kMinCapacity);
+  if (!EditsInPlace(src)) return std::max(src.piece_size, Pieces::kMinCapacity);
   if (src.string == nullptr) return 0;
   return std::max(0, src.ascii_length);
 }
@@ -179,6 +185,7 @@ static void OpenFailed(Widget w, const char* name, int error) {
 static int SetUpText(Widget w, bool copy_file_name) {
   AsciiSrcPart& src = Src(w);
 
+  src.tempfile_unsaved = False;  // an earlier generated file is no longer this text's
   if (src.type == KivAsciiString) {
     src.length = 0;
     if (src.string == nullptr) return -1;
@@ -197,7 +204,6 @@ static int SetUpText(Widget w, bool copy_file_name) {
     return -1;
   }
 
-  ForgetTempFile(src);
   src.is_tempfile = False;
   src.length = 0;
   int mode = O_RDONLY;
@@ -260,7 +266,7 @@ static int SetUpText(Widget w, bool copy_file_name) {
 static void LoadPieces(Widget w, const char* repack, int fd) {
   AsciiSrcPart& src = Src(w);
   Pieces& pieces = PiecesOf(w);
-  if (src.use_string_in_place) {
+  if (EditsInPlace(src)) {
     pieces.LoadInPlace(src.string, src.length, PieceCapacity(src));
   } else if (repack) {
     pieces.Load(repack, src.length, PieceCapacity(src));
@@ -345,6 +351,11 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     // The old string is released only after the new text is set up: the
     // application may hand back the very string it read from the source.
     char* old_string = old_src.allocated_string ? old_src.string : nullptr;
+    // A generated file the source now leaves behind unused goes, unless the
+    // same name is handed back; the new name is the application's and stays.
+    bool same_file = string_set && src.type == KivAsciiFile && src.string && old_src.string &&
+                     std::strcmp(src.string, old_src.string) == 0;
+    if (!same_file) ForgetTempFile(old_src);
     if (string_set) src.allocated_string = False;
     int fd = SetUpText(new_w, string_set);
     LoadPieces(new_w, nullptr, fd);
@@ -463,7 +474,7 @@ Boolean KivAsciiSave(Widget w) {
   if (!CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc."))
     return False;
   AsciiSrcPart& src = Src(w);
-  if (src.use_string_in_place) return True;
+  if (EditsInPlace(src)) return True;
   if (src.type == KivAsciiString) {
     char* text = StoreToString(w);
     if (src.allocated_string) XtFree(src.string);

@@ -106,7 +106,8 @@ WidgetClass textSrcObjectClass = reinterpret_cast<WidgetClass>(&textSrcClassRec)
 // Methods
 
 extern "C" void _KivTextInternFormats(void) {
-  if (KivFmt8Bit == 0) KivFmt8Bit = FMT8BIT = XrmPermStringToQuark("FMT8BIT");
+  if (KivFmt8Bit == 0) KivFmt8Bit = XrmPermStringToQuark("FMT8BIT");
+  if (FMT8BIT == 0) FMT8BIT = XrmPermStringToQuark("FMT8BIT");
   if (KivFmtWide == 0) KivFmtWide = XrmPermStringToQuark("FMTWIDE");
 }
 
