@@ -162,8 +162,10 @@ bool Solver::Distribute(LayoutBox* box) {
       works = 2;
     }
   }
-  if (shrinking && work[0].order <= LayoutFiniteOrder && work[0].value < work_change[0])
-    work_change[0] = Truncate(work[0].value);
+  // Finite shrink is a limit: the box shrinks by no more than its children
+  // can give up, and is left overfull rather than squeezing them further.
+  if (shrinking && work[0].order <= LayoutFiniteOrder && work[0].value < -work_change[0])
+    work_change[0] = -Truncate(std::max(work[0].value, 0.0));
 
   auto child_glue = [&](const LayoutBox* child) -> const LayoutGlue& {
     return shrinking ? child->shrink[t] : child->stretch[t];

@@ -126,7 +126,7 @@ TEST_F(LayoutTest, DistributionByGlue) {
       // Halves round away from zero, stretching and shrinking.
       {"horizontal { a <+ 1 * > b <+ 1 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 25, 10,
        {{"a", 0, 0, 13, 10}, {"b", 13, 0, 12, 10}}},
-      {"horizontal { a <- 1 * > b <- 1 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 15, 10,
+      {"horizontal { a <- 10 * > b <- 10 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 15, 10,
        {{"a", 0, 0, 7, 10}, {"b", 7, 0, 8, 10}}},
       // Fractional shares still add up exactly.
       {"horizontal { a <+ (1 / 3) * > b <+ (1 / 3) * > c <+ (1 / 3) * > }",
@@ -140,7 +140,7 @@ TEST_F(LayoutTest, DistributionByGlue) {
        {{"a", 20, 10}, {"b", 10, 10}}, 45, 10, {{"a", 0, 0, 20, 10}, {"b", 35, 0, 10, 10}}},
       // First-order shrink takes its children down to nothing first; the
       // finite shrink of the others takes the rest.  No room: hidden.
-      {"horizontal { a <- inf * > b <- 5 * > }", {{"a", 20, 10}, {"b", 20, 10}}, 10, 10,
+      {"horizontal { a <- inf * > b <- 15 * > }", {{"a", 20, 10}, {"b", 20, 10}}, 10, 10,
        {{"a", -1, -1, 1, 1}, {"b", 0, 0, 10, 10}}},
       // Below its border allowance a child is hidden.
       {"horizontal { a <- inf * > b }", {{"a", 10, 10, 5}, {"b", 10, 10}}, 15, 20,
@@ -159,6 +159,34 @@ TEST_F(LayoutTest, DistributionByGlue) {
     Widget l = MakeLayout(c.text, c.kids, c.width, c.height);
     EXPECT_EQ(l->core.width, c.width) << c.text;
     EXPECT_EQ(l->core.height, c.height) << c.text;
+    for (const Geometry& g : c.expected) ExpectGeometry(l, g, c.text);
+    XtDestroyWidget(l);
+  }
+}
+
+TEST_F(LayoutTest, FiniteShrinkIsALimit) {
+  // Each child gives up no more than its shrink; what is still too much
+  // makes the box unsatisfied, so the Layout asks for its preferred size.
+  Widget l = MakeLayout("vertical { a <* - 5> b <* - 3> c }",
+                        {{"a", 10, 20}, {"b", 10, 20}, {"c", 10, 20}}, 10, 30);
+  EXPECT_EQ(l->core.height, 60);
+  ExpectGeometry(l, {"c", 0, 40, 10, 20}, "granted");
+
+  // Squeezed by the parent, the children stop at their limits (overfull).
+  const struct {
+    const char* text;
+    int width;
+    std::vector<Geometry> expected;
+  } cases[] = {
+      {"horizontal { a <- 5 * > b <- 3 * > c }", 30,
+       {{"a", 0, 0, 15, 10}, {"b", 15, 0, 17, 10}, {"c", 32, 0, 20, 10}}},
+      // Past the first-order shrink, the finite shrink is the limit too.
+      {"horizontal { a <- inf * > b <- 5 * > c }", 10,
+       {{"a", -1, -1, 1, 1}, {"b", 0, 0, 15, 10}, {"c", 15, 0, 20, 10}}},
+  };
+  for (const auto& c : cases) {
+    l = MakeLayout(c.text, {{"a", 20, 10}, {"b", 20, 10}, {"c", 20, 10}});
+    XtResizeWidget(l, c.width, 10, 0);
     for (const Geometry& g : c.expected) ExpectGeometry(l, g, c.text);
     XtDestroyWidget(l);
   }
