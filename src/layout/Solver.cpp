@@ -294,16 +294,13 @@ double Solver::Eval(const LayoutExpr* expr) {
   return value;
 }
 
-// The nearest definition: among the boxes before the one on the way up from
-// the box in use, in each enclosing box from the innermost out.
+// The nearest definition: in each enclosing box from the innermost out, the
+// first of the boxes before the one on the way up from the box in use.
 static const LayoutBox* FindDefinition(const LayoutBox* where, XrmQuark name) {
-  for (const LayoutBox* path = where; path && path->parent; path = path->parent) {
-    const LayoutBox* found = nullptr;
+  for (const LayoutBox* path = where; path && path->parent; path = path->parent)
     for (const LayoutBox* b = path->parent->u.composite.first_child; b && b != path;
          b = b->next_sibling)
-      if (b->kind == LayoutVariableBox && b->u.variable.name == name) found = b;
-    if (found) return found;
-  }
+      if (b->kind == LayoutVariableBox && b->u.variable.name == name) return b;
   return nullptr;
 }
 

@@ -145,10 +145,14 @@ TEST_F(LayoutTest, DistributionByGlue) {
       // Below its border allowance a child is hidden.
       {"horizontal { a <- inf * > b }", {{"a", 10, 10, 5}, {"b", 10, 10}}, 15, 20,
        {{"a", -1, -1, 1, 1}, {"b", 5, 0, 10, 20}}},
-      // Variables: the nearest definition before, in the enclosing boxes.
+      // Variables: the innermost enclosing box with a definition before the
+      // use wins, and in it the first definition.
       {"vertical { x = 5 x = 7 a $x horizontal { y = ($x * 2) b $y c } }",
-       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 34, 27,
-       {{"a", 0, 0, 34, 10}, {"b", 0, 17, 10, 10}, {"c", 24, 17, 10, 10}}},
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 30, 25,
+       {{"a", 0, 0, 30, 10}, {"b", 0, 15, 10, 10}, {"c", 20, 15, 10, 10}}},
+      {"vertical { x = 5 horizontal { x = 7 a $x b } $x c }",
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 27, 25,
+       {{"b", 17, 0, 10, 10}, {"c", 0, 15, 27, 10}}},
       // Shared subterms of variables are worked out once.
       {"vertical { v0 = 1 v1 = ($v0 + $v0) v2 = ($v1 + $v1) v3 = ($v2 + $v2) v4 = ($v3 + $v3) "
        "v5 = ($v4 + $v4) v6 = ($v5 + $v5) v7 = ($v6 + $v6) v8 = ($v7 + $v7) v9 = ($v8 + $v8) "
