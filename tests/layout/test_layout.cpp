@@ -138,6 +138,9 @@ TEST_F(LayoutTest, DistributionByGlue) {
       // "a % of b" between operands; absent children take no room.
       {"horizontal { a (50 % of width a) ghost (width ghost + 5) b }",
        {{"a", 20, 10}, {"b", 10, 10}}, 45, 10, {{"a", 0, 0, 20, 10}, {"b", 35, 0, 10, 10}}},
+      // A glue's size is truncated toward zero.
+      {"horizontal { a (0 - 7 / 2) b (7 / 2) c }", {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       30, 10, {{"b", 7, 0, 10, 10}, {"c", 20, 0, 10, 10}}},
       // First-order shrink takes its children down to nothing first; the
       // finite shrink of the others takes the rest.  No room: hidden.
       {"horizontal { a <- inf * > b <- 15 * > }", {{"a", 20, 10}, {"b", 20, 10}}, 10, 10,
