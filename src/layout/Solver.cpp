@@ -162,8 +162,10 @@ bool Solver::Distribute(LayoutBox* box) {
       works = 2;
     }
   }
-  if (shrinking && work[0].order <= LayoutFiniteOrder && work[0].value < work_change[0])
-    work_change[0] = Truncate(work[0].value);
+  // Finite shrink is a limit: the box shrinks by no more than its children
+  // can give up, and is left overfull rather than squeezing them further.
+  if (shrinking && work[0].order <= LayoutFiniteOrder && work[0].value < -work_change[0])
+    work_change[0] = -Truncate(std::max(work[0].value, 0.0));
 
   auto child_glue = [&](const LayoutBox* child) -> const LayoutGlue& {
     return shrinking ? child->shrink[t] : child->stretch[t];
@@ -292,16 +294,13 @@ double Solver::Eval(const LayoutExpr* expr) {
   return value;
 }
 
-// The nearest definition: among the boxes before the one on the way up from
-// the box in use, in each enclosing box from the innermost out.
+// The nearest definition: in each enclosing box from the innermost out, the
+// first of the boxes before the one on the way up from the box in use.
 static const LayoutBox* FindDefinition(const LayoutBox* where, XrmQuark name) {
-  for (const LayoutBox* path = where; path && path->parent; path = path->parent) {
-    const LayoutBox* found = nullptr;
+  for (const LayoutBox* path = where; path && path->parent; path = path->parent)
     for (const LayoutBox* b = path->parent->u.composite.first_child; b && b != path;
          b = b->next_sibling)
-      if (b->kind == LayoutVariableBox && b->u.variable.name == name) found = b;
-    if (found) return found;
-  }
+      if (b->kind == LayoutVariableBox && b->u.variable.name == name) return b;
   return nullptr;
 }
 

@@ -126,7 +126,7 @@ TEST_F(LayoutTest, DistributionByGlue) {
       // Halves round away from zero, stretching and shrinking.
       {"horizontal { a <+ 1 * > b <+ 1 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 25, 10,
        {{"a", 0, 0, 13, 10}, {"b", 13, 0, 12, 10}}},
-      {"horizontal { a <- 1 * > b <- 1 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 15, 10,
+      {"horizontal { a <- 10 * > b <- 10 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 15, 10,
        {{"a", 0, 0, 7, 10}, {"b", 7, 0, 8, 10}}},
       // Fractional shares still add up exactly.
       {"horizontal { a <+ (1 / 3) * > b <+ (1 / 3) * > c <+ (1 / 3) * > }",
@@ -138,17 +138,24 @@ TEST_F(LayoutTest, DistributionByGlue) {
       // "a % of b" between operands; absent children take no room.
       {"horizontal { a (50 % of width a) ghost (width ghost + 5) b }",
        {{"a", 20, 10}, {"b", 10, 10}}, 45, 10, {{"a", 0, 0, 20, 10}, {"b", 35, 0, 10, 10}}},
+      // A glue's size is truncated toward zero.
+      {"horizontal { a (0 - 7 / 2) b (7 / 2) c }", {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       30, 10, {{"b", 7, 0, 10, 10}, {"c", 20, 0, 10, 10}}},
       // First-order shrink takes its children down to nothing first; the
       // finite shrink of the others takes the rest.  No room: hidden.
-      {"horizontal { a <- inf * > b <- 5 * > }", {{"a", 20, 10}, {"b", 20, 10}}, 10, 10,
+      {"horizontal { a <- inf * > b <- 15 * > }", {{"a", 20, 10}, {"b", 20, 10}}, 10, 10,
        {{"a", -1, -1, 1, 1}, {"b", 0, 0, 10, 10}}},
       // Below its border allowance a child is hidden.
       {"horizontal { a <- inf * > b }", {{"a", 10, 10, 5}, {"b", 10, 10}}, 15, 20,
        {{"a", -1, -1, 1, 1}, {"b", 5, 0, 10, 20}}},
-      // Variables: the nearest definition before, in the enclosing boxes.
+      // Variables: the innermost enclosing box with a definition before the
+      // use wins, and in it the first definition.
       {"vertical { x = 5 x = 7 a $x horizontal { y = ($x * 2) b $y c } }",
-       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 34, 27,
-       {{"a", 0, 0, 34, 10}, {"b", 0, 17, 10, 10}, {"c", 24, 17, 10, 10}}},
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 30, 25,
+       {{"a", 0, 0, 30, 10}, {"b", 0, 15, 10, 10}, {"c", 20, 15, 10, 10}}},
+      {"vertical { x = 5 horizontal { x = 7 a $x b } $x c }",
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 27, 25,
+       {{"b", 17, 0, 10, 10}, {"c", 0, 15, 27, 10}}},
       // Shared subterms of variables are worked out once.
       {"vertical { v0 = 1 v1 = ($v0 + $v0) v2 = ($v1 + $v1) v3 = ($v2 + $v2) v4 = ($v3 + $v3) "
        "v5 = ($v4 + $v4) v6 = ($v5 + $v5) v7 = ($v6 + $v6) v8 = ($v7 + $v7) v9 = ($v8 + $v8) "
@@ -159,6 +166,34 @@ TEST_F(LayoutTest, DistributionByGlue) {
     Widget l = MakeLayout(c.text, c.kids, c.width, c.height);
     EXPECT_EQ(l->core.width, c.width) << c.text;
     EXPECT_EQ(l->core.height, c.height) << c.text;
+    for (const Geometry& g : c.expected) ExpectGeometry(l, g, c.text);
+    XtDestroyWidget(l);
+  }
+}
+
+TEST_F(LayoutTest, FiniteShrinkIsALimit) {
+  // Each child gives up no more than its shrink; what is still too much
+  // makes the box unsatisfied, so the Layout asks for its preferred size.
+  Widget l = MakeLayout("vertical { a <* - 5> b <* - 3> c }",
+                        {{"a", 10, 20}, {"b", 10, 20}, {"c", 10, 20}}, 10, 30);
+  EXPECT_EQ(l->core.height, 60);
+  ExpectGeometry(l, {"c", 0, 40, 10, 20}, "granted");
+
+  // Squeezed by the parent, the children stop at their limits (overfull).
+  const struct {
+    const char* text;
+    int width;
+    std::vector<Geometry> expected;
+  } cases[] = {
+      {"horizontal { a <- 5 * > b <- 3 * > c }", 30,
+       {{"a", 0, 0, 15, 10}, {"b", 15, 0, 17, 10}, {"c", 32, 0, 20, 10}}},
+      // Past the first-order shrink, the finite shrink is the limit too.
+      {"horizontal { a <- inf * > b <- 5 * > c }", 10,
+       {{"a", -1, -1, 1, 1}, {"b", 0, 0, 15, 10}, {"c", 15, 0, 20, 10}}},
+  };
+  for (const auto& c : cases) {
+    l = MakeLayout(c.text, {{"a", 20, 10}, {"b", 20, 10}, {"c", 20, 10}});
+    XtResizeWidget(l, c.width, 10, 0);
     for (const Geometry& g : c.expected) ExpectGeometry(l, g, c.text);
     XtDestroyWidget(l);
   }
