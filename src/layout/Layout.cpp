@@ -288,6 +288,10 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
 
 static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
+  // The Intrinsics hand a plain query (XtQueryGeometry without a proposal)
+  // over as a request that names nothing: it asks for the preferred size.
+  // A proposal of anything but a size (a move, a border) is accepted.
+  if (request && request->request_mode == 0) request = nullptr;
   if (request && !(request->request_mode & (CWWidth | CWHeight))) return XtGeometryYes;
   auto l = reinterpret_cast<LayoutWidget>(w);
   Dimension preferred[2] = {0, 0};

@@ -279,8 +279,6 @@ TEST_F(LayoutTest, QueryGeometry) {
   ASSERT_EQ(l->core.width, 60);
   auto query = layoutClassRec.core_class.query_geometry;
   XtWidgetGeometry reply{};
-  // Through the Intrinsics a query without a proposal names no size.
-  EXPECT_EQ(XtQueryGeometry(l, nullptr, &reply), XtGeometryYes);
   EXPECT_EQ(query(l, nullptr, &reply), XtGeometryYes);
   EXPECT_EQ(reply.request_mode, 0u);
 
@@ -289,6 +287,13 @@ TEST_F(LayoutTest, QueryGeometry) {
   EXPECT_EQ(reply.request_mode, static_cast<XtGeometryMask>(CWWidth));
   EXPECT_EQ(reply.width, 60);
   EXPECT_EQ(reply.height, 50);
+
+  // A parent's plain query through the Intrinsics (an empty request) learns
+  // the preferred size too.
+  reply = {};
+  EXPECT_EQ(XtQueryGeometry(l, nullptr, &reply), XtGeometryAlmost);
+  EXPECT_EQ(reply.request_mode & (CWWidth | CWHeight), static_cast<XtGeometryMask>(CWWidth));
+  EXPECT_EQ(reply.width, 60);
 
   const struct {
     XtGeometryMask mode;
