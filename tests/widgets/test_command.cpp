@@ -168,6 +168,35 @@ TEST_F(CommandTest, VeryThickHighlightFillsTheInsideAndInvertsTheText) {
   EXPECT_GT(pixels_in_label(black_), 0) << "the text is drawn in the foreground";
 }
 
+// A ring of 14 pixels on a 30-pixel height leaves no hole inside it: the
+// ring's region is the whole inside, so the label is drawn again over a ring
+// that is painted out.  A larger button highlighted before must leave nothing
+// of its own ring behind in that region.
+TEST_F(CommandTest, RingWithoutAHoleRedrawsTheLabel) {
+  Widget big = MakeButton(commandWidgetClass, "big",
+                          {{const_cast<char*>(XtNwidth), 200}, {const_cast<char*>(XtNheight), 100}},
+                          100);
+  Widget w = MakeCommand({{const_cast<char*>(XtNhighlightThickness), 14},
+                          {const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MMMM")}});
+  RealizeAndWait();
+  auto text_pixels = [&] {
+    auto image = Grab(w);
+    LabelPart& l = AsCommand(w)->label;
+    int count = 0;
+    for (int y = l.label_y; y < l.label_y + l.label_height; ++y)
+      for (int x = l.label_x; x < l.label_x + l.label_width; ++x)
+        count += XGetPixel(image.get(), x, y) == black_;
+    return count;
+  };
+  const int at_rest = text_pixels();
+  ASSERT_GT(at_rest, 0);
+  Act(big, "highlight");
+  Act(w, "highlight");
+  Act(w, "unhighlight");
+  EXPECT_EQ(Inside(w), white_);
+  EXPECT_EQ(text_pixels(), at_rest) << "the label is drawn again after the ring is painted out";
+}
+
 TEST_F(CommandTest, ThicknessShadowAndBorderByShape) {
   struct Case {
     int style;
