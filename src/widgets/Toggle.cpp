@@ -169,13 +169,14 @@ static void AddToGroup(Widget w, KivRadioGroup* before) {
 }
 
 // Joins w to the group of `member`, making a group of the two when `member`
-// belongs to none.
+// belongs to none: w's node comes first, `member` is linked in before it, so
+// a walk of the pair meets w first.
 static void JoinGroupOf(Widget w, Widget member) {
   if (KivRadioGroup* node = NodeOf(member)) {
     AddToGroup(w, node);
   } else {
-    AddToGroup(member, nullptr);
-    AddToGroup(w, NodeOf(member));
+    AddToGroup(w, nullptr);
+    AddToGroup(member, NodeOf(w));
   }
 }
 
