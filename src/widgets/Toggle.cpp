@@ -148,11 +148,16 @@ static KivRadioGroup* NodeOf(Widget w) {
 }
 
 // Visits every member of the group of `node` once: from the last node in
-// forward order back to the first.
+// forward order back to the first.  The next node is taken before the visit,
+// since a member's callbacks may destroy it and so free its node.
 template <typename Visit>
 static void ForEachMember(KivRadioGroup* node, Visit visit) {
   while (node->next) node = node->next;
-  for (; node; node = node->prev) visit(node->widget);
+  while (node) {
+    KivRadioGroup* prev = node->prev;
+    visit(node->widget);
+    node = prev;
+  }
 }
 
 // Gives w a node, linked in just before `before` when there is one.  Both

@@ -154,6 +154,26 @@ TEST_F(ToggleTest, PairGroupIsWalkedFromTheJoiner) {
   EXPECT_FALSE(IsSet(y));
 }
 
+// A callback may destroy its toggle when it is turned off; the walk that
+// turned it off goes on to the rest of the group.
+TEST_F(ToggleTest, MemberDestroyedByItsCallbackDuringTheWalk) {
+  MakeGroup();
+  XtAddCallback(
+      a_, XtNcallback,
+      [](Widget w, XtPointer, XtPointer state) {
+        if (state == nullptr) XtDestroyWidget(w);
+      },
+      nullptr);
+  KivToggleSetCurrent(a_, Data(a_));
+  ASSERT_TRUE(IsSet(a_));
+  KivToggleSetCurrent(b_, Data(b_));
+  EXPECT_EQ(log_, (CallLog{{"a", true}, {"a", false}, {"b", true}}));
+  EXPECT_TRUE(IsSet(b_));
+  KivToggleSetCurrent(c_, Data(c_));
+  EXPECT_FALSE(IsSet(b_));
+  EXPECT_EQ(KivToggleGetCurrent(b_), Data(c_));
+}
+
 TEST_F(ToggleTest, RadioDataAndTheLoneToggle) {
   static int token;
   Widget t = MakeToggle("t", {{const_cast<char*>(XtNradioData), reinterpret_cast<XtArgVal>(&token)}});
