@@ -361,9 +361,14 @@ TEST_F(CommandTest, DestroyReleasesOnlyItsOwnGCs) {
   Widget a = MakeCommand({}, "a");
   Widget b = MakeButton(commandWidgetClass, "b", {}, 100);
   RealizeAndWait();
+  // New GCs while released (Label holds the normal one) and while pressed
+  // (Label holds the inverse one), with and without Label remaking its own;
+  // each step starts from GCs that a shares with b.
+  XtVaSetValues(a, XtNforeground, NamedPixel("green"), nullptr);
   Act(a, "set");
-  XtVaSetValues(a, XtNforeground, black_, XtNhighlightThickness, 2, nullptr);
-  XtVaSetValues(a, XtNfont, AsCommand(b)->label.font, nullptr);
+  XtVaSetValues(a, XtNforeground, black_, nullptr);
+  XtVaSetValues(a, XtNhighlightThickness, 4, nullptr);
+  XtVaSetValues(a, XtNhighlightThickness, 2, nullptr);
   XtDestroyWidget(a);
   ProcessPending();
   Act(b, "highlight");
