@@ -466,6 +466,50 @@ TEST_F(CommandFontSetTest, InternationalButtonsDrawWithTheirOwnGCs) {
   EXPECT_EQ(Inside(plain), black_);
 }
 
+// The resource names, classes, representation types and defaults that
+// resource files and argument lists rely on, as the Intrinsics report them.
+TEST(CommandResourceList, NamesClassesTypesAndDefaults) {
+  XtToolkitInitialize();
+  struct Row {
+    WidgetClass wc;
+    const char *name, *klass, *type, *default_type;
+    long default_value;  // for immediate defaults
+    const char* default_string;
+  };
+  const Row rows[] = {
+      {commandWidgetClass, "callback", "Callback", "Callback", "Callback", 0, nullptr},
+      {commandWidgetClass, "highlightThickness", "Thickness", "Dimension", "Immediate", 32767,
+       nullptr},
+      {commandWidgetClass, "shapeStyle", "ShapeStyle", "ShapeStyle", "Immediate", 1, nullptr},
+      {commandWidgetClass, "cornerRoundPercent", "CornerRoundPercent", "Dimension", "Immediate", 25,
+       nullptr},
+      {commandWidgetClass, "shadowWidth", "ShadowWidth", "Dimension", "Immediate", 2, nullptr},
+      {commandWidgetClass, "borderWidth", "BorderWidth", "Dimension", "Immediate", 0, nullptr},
+      {toggleWidgetClass, "state", "State", "Boolean", "String", 0, "off"},
+      {toggleWidgetClass, "radioGroup", "Widget", "Widget", "Immediate", 0, nullptr},
+      {toggleWidgetClass, "radioData", "RadioData", "Pointer", "Immediate", 0, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    XtInitializeWidgetClass(row.wc);
+    XtResourceList list = nullptr;
+    Cardinal count = 0;
+    XtGetResourceList(row.wc, &list, &count);
+    const XtResource* found = nullptr;
+    for (Cardinal i = 0; i < count; ++i)
+      if (std::strcmp(list[i].resource_name, row.name) == 0) found = &list[i];
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->resource_class, row.klass);
+    EXPECT_STREQ(found->resource_type, row.type);
+    EXPECT_STREQ(found->default_type, row.default_type);
+    if (row.default_string)
+      EXPECT_STREQ(static_cast<const char*>(found->default_addr), row.default_string);
+    else
+      EXPECT_EQ(reinterpret_cast<long>(found->default_addr), row.default_value);
+    XtFree(reinterpret_cast<char*>(list));
+  }
+}
+
 TEST(CommandRegistry, CommandAndToggleRowsLeadToTheirSuperclasses) {
   XtToolkitInitialize();
   std::vector<XmuWidgetNode> nodes(KivWidgetArray, KivWidgetArray + KivWidgetCount);
