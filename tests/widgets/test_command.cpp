@@ -30,6 +30,17 @@ class CommandTest : public ButtonTest {
         &calls_);
     return w;
   }
+  // How many pixels of the label's text rectangle (within a 60x30 button)
+  // have the given colour.
+  int PixelsInLabel(Widget w, unsigned long pixel) {
+    auto image = Grab(w);
+    LabelPart& l = AsCommand(w)->label;
+    int count = 0;
+    for (int y = std::max<int>(l.label_y, 0); y < l.label_y + l.label_height && y < 30; ++y)
+      for (int x = std::max<int>(l.label_x, 0); x < l.label_x + l.label_width && x < 60; ++x)
+        count += XGetPixel(image.get(), x, y) == pixel;
+    return count;
+  }
   int calls_ = 0;
 };
 
@@ -140,32 +151,22 @@ TEST_F(CommandTest, VeryThickHighlightFillsTheInsideAndInvertsTheText) {
   Widget w = MakeCommand({{const_cast<char*>(XtNhighlightThickness), 20},
                           {const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MMMM")}});
   RealizeAndWait();
-  // How many pixels of the label's text rectangle have the given colour.
-  auto pixels_in_label = [&](unsigned long pixel) {
-    auto image = Grab(w);
-    LabelPart& l = AsCommand(w)->label;
-    int count = 0;
-    for (int y = l.label_y; y < l.label_y + l.label_height; ++y)
-      for (int x = l.label_x; x < l.label_x + l.label_width; ++x)
-        count += XGetPixel(image.get(), x, y) == pixel;
-    return count;
-  };
   EXPECT_EQ(Inside(w), white_);
   Act(w, "highlight");
   EXPECT_EQ(Inside(w), black_) << "the whole inside is the ring";
   EXPECT_EQ(PixelAt(w, 30, 2), black_);
-  EXPECT_GT(pixels_in_label(white_), 0) << "the text is drawn in the background colour";
+  EXPECT_GT(PixelsInLabel(w, white_), 0) << "the text is drawn in the background colour";
   EXPECT_EQ(LeftBand(w), top_shadow_);
 
   // Pressed: mode when-unset shows no ring, only the pressed fill; mode
   // always fills the inside with the background-coloured ring.
   Act(w, "set");
   EXPECT_EQ(Inside(w), black_);
-  EXPECT_GT(pixels_in_label(white_), 0);
+  EXPECT_GT(PixelsInLabel(w, white_), 0);
   EXPECT_EQ(LeftBand(w), bottom_shadow_);
   Act(w, "highlight", {"Always"});
   EXPECT_EQ(Inside(w), white_);
-  EXPECT_GT(pixels_in_label(black_), 0) << "the text is drawn in the foreground";
+  EXPECT_GT(PixelsInLabel(w, black_), 0) << "the text is drawn in the foreground";
 }
 
 // A ring of 14 pixels on a 30-pixel height leaves no hole inside it: the
@@ -179,22 +180,14 @@ TEST_F(CommandTest, RingWithoutAHoleRedrawsTheLabel) {
   Widget w = MakeCommand({{const_cast<char*>(XtNhighlightThickness), 14},
                           {const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MMMM")}});
   RealizeAndWait();
-  auto text_pixels = [&] {
-    auto image = Grab(w);
-    LabelPart& l = AsCommand(w)->label;
-    int count = 0;
-    for (int y = l.label_y; y < l.label_y + l.label_height; ++y)
-      for (int x = l.label_x; x < l.label_x + l.label_width; ++x)
-        count += XGetPixel(image.get(), x, y) == black_;
-    return count;
-  };
-  const int at_rest = text_pixels();
+  const int at_rest = PixelsInLabel(w, black_);
   ASSERT_GT(at_rest, 0);
   Act(big, "highlight");
   Act(w, "highlight");
   Act(w, "unhighlight");
   EXPECT_EQ(Inside(w), white_);
-  EXPECT_EQ(text_pixels(), at_rest) << "the label is drawn again after the ring is painted out";
+  EXPECT_EQ(PixelsInLabel(w, black_), at_rest)
+      << "the label is drawn again after the ring is painted out";
 }
 
 TEST_F(CommandTest, ThicknessShadowAndBorderByShape) {
@@ -434,15 +427,6 @@ class CommandFontSetTest : public CommandTest {
   std::vector<std::string> FallbackResources() override {
     return {"*intl.international: True",
             "*intl.fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*"};
-  }
-  int PixelsInLabel(Widget w, unsigned long pixel) {
-    auto image = Grab(w);
-    LabelPart& l = AsCommand(w)->label;
-    int count = 0;
-    for (int y = std::max<int>(l.label_y, 0); y < l.label_y + l.label_height && y < 30; ++y)
-      for (int x = l.label_x; x < l.label_x + l.label_width && x < 60; ++x)
-        count += XGetPixel(image.get(), x, y) == pixel;
-    return count;
   }
 };
 
