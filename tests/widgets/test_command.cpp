@@ -84,7 +84,9 @@ TEST_F(CommandTest, PressDraggedOutAndReleasedCallsNothing) {
   MovePointerAway();  // reset(): unset without notifying
   ProcessPending();
   EXPECT_FALSE(AsCommand(w)->command.set);
+  EXPECT_EQ(AsCommand(w)->command.highlighted, KivHighlightNone);
   EXPECT_EQ(Inside(w), white_);
+  EXPECT_EQ(Ring(w), white_) << "released outside: no ring left";
   EXPECT_EQ(LeftBand(w), top_shadow_);
   ReleaseButton();
   EXPECT_EQ(calls_, 0);
