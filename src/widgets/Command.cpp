@@ -204,17 +204,22 @@ static Region HighlightRegion(CommandWidget cw) {
     inner = XCreateRegion();
     empty = XCreateRegion();
   }
-  auto rectangle = [](int x, int y, int width, int height) {
-    return XRectangle{static_cast<short>(x), static_cast<short>(y),
-                      static_cast<unsigned short>(std::max(width, 0)),
-                      static_cast<unsigned short>(std::max(height, 0))};
+  // Xlib leaves the destination alone for an empty rectangle, so an empty
+  // one is set by copying the empty region: a region must never keep the
+  // rectangle of an earlier call.
+  auto set_rectangle = [](Region region, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) {
+      XUnionRegion(empty, empty, region);
+      return;
+    }
+    XRectangle r{static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(width),
+                 static_cast<unsigned short>(height)};
+    XUnionRectWithRegion(&r, empty, region);
   };
   const int s = cw->threeD.shadow_width;
   const int w = cw->core.width, h = cw->core.height;
-  XRectangle r = rectangle(s, s, w - 2 * s, h - 2 * s);
-  XUnionRectWithRegion(&r, empty, outer);
-  r = rectangle(s + t, s + t, w - 2 * s - 2 * t, h - 2 * s - 2 * t);
-  XUnionRectWithRegion(&r, empty, inner);
+  set_rectangle(outer, s, s, w - 2 * s, h - 2 * s);
+  set_rectangle(inner, s + t, s + t, w - 2 * s - 2 * t, h - 2 * s - 2 * t);
   XSubtractRegion(outer, inner, outer);
   return outer;
 }

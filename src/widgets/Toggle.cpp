@@ -148,11 +148,16 @@ static KivRadioGroup* NodeOf(Widget w) {
 }
 
 // Visits every member of the group of `node` once: from the last node in
-// forward order back to the first.
+// forward order back to the first.  The next node is taken before the visit,
+// since a member's callbacks may destroy it and so free its node.
 template <typename Visit>
 static void ForEachMember(KivRadioGroup* node, Visit visit) {
   while (node->next) node = node->next;
-  for (; node; node = node->prev) visit(node->widget);
+  while (node) {
+    KivRadioGroup* prev = node->prev;
+    visit(node->widget);
+    node = prev;
+  }
 }
 
 // Gives w a node, linked in just before `before` when there is one.  Both
@@ -169,13 +174,14 @@ static void AddToGroup(Widget w, KivRadioGroup* before) {
 }
 
 // Joins w to the group of `member`, making a group of the two when `member`
-// belongs to none.
+// belongs to none: w's node comes first, `member` is linked in before it, so
+// a walk of the pair meets w first.
 static void JoinGroupOf(Widget w, Widget member) {
   if (KivRadioGroup* node = NodeOf(member)) {
     AddToGroup(w, node);
   } else {
-    AddToGroup(member, nullptr);
-    AddToGroup(w, NodeOf(member));
+    AddToGroup(w, nullptr);
+    AddToGroup(member, NodeOf(w));
   }
 }
 

@@ -30,6 +30,17 @@ class CommandTest : public ButtonTest {
         &calls_);
     return w;
   }
+  // How many pixels of the label's text rectangle (within a 60x30 button)
+  // have the given colour.
+  int PixelsInLabel(Widget w, unsigned long pixel) {
+    auto image = Grab(w);
+    LabelPart& l = AsCommand(w)->label;
+    int count = 0;
+    for (int y = std::max<int>(l.label_y, 0); y < l.label_y + l.label_height && y < 30; ++y)
+      for (int x = std::max<int>(l.label_x, 0); x < l.label_x + l.label_width && x < 60; ++x)
+        count += XGetPixel(image.get(), x, y) == pixel;
+    return count;
+  }
   int calls_ = 0;
 };
 
@@ -73,7 +84,9 @@ TEST_F(CommandTest, PressDraggedOutAndReleasedCallsNothing) {
   MovePointerAway();  // reset(): unset without notifying
   ProcessPending();
   EXPECT_FALSE(AsCommand(w)->command.set);
+  EXPECT_EQ(AsCommand(w)->command.highlighted, KivHighlightNone);
   EXPECT_EQ(Inside(w), white_);
+  EXPECT_EQ(Ring(w), white_) << "released outside: no ring left";
   EXPECT_EQ(LeftBand(w), top_shadow_);
   ReleaseButton();
   EXPECT_EQ(calls_, 0);
@@ -140,32 +153,43 @@ TEST_F(CommandTest, VeryThickHighlightFillsTheInsideAndInvertsTheText) {
   Widget w = MakeCommand({{const_cast<char*>(XtNhighlightThickness), 20},
                           {const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MMMM")}});
   RealizeAndWait();
-  // How many pixels of the label's text rectangle have the given colour.
-  auto pixels_in_label = [&](unsigned long pixel) {
-    auto image = Grab(w);
-    LabelPart& l = AsCommand(w)->label;
-    int count = 0;
-    for (int y = l.label_y; y < l.label_y + l.label_height; ++y)
-      for (int x = l.label_x; x < l.label_x + l.label_width; ++x)
-        count += XGetPixel(image.get(), x, y) == pixel;
-    return count;
-  };
   EXPECT_EQ(Inside(w), white_);
   Act(w, "highlight");
   EXPECT_EQ(Inside(w), black_) << "the whole inside is the ring";
   EXPECT_EQ(PixelAt(w, 30, 2), black_);
-  EXPECT_GT(pixels_in_label(white_), 0) << "the text is drawn in the background colour";
+  EXPECT_GT(PixelsInLabel(w, white_), 0) << "the text is drawn in the background colour";
   EXPECT_EQ(LeftBand(w), top_shadow_);
 
   // Pressed: mode when-unset shows no ring, only the pressed fill; mode
   // always fills the inside with the background-coloured ring.
   Act(w, "set");
   EXPECT_EQ(Inside(w), black_);
-  EXPECT_GT(pixels_in_label(white_), 0);
+  EXPECT_GT(PixelsInLabel(w, white_), 0);
   EXPECT_EQ(LeftBand(w), bottom_shadow_);
   Act(w, "highlight", {"Always"});
   EXPECT_EQ(Inside(w), white_);
-  EXPECT_GT(pixels_in_label(black_), 0) << "the text is drawn in the foreground";
+  EXPECT_GT(PixelsInLabel(w, black_), 0) << "the text is drawn in the foreground";
+}
+
+// A ring of 14 pixels on a 30-pixel height leaves no hole inside it: the
+// ring's region is the whole inside, so the label is drawn again over a ring
+// that is painted out.  A larger button highlighted before must leave nothing
+// of its own ring behind in that region.
+TEST_F(CommandTest, RingWithoutAHoleRedrawsTheLabel) {
+  Widget big = MakeButton(commandWidgetClass, "big",
+                          {{const_cast<char*>(XtNwidth), 200}, {const_cast<char*>(XtNheight), 100}},
+                          100);
+  Widget w = MakeCommand({{const_cast<char*>(XtNhighlightThickness), 14},
+                          {const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MMMM")}});
+  RealizeAndWait();
+  const int at_rest = PixelsInLabel(w, black_);
+  ASSERT_GT(at_rest, 0);
+  Act(big, "highlight");
+  Act(w, "highlight");
+  Act(w, "unhighlight");
+  EXPECT_EQ(Inside(w), white_);
+  EXPECT_EQ(PixelsInLabel(w, black_), at_rest)
+      << "the label is drawn again after the ring is painted out";
 }
 
 TEST_F(CommandTest, ThicknessShadowAndBorderByShape) {
@@ -332,9 +356,14 @@ TEST_F(CommandTest, DestroyReleasesOnlyItsOwnGCs) {
   Widget a = MakeCommand({}, "a");
   Widget b = MakeButton(commandWidgetClass, "b", {}, 100);
   RealizeAndWait();
+  // New GCs while released (Label holds the normal one) and while pressed
+  // (Label holds the inverse one), with and without Label remaking its own;
+  // each step starts from GCs that a shares with b.
+  XtVaSetValues(a, XtNforeground, NamedPixel("green"), nullptr);
   Act(a, "set");
-  XtVaSetValues(a, XtNforeground, black_, XtNhighlightThickness, 2, nullptr);
-  XtVaSetValues(a, XtNfont, AsCommand(b)->label.font, nullptr);
+  XtVaSetValues(a, XtNforeground, black_, nullptr);
+  XtVaSetValues(a, XtNhighlightThickness, 4, nullptr);
+  XtVaSetValues(a, XtNhighlightThickness, 2, nullptr);
   XtDestroyWidget(a);
   ProcessPending();
   Act(b, "highlight");
@@ -401,15 +430,6 @@ class CommandFontSetTest : public CommandTest {
     return {"*intl.international: True",
             "*intl.fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*"};
   }
-  int PixelsInLabel(Widget w, unsigned long pixel) {
-    auto image = Grab(w);
-    LabelPart& l = AsCommand(w)->label;
-    int count = 0;
-    for (int y = std::max<int>(l.label_y, 0); y < l.label_y + l.label_height && y < 30; ++y)
-      for (int x = l.label_x; x < l.label_x + l.label_width && x < 60; ++x)
-        count += XGetPixel(image.get(), x, y) == pixel;
-    return count;
-  }
 };
 
 TEST_F(CommandFontSetTest, InternationalButtonsDrawWithTheirOwnGCs) {
@@ -430,6 +450,50 @@ TEST_F(CommandFontSetTest, InternationalButtonsDrawWithTheirOwnGCs) {
   ProcessPending();
   Act(plain, "set");
   EXPECT_EQ(Inside(plain), black_);
+}
+
+// The resource names, classes, representation types and defaults that
+// resource files and argument lists rely on, as the Intrinsics report them.
+TEST(CommandResourceList, NamesClassesTypesAndDefaults) {
+  XtToolkitInitialize();
+  struct Row {
+    WidgetClass wc;
+    const char *name, *klass, *type, *default_type;
+    long default_value;  // for immediate defaults
+    const char* default_string;
+  };
+  const Row rows[] = {
+      {commandWidgetClass, "callback", "Callback", "Callback", "Callback", 0, nullptr},
+      {commandWidgetClass, "highlightThickness", "Thickness", "Dimension", "Immediate", 32767,
+       nullptr},
+      {commandWidgetClass, "shapeStyle", "ShapeStyle", "ShapeStyle", "Immediate", 1, nullptr},
+      {commandWidgetClass, "cornerRoundPercent", "CornerRoundPercent", "Dimension", "Immediate", 25,
+       nullptr},
+      {commandWidgetClass, "shadowWidth", "ShadowWidth", "Dimension", "Immediate", 2, nullptr},
+      {commandWidgetClass, "borderWidth", "BorderWidth", "Dimension", "Immediate", 0, nullptr},
+      {toggleWidgetClass, "state", "State", "Boolean", "String", 0, "off"},
+      {toggleWidgetClass, "radioGroup", "Widget", "Widget", "Immediate", 0, nullptr},
+      {toggleWidgetClass, "radioData", "RadioData", "Pointer", "Immediate", 0, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    XtInitializeWidgetClass(row.wc);
+    XtResourceList list = nullptr;
+    Cardinal count = 0;
+    XtGetResourceList(row.wc, &list, &count);
+    const XtResource* found = nullptr;
+    for (Cardinal i = 0; i < count; ++i)
+      if (std::strcmp(list[i].resource_name, row.name) == 0) found = &list[i];
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->resource_class, row.klass);
+    EXPECT_STREQ(found->resource_type, row.type);
+    EXPECT_STREQ(found->default_type, row.default_type);
+    if (row.default_string)
+      EXPECT_STREQ(static_cast<const char*>(found->default_addr), row.default_string);
+    else
+      EXPECT_EQ(reinterpret_cast<long>(found->default_addr), row.default_value);
+    XtFree(reinterpret_cast<char*>(list));
+  }
 }
 
 TEST(CommandRegistry, CommandAndToggleRowsLeadToTheirSuperclasses) {

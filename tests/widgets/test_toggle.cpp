@@ -134,6 +134,46 @@ TEST_F(ToggleTest, SetCurrentChoosesByRadioDataPointer) {
   EXPECT_EQ(log_, (CallLog{{"b", false}, {"c", true}}));
 }
 
+// A group made of two toggles is walked from the one that joined: with radio
+// data shared by both, KivToggleSetCurrent takes the joiner, whether it
+// joined at creation or through KivToggleChangeRadioGroup.
+TEST_F(ToggleTest, PairGroupIsWalkedFromTheJoiner) {
+  static int shared;
+  const Arg data{const_cast<char*>(XtNradioData), reinterpret_cast<XtArgVal>(&shared)};
+  a_ = MakeToggle("a", {data});
+  b_ = MakeToggle("b", {data, {const_cast<char*>(XtNradioGroup), reinterpret_cast<XtArgVal>(a_)}});
+  KivToggleSetCurrent(a_, &shared);
+  EXPECT_TRUE(IsSet(b_));
+  EXPECT_FALSE(IsSet(a_));
+
+  Widget x = MakeToggle("x", {data});
+  Widget y = MakeToggle("y", {data});
+  KivToggleChangeRadioGroup(x, y);
+  KivToggleSetCurrent(y, &shared);
+  EXPECT_TRUE(IsSet(x));
+  EXPECT_FALSE(IsSet(y));
+}
+
+// A callback may destroy its toggle when it is turned off; the walk that
+// turned it off goes on to the rest of the group.
+TEST_F(ToggleTest, MemberDestroyedByItsCallbackDuringTheWalk) {
+  MakeGroup();
+  XtAddCallback(
+      a_, XtNcallback,
+      [](Widget w, XtPointer, XtPointer state) {
+        if (state == nullptr) XtDestroyWidget(w);
+      },
+      nullptr);
+  KivToggleSetCurrent(a_, Data(a_));
+  ASSERT_TRUE(IsSet(a_));
+  KivToggleSetCurrent(b_, Data(b_));
+  EXPECT_EQ(log_, (CallLog{{"a", true}, {"a", false}, {"b", true}}));
+  EXPECT_TRUE(IsSet(b_));
+  KivToggleSetCurrent(c_, Data(c_));
+  EXPECT_FALSE(IsSet(b_));
+  EXPECT_EQ(KivToggleGetCurrent(b_), Data(c_));
+}
+
 TEST_F(ToggleTest, RadioDataAndTheLoneToggle) {
   static int token;
   Widget t = MakeToggle("t", {{const_cast<char*>(XtNradioData), reinterpret_cast<XtArgVal>(&token)}});
