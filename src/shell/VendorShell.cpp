@@ -250,6 +250,10 @@ static XtGeometryResult VendorGeometryManager(Widget child, XtWidgetGeometry* re
   if (!shell->shell.allow_shell_resize && XtIsRealized(child)) return XtGeometryNo;
   if (request->request_mode & (CWX | CWY)) return XtGeometryNo;
 
+  // A query changes nothing.  The shell's own parent applies whatever it is
+  // asked, queries included, so a query is answered here: the shell would ask.
+  if (request->request_mode & XtCWQueryOnly) return XtGeometryYes;
+
   XtWidgetGeometry own{};
   own.request_mode = request->request_mode & (CWWidth | CWHeight | CWBorderWidth);
   own.width = request->width;

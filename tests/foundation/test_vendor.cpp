@@ -159,6 +159,30 @@ TEST_F(VendorTest, GeometryRequestsTheShellRefuses) {
   EXPECT_EQ(child->core.width, 90);
 }
 
+// A query-only request is answered as a real one would be, and leaves the
+// shell, the child and their windows as they are.
+TEST_F(VendorTest, QueryOnlyRequestChangesNothing) {
+  Widget child = MakeChild(top_, "child", 60, 40);
+  RealizeAndWait();
+  for (auto [allow, answer] : {std::pair{True, XtGeometryYes}, std::pair{False, XtGeometryNo}}) {
+    XtVaSetValues(top_, XtNallowShellResize, allow, nullptr);
+    XtWidgetGeometry query{};
+    query.request_mode = CWWidth | CWHeight | XtCWQueryOnly;
+    query.width = 90;
+    query.height = 70;
+    EXPECT_EQ(XtMakeGeometryRequest(child, &query, nullptr), answer);
+    ProcessPending();
+    EXPECT_EQ(child->core.width, 60);
+    EXPECT_EQ(child->core.height, 40);
+    EXPECT_EQ(top_->core.width, 60);
+    EXPECT_EQ(top_->core.height, 40);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, XtWindow(top_), &a);
+    EXPECT_EQ(a.width, 60);
+    EXPECT_EQ(a.height, 40);
+  }
+}
+
 TEST_F(VendorTest, BorderWidthRequestPlacesTheChildAtMinusTheBorder) {
   Widget child = MakeChild(top_, "child", 60, 40);
   XtVaSetValues(top_, XtNallowShellResize, True, nullptr);
