@@ -227,6 +227,21 @@ TEST_F(FormTest, ChainsAreResolvedInAnyChildOrder) {
   for (Widget w : {a, b, c, d}) EXPECT_EQ(WindowGeometry(w), CoreGeometry(w));
 }
 
+// An unmanaged base is not shown but still placed by its own constraints,
+// afresh in every layout pass.
+TEST_F(FormTest, UnmanagedBaseIsPlacedByItsConstraints) {
+  Widget form = MakeForm(top_);
+  Widget base = XtVaCreateWidget("base", simpleWidgetClass, form, XtNwidth, 30, XtNheight, 10,
+                                 XtNborderWidth, 0, nullptr);
+  Widget child = AddChild(form, "child", 10, 10);
+  XtVaSetValues(child, XtNfromHoriz, base, nullptr);
+  RealizeAndWait();
+  EXPECT_EQ(child->core.x, 38);
+  XtVaSetValues(base, XtNhorizDistance, 20, nullptr);
+  EXPECT_EQ(child->core.x, 54);
+  EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 68, 18}));
+}
+
 TEST_F(FormTest, ConstraintLoopWarnsOncePerLayoutPass) {
   Widget form = MakeForm(top_);
   Widget a = AddChild(form, "a", 10, 10);
