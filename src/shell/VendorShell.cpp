@@ -250,8 +250,9 @@ static XtGeometryResult VendorGeometryManager(Widget child, XtWidgetGeometry* re
   if (!shell->shell.allow_shell_resize && XtIsRealized(child)) return XtGeometryNo;
   if (request->request_mode & (CWX | CWY)) return XtGeometryNo;
 
-  // A query changes nothing.  The shell's own parent applies whatever it is
-  // asked, queries included, so a query is answered here: the shell would ask.
+  // A query must change nothing, but the shell's own request to the root
+  // would resize it even when marked query-only: answer it here, granted, as
+  // the shell would pass a real request on.
   if (request->request_mode & XtCWQueryOnly) return XtGeometryYes;
 
   XtWidgetGeometry own{};
