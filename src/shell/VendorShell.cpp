@@ -250,6 +250,11 @@ static XtGeometryResult VendorGeometryManager(Widget child, XtWidgetGeometry* re
   if (!shell->shell.allow_shell_resize && XtIsRealized(child)) return XtGeometryNo;
   if (request->request_mode & (CWX | CWY)) return XtGeometryNo;
 
+  // A query must change nothing, but the shell's own request to the root
+  // would resize it even when marked query-only: answer it here, granted, as
+  // the shell would pass a real request on.
+  if (request->request_mode & XtCWQueryOnly) return XtGeometryYes;
+
   XtWidgetGeometry own{};
   own.request_mode = request->request_mode & (CWWidth | CWHeight | CWBorderWidth);
   own.width = request->width;

@@ -72,6 +72,9 @@ struct Answer {
 struct Script {
   std::deque<Answer> answers;
   std::vector<XtWidgetGeometry> requests;
+  // Yes resizes the child through XtResizeWidget, so that its resize method
+  // runs inside its own request, as some managers do.
+  bool resize_child = false;
 };
 
 inline Script g_script;
@@ -89,8 +92,15 @@ inline XtGeometryResult ScriptedGeometryManager(Widget child, XtWidgetGeometry* 
     reply->width = a.width;
     reply->height = a.height;
   } else if (a.result == XtGeometryYes && !(request->request_mode & XtCWQueryOnly)) {
-    if (request->request_mode & CWWidth) child->core.width = request->width;
-    if (request->request_mode & CWHeight) child->core.height = request->height;
+    const Dimension width = request->request_mode & CWWidth ? request->width : child->core.width;
+    const Dimension height =
+        request->request_mode & CWHeight ? request->height : child->core.height;
+    if (g_script.resize_child) {
+      XtResizeWidget(child, width, height, child->core.border_width);
+    } else {
+      child->core.width = width;
+      child->core.height = height;
+    }
   }
   return a.result;
 }

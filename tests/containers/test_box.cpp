@@ -138,6 +138,9 @@ TEST_F(BoxTest, PacksChildrenInRowsAtTheOfferedWidth) {
     EXPECT_EQ(box->core.width, c.box_width);
     EXPECT_EQ(box->core.height, c.box_height);
     EXPECT_EQ(WindowGeometry(box), CoreGeometry(box));
+    XWindowAttributes attributes;
+    XGetWindowAttributes(dpy_, XtWindow(box), &attributes);
+    EXPECT_EQ(attributes.bit_gravity, NorthWestGravity);
     std::vector<Geometry> got;
     for (Cardinal i = 0; i < reinterpret_cast<BoxWidget>(box)->composite.num_children; ++i) {
       Widget child = ChildAt(box, i);
@@ -179,6 +182,12 @@ TEST_F(BoxTest, RelaysOutWhenTheShellIsResizedFromOutside) {
        {{4, 4, 40, 20}, {48, 4, 40, 20}, {92, 4, 40, 20}, {136, 4, 40, 20}}},
       {"horizontal narrower than any row", XtorientHorizontal, {{50, 20}, {50, 20}}, 20, 400,
        {{4, 4, 50, 20}, {4, 28, 50, 20}}},
+      // The bordered child alone is 74 wide: the rows below it are packed
+      // at that width, not at the 64 of the widest child's core width.
+      {"vertical narrower than a bordered child", XtorientVertical,
+       {{60, 10, 3}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}}, 30, 200,
+       {{4, 4, 60, 10}, {4, 24, 10, 10}, {18, 24, 10, 10}, {32, 24, 10, 10}, {46, 24, 10, 10},
+        {60, 24, 10, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,15 +385,35 @@ TEST_F(BoxTest, NegotiatesWithItsParent) {
   }
 }
 
+// The Box asks to shrink to 136x28; refused, it measures its rows at the size
+// it has, where they fit.
 TEST_F(BoxTest, ShrinkingChildIsGrantedWhenTheParentRefusesToShrink) {
-  Widget grower;
-  Widget box = ScriptedRow(&grower, 30);
-  ASSERT_EQ(CoreGeometry(box), (Geometry{0, 0, 136, 38}));
-  g_script.answers = {{XtGeometryNo}};
-  EXPECT_EQ(AskSize(grower, 40, 10), XtGeometryYes);
-  EXPECT_EQ(g_script.requests.size(), 1u);  // the Box asked to shrink
-  EXPECT_EQ(CoreGeometry(grower), (Geometry{92, 4, 40, 10}));
-  EXPECT_EQ(CoreGeometry(box), (Geometry{0, 0, 136, 38}));
+  using containers::Answer;
+  struct Case {
+    const char* name;
+    std::vector<Answer> answers;
+    std::vector<std::pair<int, int>> requests;
+  } cases[] = {
+      {"refused at once", {{XtGeometryNo}}, {{136, 28}}},
+      // The narrower compromise needs 92x42, more than the Box has; the
+      // refusal that follows is judged by the rows at 136x38 again.
+      {"refused after a narrower compromise", {{XtGeometryAlmost, 100, 28}, {XtGeometryNo}},
+       {{136, 28}, {100, 42}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Widget grower;
+    Widget box = ScriptedRow(&grower, 30);
+    ASSERT_EQ(CoreGeometry(box), (Geometry{0, 0, 136, 38}));
+    g_script.answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(AskSize(grower, 40, 10), XtGeometryYes);
+    std::vector<std::pair<int, int>> requests;
+    for (const XtWidgetGeometry& r : g_script.requests) requests.emplace_back(r.width, r.height);
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(CoreGeometry(grower), (Geometry{92, 4, 40, 10}));
+    EXPECT_EQ(CoreGeometry(box), (Geometry{0, 0, 136, 38}));
+    XtDestroyWidget(XtParent(XtParent(box)));
+  }
 }
 
 TEST_F(BoxTest, ManagingAndUnmanagingResizesTheBox) {

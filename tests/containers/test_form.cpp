@@ -227,6 +227,21 @@ TEST_F(FormTest, ChainsAreResolvedInAnyChildOrder) {
   for (Widget w : {a, b, c, d}) EXPECT_EQ(WindowGeometry(w), CoreGeometry(w));
 }
 
+// An unmanaged base is not shown but still placed by its own constraints,
+// afresh in every layout pass.
+TEST_F(FormTest, UnmanagedBaseIsPlacedByItsConstraints) {
+  Widget form = MakeForm(top_);
+  Widget base = XtVaCreateWidget("base", simpleWidgetClass, form, XtNwidth, 30, XtNheight, 10,
+                                 XtNborderWidth, 0, nullptr);
+  Widget child = AddChild(form, "child", 10, 10);
+  XtVaSetValues(child, XtNfromHoriz, base, nullptr);
+  RealizeAndWait();
+  EXPECT_EQ(child->core.x, 38);
+  XtVaSetValues(base, XtNhorizDistance, 20, nullptr);
+  EXPECT_EQ(child->core.x, 54);
+  EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 68, 18}));
+}
+
 TEST_F(FormTest, ConstraintLoopWarnsOncePerLayoutPass) {
   Widget form = MakeForm(top_);
   Widget a = AddChild(form, "a", 10, 10);
@@ -380,6 +395,72 @@ TEST_F(FormTest, AnswersAChildByWhatItsParentGives) {
     EXPECT_EQ(sibling->core.x, c.sibling_x);
     XtDestroyWidget(XtParent(XtParent(form)));
   }
+}
+
+// A parent that resizes the Form inside the Form's own request runs the
+// Form's resize method there; the children the layout places are left alone.
+TEST_F(FormTest, ResizeDuringItsOwnRequestLeavesTheChildren) {
+  Widget grower, sibling;
+  Widget form = ScriptedGrowerAndSibling(&grower, &sibling);
+  g_script.resize_child = true;
+  EXPECT_EQ(AskSize(grower, 60, 30), XtGeometryYes);
+  EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 92, 38}));
+  EXPECT_EQ(CoreGeometry(grower), (Geometry{4, 4, 60, 30}));
+  EXPECT_EQ(CoreGeometry(sibling), (Geometry{68, 4, 20, 20}));
+}
+
+// A change of the managed set places the children even when the parent
+// refuses the Form the size they need.
+TEST_F(FormTest, ManagedSetChangePlacesChildrenWhenTheParentRefuses) {
+  Widget grower, sibling;
+  Widget form = ScriptedGrowerAndSibling(&grower, &sibling);
+  g_script.answers = {{XtGeometryNo}};
+  Widget below = XtVaCreateWidget("below", simpleWidgetClass, form, XtNwidth, 20, XtNheight, 20,
+                                  XtNborderWidth, 0, XtNfromVert, grower, nullptr);
+  XtManageChild(below);
+  ASSERT_EQ(g_script.requests.size(), 1u);
+  EXPECT_EQ(g_script.requests[0].height, 52);
+  EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 72, 28}));
+  EXPECT_EQ(CoreGeometry(below), (Geometry{4, 28, 20, 20}));
+  EXPECT_EQ(WindowGeometry(below), CoreGeometry(below));
+}
+
+// The size a child was granted is the true size that later resizes scale.
+TEST_F(FormTest, GrantedSizeIsWhatLaterResizesScale) {
+  Widget grower, sibling;
+  Widget form = GrowerAndSibling(top_, &grower, &sibling);
+  RealizeAndWait();
+  ASSERT_EQ(AskSize(grower, 60, 30), XtGeometryYes);
+  ProcessPending();
+  ASSERT_EQ(CoreGeometry(form), (Geometry{0, 0, 92, 38}));
+  containers::ResizeFromOutside(top_, 184, 76);
+  EXPECT_TRUE(WaitFor([&] { return form->core.width == 184 && form->core.height == 76; }));
+  EXPECT_EQ(CoreGeometry(grower), (Geometry{8, 8, 120, 60}));
+  EXPECT_EQ(CoreGeometry(sibling), (Geometry{136, 8, 40, 40}));
+}
+
+// A child clamped to 1x1 by a shrink keeps its true size through a change of
+// the managed set, so that growing back restores it.
+TEST_F(FormTest, ClampedChildKeepsItsTrueSizeWhenTheManagedSetChanges) {
+  Widget form = MakeForm(top_);
+  Widget child = AddChild(form, "child", 30, 40);
+  XtVaSetValues(child, XtNhorizDistance, 10, XtNvertDistance, 20, XtNleft, KivChainLeft,
+                XtNright, KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom, nullptr);
+  RealizeAndWait();
+  ASSERT_EQ(CoreGeometry(form), (Geometry{0, 0, 44, 64}));
+  auto form_is = [&](Dimension width, Dimension height) {
+    return WaitFor([&] { return form->core.width == width && form->core.height == height; });
+  };
+  containers::ResizeFromOutside(top_, 10, 10);
+  ASSERT_TRUE(form_is(10, 10));
+  ASSERT_EQ(CoreGeometry(child), (Geometry{10, 20, 1, 1}));
+
+  AddChild(form, "extra", 5, 5);  // the Form asks for 15x25 around the clamped child
+  ASSERT_TRUE(form_is(15, 25));
+  ProcessPending();
+  containers::ResizeFromOutside(top_, 49, 79);
+  ASSERT_TRUE(form_is(49, 79));
+  EXPECT_EQ(CoreGeometry(child), (Geometry{10, 20, 30, 40}));
 }
 
 TEST_F(FormTest, QueryOnlyRequestAsksTheParentAndChangesNothing) {

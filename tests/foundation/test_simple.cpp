@@ -96,7 +96,7 @@ TEST_F(SimpleTest, CursorNameBecomesTheWindowCursor) {
   Cursor crosshair = CursorOf(w);
   EXPECT_NE(crosshair, None);
 
-  // The same string pointer again: nothing to convert.
+  // Another pointer to the same name converts again, into the cached cursor.
   XtVaSetValues(w, XtNcursorName, "crosshair" /* a different pointer */, nullptr);
   Cursor again = CursorOf(w);
   EXPECT_EQ(again, crosshair) << "the conversion is cached per display and colours";
@@ -104,12 +104,17 @@ TEST_F(SimpleTest, CursorNameBecomesTheWindowCursor) {
   XtVaSetValues(w, XtNcursorName, hand, nullptr);
   Cursor hand_cursor = CursorOf(w);
   EXPECT_NE(hand_cursor, crosshair);
+  // The same string pointer again converts nothing: a cursor set directly
+  // in between stays.
+  Cursor watch = XCreateFontCursor(dpy_, XC_watch);
+  XtVaSetValues(w, XtNcursor, watch, nullptr);
   XtVaSetValues(w, XtNcursorName, hand, nullptr);
-  EXPECT_EQ(CursorOf(w), hand_cursor);
+  EXPECT_EQ(CursorOf(w), watch);
 
   // A new pointer colour converts the name again, into a new cursor.
   XtVaSetValues(w, XtNpointerColor, NamedPixel("red"), nullptr);
   EXPECT_NE(CursorOf(w), hand_cursor);
+  EXPECT_NE(CursorOf(w), watch);
   XSync(dpy_, False);
   EXPECT_TRUE(Warnings().empty());
 }

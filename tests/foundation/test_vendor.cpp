@@ -10,6 +10,7 @@
 #include <kiv/VendorShellP.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,12 @@ class VendorTest : public kivtest::XTest {
   Widget MakeChild(Widget parent, const char* name, Dimension w, Dimension h) {
     return XtVaCreateManagedWidget(name, simpleWidgetClass, parent, XtNwidth, w, XtNheight, h,
                                    XtNborderWidth, 0, nullptr);
+  }
+  // The size of the widget's window as the server has it.
+  std::pair<int, int> WindowSize(Widget w) {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, XtWindow(w), &a);
+    return {a.width, a.height};
   }
   // Resizes the shell's window as a window manager would, then lets the
   // shell see the ConfigureNotify.
@@ -113,10 +120,7 @@ TEST_F(VendorTest, WithoutAStripTheChildHasTheShellsFullSize) {
   ResizeFromOutside(top_, 200, 150);
   EXPECT_EQ(child->core.width, 200);
   EXPECT_EQ(child->core.height, 150);
-  XWindowAttributes a;
-  XGetWindowAttributes(dpy_, XtWindow(child), &a);
-  EXPECT_EQ(a.width, 200);
-  EXPECT_EQ(a.height, 150);
+  EXPECT_EQ(WindowSize(child), (std::pair{200, 150}));
 }
 
 TEST_F(VendorTest, ChildrenAreLaidOutAboveTheStrip) {
@@ -157,6 +161,27 @@ TEST_F(VendorTest, GeometryRequestsTheShellRefuses) {
   XtVaSetValues(top_, XtNallowShellResize, True, nullptr);
   EXPECT_EQ(XtMakeGeometryRequest(child, &grow, nullptr), XtGeometryYes);
   EXPECT_EQ(child->core.width, 90);
+}
+
+// A query-only request is answered as a real one would be, and leaves the
+// shell, the child and their windows as they are.
+TEST_F(VendorTest, QueryOnlyRequestChangesNothing) {
+  Widget child = MakeChild(top_, "child", 60, 40);
+  RealizeAndWait();
+  for (auto [allow, answer] : {std::pair{True, XtGeometryYes}, std::pair{False, XtGeometryNo}}) {
+    XtVaSetValues(top_, XtNallowShellResize, allow, nullptr);
+    XtWidgetGeometry query{};
+    query.request_mode = CWWidth | CWHeight | XtCWQueryOnly;
+    query.width = 90;
+    query.height = 70;
+    EXPECT_EQ(XtMakeGeometryRequest(child, &query, nullptr), answer);
+    ProcessPending();
+    EXPECT_EQ(child->core.width, 60);
+    EXPECT_EQ(child->core.height, 40);
+    EXPECT_EQ(top_->core.width, 60);
+    EXPECT_EQ(top_->core.height, 40);
+    EXPECT_EQ(WindowSize(top_), (std::pair{60, 40}));
+  }
 }
 
 TEST_F(VendorTest, BorderWidthRequestPlacesTheChildAtMinusTheBorder) {
