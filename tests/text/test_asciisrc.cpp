@@ -117,6 +117,46 @@ TEST_F(AsciiSrcTest, FullPieceSplitsInHalves) {
   EXPECT_EQ(Text(odd), "Xabcdefg");
 }
 
+// A piece may keep free room before its characters as well as after them;
+// edits that use either side, or both at once, give the same text, runs and
+// piece sizes as characters kept at the start of every buffer.
+TEST_F(AsciiSrcTest, EditsUseTheRoomOnEitherSideOfAPiece) {
+  struct Edit {
+    KivTextPosition start, end;
+    const char* chars;
+  };
+  struct Case {
+    const char* text;
+    int piece_size;
+    std::vector<Edit> edits;
+    const char* expected;
+    std::vector<int> sizes;
+  };
+  const Case cases[] = {
+      // Room at the front from a deletion, used by an insertion before it.
+      {"abcdefgh", 8, {{1, 2, ""}, {0, 0, "W"}}, "Wacdefgh", {8}},
+      // Front room taken by an insertion near the piece's end when the
+      // back is full.
+      {"abcdefgh", 4, {{0, 1, ""}, {2, 2, "Z"}, {4, 4, "Q"}}, "bcZdQefgh", {4, 3, 2}},
+      // Room on both sides, neither enough alone for the block.
+      {"0123456789", 10, {{0, 2, ""}, {7, 8, ""}, {3, 3, "abc"}}, "234abc5678", {10}},
+      // A deletion across pieces leaves the end piece's rest in place; an
+      // insertion at its front fills the room and splits it.
+      {"abcdefgh", 4, {{2, 5, ""}, {2, 2, "XY"}}, "abXYfgh", {2, 3, 2}},
+      // Splits whose insertion lands in the first half, again and again.
+      {"abcdefghijkl", 4, {{0, 0, "1"}, {0, 0, "2"}, {0, 0, "3"}, {1, 1, "4"}},
+       "3421abcdefghijkl", {4, 2, 2, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Widget src = StringSource(c.text, c.piece_size);
+    for (const Edit& e : c.edits) ASSERT_EQ(Replace(src, e.start, e.end, e.chars), KivEditDone);
+    EXPECT_EQ(Text(src), c.expected);
+    EXPECT_EQ(PieceSizes(src), c.sizes);
+    XtDestroyWidget(src);
+  }
+}
+
 TEST_F(AsciiSrcTest, DeletionsAcrossPieces) {
   Widget src = StringSource("abcdefgh", 5);
   ASSERT_EQ(Replace(src, 2, 8, ""), KivEditDone);

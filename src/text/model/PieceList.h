@@ -11,6 +11,12 @@
 // A piece that holds a position p is the first piece whose end lies beyond
 // p: a position at a piece boundary belongs to the following piece, and a
 // position at the end of the text to the last piece.
+//
+// A piece's characters are contiguous from `text` on, but `text` need not
+// be the start of its buffer: the buffer may have free room before them as
+// well as after them, so that an insertion or deletion moves the characters
+// on the shorter side of the edit.  Callers see the same runs either way.
+// A borrowed buffer (in-place editing) keeps its characters at its start.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -88,7 +94,7 @@ class PieceList {
   // Frees every piece (a borrowed buffer stays with its owner).
   void Clear() {
     if (!borrowed_)
-      for (Node* n = first_; n; n = Next(n)) XtFree(reinterpret_cast<char*>(n->piece.text));
+      for (Node* n = first_; n; n = Next(n)) XtFree(reinterpret_cast<char*>(n->buffer));
     while (chunks_) {
       NodeChunk* next = chunks_->next;
       XtFree(reinterpret_cast<char*>(chunks_));
@@ -225,17 +231,23 @@ class PieceList {
     Node* en = NodeOf(e.piece);
     if (sn == en) {
       Pos offset = start - s.start, count = end - start;
-      Move(sn->piece.text + offset, sn->piece.text + offset + count,
-           sn->piece.used - offset - count);
+      Char* text = sn->piece.text;
+      Pos after = sn->piece.used - offset - count;
+      if (!borrowed_ && offset < after) {
+        Move(text + count, text, offset);
+        sn->piece.text = text + count;
+      } else {
+        Move(text + offset, text + offset + count, after);
+      }
       AddUsed(sn, -count);
       if (sn->piece.used == 0 && !OnlyPiece(sn)) Remove(sn);
     } else {
       AddUsed(sn, -(sn->piece.used - (start - s.start)));
       while (Next(sn) != en) Remove(Next(sn));
       if (sn->piece.used == 0) Remove(sn);
-      Pos cut = end - e.start;
-      Move(en->piece.text, en->piece.text + cut, en->piece.used - cut);
-      AddUsed(en, -cut);
+      // The end piece's remaining characters stay where they are.
+      en->piece.text += end - e.start;
+      AddUsed(en, -(end - e.start));
     }
     Terminate();
   }
@@ -254,16 +266,14 @@ class PieceList {
           complete = false;
           break;
         }
-        Split(n);
+        Split(n, pos - start);
         at = Locate(pos);
         n = NodeOf(at.piece);
         start = at.start;
       }
       Pos room = std::min(count, capacity_ - n->piece.used);
-      Pos offset = pos - start;
-      Char* text = n->piece.text;
-      Move(text + offset + room, text + offset, n->piece.used - offset);
-      std::memcpy(text + offset, data, static_cast<std::size_t>(room) * sizeof(Char));
+      Char* gap = OpenGap(n, pos - start, room);
+      std::memcpy(gap, data, static_cast<std::size_t>(room) * sizeof(Char));
       AddUsed(n, room);
       pos += room;
       data += room;
@@ -360,6 +370,7 @@ class PieceList {
   struct Block;
   struct Node {
     Piece piece;  // first, so that a Piece* is its Node*
+    Char* buffer;  // capacity_ characters; piece.text lies within it
     Block* block;
     Node* next_free;
   };
@@ -398,6 +409,31 @@ class PieceList {
     if (count > 0) std::memmove(to, from, static_cast<std::size_t>(count) * sizeof(Char));
   }
 
+  // Free room before and after a piece's characters.
+  static Pos RoomBefore(const Node* n) { return static_cast<Pos>(n->piece.text - n->buffer); }
+  Pos RoomAfter(const Node* n) const { return capacity_ - RoomBefore(n) - n->piece.used; }
+
+  // Makes a gap of `count` characters (at most the piece's free room) at
+  // `offset` among n's characters by moving the characters on the shorter
+  // side that has the room; returns the gap.  `used` is the caller's.
+  Char* OpenGap(Node* n, Pos offset, Pos count) {
+    Char* text = n->piece.text;
+    Pos before = offset, after = n->piece.used - offset;
+    bool down = RoomBefore(n) >= count && (before <= after || RoomAfter(n) < count);
+    if (!down && RoomAfter(n) < count) {
+      // The room is split on both sides: gather it after the characters.
+      Move(n->buffer, text, n->piece.used);
+      text = n->piece.text = n->buffer;
+    }
+    if (down) {
+      Move(text - count, text, before);
+      n->piece.text = text - count;
+      return text - count + before;
+    }
+    Move(text + offset + count, text + offset, after);
+    return text + offset;
+  }
+
   // In place the buffer is kept terminated after its last character.
   void Terminate() {
     if (borrowed_ && first_ && first_->piece.text) first_->piece.text[first_->piece.used] = 0;
@@ -426,9 +462,10 @@ class PieceList {
     }
     Node* n = free_nodes_;
     free_nodes_ = n->next_free;
-    n->piece.text = borrowed_ ? borrowed
-                              : reinterpret_cast<Char*>(AllocateBytes(
-                                    static_cast<std::size_t>(capacity_) * sizeof(Char)));
+    n->buffer = borrowed_ ? borrowed
+                          : reinterpret_cast<Char*>(AllocateBytes(
+                                static_cast<std::size_t>(capacity_) * sizeof(Char)));
+    n->piece.text = n->buffer;
     n->piece.used = 0;
     n->piece.prev = n->piece.next = nullptr;
     n->block = nullptr;
@@ -436,7 +473,7 @@ class PieceList {
   }
 
   void FreeNode(Node* n) {
-    if (!borrowed_) XtFree(reinterpret_cast<char*>(n->piece.text));
+    if (!borrowed_) XtFree(reinterpret_cast<char*>(n->buffer));
     n->next_free = free_nodes_;
     free_nodes_ = n;
   }
@@ -513,10 +550,10 @@ class PieceList {
     cache_ = nullptr;
   }
 
-  // Links n (not yet in the list) in after `at`, or as the only piece.
+  // Links n (not yet in the list) in after `at`, or first when `at` is null.
   void InsertAfter(Node* at, Node* n) {
     n->piece.prev = at ? &at->piece : nullptr;
-    Node* after = at ? Next(at) : nullptr;
+    Node* after = at ? Next(at) : first_;
     n->piece.next = after ? &after->piece : nullptr;
     if (at) at->piece.next = &n->piece;
     if (after)
@@ -596,17 +633,23 @@ class PieceList {
     FreeNode(n);
   }
 
-  // A full piece keeps its first capacity / 2 characters; a new piece after
-  // it takes the others.
-  void Split(Node* n) {
+  // A full piece becomes two: the first capacity / 2 characters and the
+  // others.  The half that is to receive characters at `offset` is copied
+  // into the middle of a new buffer, so that it has room on both sides; the
+  // other half stays where it is.
+  void Split(Node* n, Pos offset) {
     Pos keep = capacity_ / 2;
     Pos moved = n->piece.used - keep;
-    Node* second = NewNode(nullptr);
-    std::memcpy(second->piece.text, n->piece.text + keep,
-                static_cast<std::size_t>(moved) * sizeof(Char));
-    second->piece.used = moved;
-    AddUsed(n, -moved);
-    InsertAfter(n, second);
+    bool into_first = offset < keep;
+    Pos half = into_first ? keep : moved;
+    Node* fresh = NewNode(nullptr);
+    fresh->piece.text = fresh->buffer + (capacity_ - half) / 2;
+    std::memcpy(fresh->piece.text, n->piece.text + (into_first ? 0 : keep),
+                static_cast<std::size_t>(half) * sizeof(Char));
+    fresh->piece.used = half;
+    if (into_first) n->piece.text += keep;
+    AddUsed(n, -half);
+    InsertAfter(into_first ? Prev(n) : n, fresh);
   }
 
   Cursor CursorAt(Pos pos) {
