@@ -84,10 +84,10 @@ const std::string& Text(long size) {
 
 Arg MakeArg(const char* name, XtArgVal value) { return {const_cast<char*>(name), value}; }
 
-Widget StringSource(long size) {
+Widget StringSource(long size, int piece_size = 5120) {
   Arg args[] = {MakeArg(XtNstring, reinterpret_cast<XtArgVal>(Text(size).c_str())),
-                MakeArg(XtNeditType, KivEditModeEdit)};
-  return XtCreateWidget("src", asciiSrcObjectClass, Shell(), args, 2);
+                MakeArg(XtNeditType, KivEditModeEdit), MakeArg(XtNpieceSize, piece_size)};
+  return XtCreateWidget("src", asciiSrcObjectClass, Shell(), args, 3);
 }
 
 std::string FileOf(long size) {
@@ -172,6 +172,27 @@ void BM_FlatMemcpy(benchmark::State& state) {
   SetBytes(state, size);
 }
 
+// What a source that keeps its own copy of the string as well as the
+// pieces must do at the least: two new buffers receiving the bytes.
+void BM_FlatMemcpyTwice(benchmark::State& state) {
+  long size = state.range(0);
+  const std::string& text = Text(size);
+  for (auto _ : state) {
+    char* copy = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+    char* pieces = static_cast<char*>(std::malloc(static_cast<std::size_t>(size)));
+    std::memcpy(copy, text.data(), static_cast<std::size_t>(size));
+    std::memcpy(pieces, copy, static_cast<std::size_t>(size));
+    benchmark::DoNotOptimize(copy);
+    benchmark::DoNotOptimize(pieces);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    std::free(pieces);
+    std::free(copy);
+    state.ResumeTiming();
+  }
+  SetBytes(state, size);
+}
+
 void BM_FlatFread(benchmark::State& state) {
   long size = state.range(0);
   std::string name = FileOf(size);
@@ -237,13 +258,13 @@ std::vector<KivTextPosition> RandomPositions(long size, int count, int step, lon
   return positions;
 }
 
-void Edits(benchmark::State& state, int step, long span = 0) {
+void Edits(benchmark::State& state, int step, long span = 0, int piece_size = 5120) {
   long size = state.range(0);
   auto positions = RandomPositions(size, kEdits, step, span);
   KivTextBlock one{0, step > 0 ? 1 : 0, const_cast<char*>("x"), 0};
   for (auto _ : state) {
     state.PauseTiming();
-    Widget src = StringSource(size);
+    Widget src = StringSource(size, piece_size);
     state.ResumeTiming();
     for (KivTextPosition pos : positions)
       KivTextSourceReplace(src, pos, step > 0 ? pos : pos + 1, &one);
@@ -260,6 +281,9 @@ void BM_RandomDelete(benchmark::State& state) { Edits(state, -1); }
 // The same inserts kept within the first megabyte: as many pieces to index
 // as the whole text, but the pieces edited stay in the processor's caches.
 void BM_RandomInsertFirstMB(benchmark::State& state) { Edits(state, 1, kMB); }
+// The same edits with "pieceSize" 512: each moves a tenth of the bytes.
+void BM_RandomInsertPieces512(benchmark::State& state) { Edits(state, 1, 0, 512); }
+void BM_RandomDeletePieces512(benchmark::State& state) { Edits(state, -1, 0, 512); }
 
 // The same edits on one flat buffer (memmove of the tail); fewer of them,
 // as each costs a move of half the text.
@@ -287,6 +311,27 @@ void FlatEdits(benchmark::State& state, int step) {
   }
   state.counters["time_per_edit"] = benchmark::Counter(
       count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The least any edit at those positions costs: one byte read and written at
+// each, one after another (each address waits for the byte before, as each
+// edit waits for the one before), in a flat buffer of the text's size.  At
+// 1 MB the buffer stays in the processor's caches; at 64 MB nearly every
+// access goes to main memory.
+void BM_FlatTouch(benchmark::State& state) {
+  long size = state.range(0);
+  auto positions = RandomPositions(size, kEdits, 0);
+  std::vector<unsigned char> buffer(Text(size).begin(), Text(size).end());
+  buffer.push_back(0);
+  unsigned carry = 0;
+  for (auto _ : state) {
+    for (KivTextPosition pos : positions)
+      carry = ++buffer[static_cast<std::size_t>(pos) + (carry & 1)];
+    benchmark::DoNotOptimize(carry);
+    benchmark::ClobberMemory();
+  }
+  state.counters["time_per_edit"] = benchmark::Counter(
+      kEdits, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FlatInsert(benchmark::State& state) { FlatEdits(state, 1); }
@@ -370,12 +415,16 @@ void BM_FlatMemmemAbsent(benchmark::State& state) { FlatSearch(state, kAbsent); 
 BENCHMARK(BM_LoadString)->SIZES;
 BENCHMARK(BM_LoadFile)->SIZES;
 BENCHMARK(BM_FlatMemcpy)->SIZES;
+BENCHMARK(BM_FlatMemcpyTwice)->SIZES;
 BENCHMARK(BM_FlatFread)->SIZES;
 BENCHMARK(BM_ReadAll)->SIZES;
 BENCHMARK(BM_FlatReadAll)->SIZES;
 BENCHMARK(BM_RandomInsert)->SIZES;
 BENCHMARK(BM_RandomDelete)->SIZES;
 BENCHMARK(BM_RandomInsertFirstMB)->SIZES;
+BENCHMARK(BM_RandomInsertPieces512)->SIZES;
+BENCHMARK(BM_RandomDeletePieces512)->SIZES;
+BENCHMARK(BM_FlatTouch)->SIZES;
 BENCHMARK(BM_FlatInsert)->SIZES;
 BENCHMARK(BM_FlatDelete)->SIZES;
 BENCHMARK(BM_ScanLines)->SIZES;

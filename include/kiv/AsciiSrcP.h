@@ -13,8 +13,10 @@ extern "C" {
    the `used` counts add up to the text's length.  There is always at least
    one piece; only the last one may be empty. */
 typedef struct _KivPiece {
-  char *text;           /* a buffer of piece_size bytes */
-  KivTextPosition used; /* bytes in use from the buffer's start */
+  char *text;           /* the piece's characters, within a buffer of piece_size
+                           bytes that may have free room before and after them
+                           (in place: the application's buffer, from its start) */
+  KivTextPosition used; /* characters from text on */
   struct _KivPiece *prev, *next;
 } KivPiece;
 
