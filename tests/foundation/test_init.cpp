@@ -3,7 +3,15 @@
 
 #include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
+#include <kiv/AsciiSrc.h>
+#include <kiv/Box.h>
+#include <kiv/Command.h>
+#include <kiv/Form.h>
+#include <kiv/Label.h>
 #include <kiv/Registry.h>
+#include <kiv/TextSrc.h>
+#include <kiv/ThreeD.h>
+#include <kiv/Toggle.h>
 #include <kiv/SimpleP.h>
 #include <kiv/VendorShellP.h>
 
@@ -23,11 +31,36 @@ TEST(Initialize, FirstCallInitializesTheVendorShellOnce) {
   EXPECT_TRUE(vendorShellClassRec.core_class.class_inited);
 }
 
-TEST(Initialize, ClassInitializationOfSimpleRunsIt) {
+// Whatever class a program initializes first, the vendor shell (and with it
+// the cursor, bitmap and compound-text converters) is ready before any shell
+// exists.  Each case is its own process.
+struct FirstClass {
+  const char* name;
+  WidgetClass* widget_class;
+};
+
+void PrintTo(const FirstClass& c, std::ostream* out) { *out << c.name; }
+
+class InitializeFirst : public ::testing::TestWithParam<FirstClass> {};
+
+TEST_P(InitializeFirst, ClassInitializationRunsIt) {
   XtToolkitInitialize();
-  XtInitializeWidgetClass(simpleWidgetClass);
+  ASSERT_FALSE(vendorShellClassRec.core_class.class_inited);
+  XtInitializeWidgetClass(*GetParam().widget_class);
   EXPECT_TRUE(vendorShellClassRec.core_class.class_inited);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, InitializeFirst,
+    ::testing::Values(FirstClass{"Simple", &simpleWidgetClass},
+                      FirstClass{"ThreeD", &threeDWidgetClass},
+                      FirstClass{"Label", &labelWidgetClass},
+                      FirstClass{"Command", &commandWidgetClass},
+                      FirstClass{"Toggle", &toggleWidgetClass},
+                      FirstClass{"Box", &boxWidgetClass}, FirstClass{"Form", &formWidgetClass},
+                      FirstClass{"TextSrc", &textSrcObjectClass},
+                      FirstClass{"AsciiSrc", &asciiSrcObjectClass}),
+    [](const ::testing::TestParamInfo<FirstClass>& info) { return info.param.name; });
 
 // Every label of the full registry, in the order it is stored.
 const char* const kStoredOrder[] = {
