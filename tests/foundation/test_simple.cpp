@@ -219,3 +219,23 @@ TEST_F(SimpleTest, InheritanceMarkerTakesTheSuperclassMethod) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "cursor" resource given as a string goes through the String-to-Cursor
+// converter that the widget set registers.
+class SimpleResourceFile : public kivtest::XTest {
+ protected:
+  std::vector<std::string> FallbackResources() override { return {"*fromFile.cursor: watch"}; }
+};
+
+TEST_F(SimpleResourceFile, CursorNamedInAResourceFile) {
+  Widget w = XtVaCreateManagedWidget("fromFile", simpleWidgetClass, top_, XtNwidth, 20,
+                                     XtNheight, 20, nullptr);
+  Cursor c = None;
+  XtVaGetValues(w, XtNcursor, &c, nullptr);
+  EXPECT_NE(c, None);
+  EXPECT_TRUE(Warnings().empty());
+}
+
+}  // namespace
