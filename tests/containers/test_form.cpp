@@ -32,16 +32,8 @@ Boolean CountingLayout(FormWidget w, unsigned int width, unsigned int height, Bo
 
 FormClassRec MakeSubclass(const char* name, KivFormLayoutProc layout) {
   FormClassRec rec{};
-  rec.core_class.superclass = reinterpret_cast<WidgetClass>(&formClassRec);
-  rec.core_class.class_name = const_cast<char*>(name);
-  rec.core_class.widget_size = sizeof(FormRec);
-  rec.core_class.realize = XtInheritRealize;
-  rec.core_class.resize = XtInheritResize;
-  rec.core_class.expose = XtInheritExpose;
-  rec.core_class.set_values_almost = XtInheritSetValuesAlmost;
-  rec.core_class.version = XtVersion;
-  rec.core_class.query_geometry = XtInheritQueryGeometry;
-  rec.core_class.display_accelerator = XtInheritDisplayAccelerator;
+  rec.core_class = kivtest::InheritingCorePart(reinterpret_cast<WidgetClass>(&formClassRec),
+                                               name, sizeof(FormRec));
   rec.composite_class.geometry_manager = XtInheritGeometryManager;
   rec.composite_class.change_managed = XtInheritChangeManaged;
   rec.composite_class.insert_child = XtInheritInsertChild;

@@ -166,14 +166,7 @@ int g_change_calls = 0;
 
 SimpleClassRec MakeSubclass(const char* name, KivChangeSensitiveProc proc) {
   SimpleClassRec rec{};
-  rec.core_class.superclass = simpleWidgetClass;
-  rec.core_class.class_name = const_cast<char*>(name);
-  rec.core_class.widget_size = sizeof(SimpleRec);
-  rec.core_class.realize = XtInheritRealize;
-  rec.core_class.set_values_almost = XtInheritSetValuesAlmost;
-  rec.core_class.query_geometry = XtInheritQueryGeometry;
-  rec.core_class.display_accelerator = XtInheritDisplayAccelerator;
-  rec.core_class.version = XtVersion;
+  rec.core_class = kivtest::InheritingCorePart(simpleWidgetClass, name, sizeof(SimpleRec));
   rec.simple_class.change_sensitive = proc;
   return rec;
 }

@@ -45,6 +45,22 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+CoreClassPart InheritingCorePart(WidgetClass superclass, const char* class_name,
+                                 Cardinal widget_size) {
+  CoreClassPart core{};
+  core.superclass = superclass;
+  core.class_name = const_cast<char*>(class_name);
+  core.widget_size = widget_size;
+  core.realize = XtInheritRealize;
+  core.resize = XtInheritResize;
+  core.expose = XtInheritExpose;
+  core.set_values_almost = XtInheritSetValuesAlmost;
+  core.version = XtVersion;
+  core.query_geometry = XtInheritQueryGeometry;
+  core.display_accelerator = XtInheritDisplayAccelerator;
+  return core;
+}
+
 std::string TestDisplayName() {
   // CTest's resource allocation: "id:<display number>,slots:1".
   if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Intrinsic.h>
+#include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
 #include <X11/Shell.h>
 
@@ -27,6 +27,11 @@ struct Message {
 // The display the harness opens: the one CTest allotted to this test
 // (CTEST_RESOURCE_GROUP_0_DISPLAYS), otherwise $DISPLAY.
 std::string TestDisplayName();
+
+// The core part of a test-only subclass: every method inherited from
+// `superclass` (the rest of the record is the caller's).
+CoreClassPart InheritingCorePart(WidgetClass superclass, const char* class_name,
+                                 Cardinal widget_size);
 
 // Fixture: opens an application context and an application shell on the
 // test's display.  Tests that need resources set before the first widget is
