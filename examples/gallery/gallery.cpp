@@ -1,6 +1,7 @@
 // The Kiv widget gallery: one window showing the widget set.
 //   gallery                      run on $DISPLAY until the window is closed
 //   gallery --screenshot FILE    draw once, write a PNG of the window, exit
+//   gallery --probe-display      exit 0 when $DISPLAY can be opened, else 1
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
@@ -114,6 +115,12 @@ void SettleAndShoot(XtAppContext app, Widget top, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--probe-display") == 0) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return 1;
+    XCloseDisplay(dpy);
+    return 0;
+  }
   std::string screenshot;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--screenshot") == 0) screenshot = argv[i + 1];
