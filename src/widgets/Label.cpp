@@ -1,10 +1,8 @@
 // Label: text of one or several lines, or a pixmap, with an optional bitmap to
 // its left, justified inside a ThreeD frame and stippled while insensitive.
-// Command and its subclasses reuse the measuring, positioning and drawing
-// through Label's resize and expose.
+// Command and its subclasses reuse the measuring and positioning through
+// Label's resize, and the drawing through RedisplayLabel.
 #include <kiv/LabelP.h>
-
-#include <kiv/Command.h>
 
 #include <X11/Xmu/Converters.h>
 
@@ -15,6 +13,7 @@
 
 #include "base/Graphics.h"
 #include "init/Resources.h"
+#include "widgets/LabelDrawing.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -53,12 +52,14 @@ static XtResource resources[] = {
 // Class record
 
 static void ClassInitialize();
+static void ClassPartInitialize(WidgetClass);
 static void Initialize(Widget, Widget, ArgList, Cardinal*);
 static void Resize(Widget);
 static void Redisplay(Widget, XEvent*, Region);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static void Destroy(Widget);
 static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void DrawFrame(Widget, XEvent*, Region);
 
 extern "C" {
 
@@ -69,7 +70,7 @@ LabelClassRec labelClassRec = {
             .class_name = const_cast<char*>("Label"),
             .widget_size = sizeof(LabelRec),
             .class_initialize = ClassInitialize,
-            .class_part_initialize = nullptr,
+            .class_part_initialize = ClassPartInitialize,
             .class_inited = False,
             .initialize = Initialize,
             .initialize_hook = nullptr,
@@ -100,7 +101,7 @@ LabelClassRec labelClassRec = {
         },
     .simple_class = {.change_sensitive = XtInheritChangeSensitive},
     .threeD_class = {.draw_shadows = XtInheritDrawShadows},
-    .label_class = {.extension = nullptr},
+    .label_class = {.draw_frame = DrawFrame, .extension = nullptr},
 };
 
 WidgetClass labelWidgetClass = reinterpret_cast<WidgetClass>(&labelClassRec);
@@ -258,10 +259,6 @@ static void PlaceContents(Widget w, int width, int height) {
   part.label_y = static_cast<Position>((height - part.label_height) / 2);
 }
 
-// Command draws its own frame (sunken while pressed), so Label's expose
-// leaves the frame to it.
-static bool DrawsOwnFrame(Widget w) { return XtIsSubclass(w, commandWidgetClass); }
-
 static void DrawText(Widget w, GC gc) {
   LabelPart& part = PartOf(w);
   Display* dpy = XtDisplay(w);
@@ -297,6 +294,14 @@ static void ClassInitialize() {
   XtAddConverter(XtRString, XtRJustify, XmuCvtStringToJustify, nullptr, 0);
 }
 
+static void ClassPartInitialize(WidgetClass wc) {
+  auto c = reinterpret_cast<LabelWidgetClass>(wc);
+  auto super = reinterpret_cast<LabelWidgetClass>(wc->core_class.superclass);
+  KivLabelDrawFrameProc& draw_frame = c->label_class.draw_frame;
+  if (draw_frame == XtInheritDrawFrame || draw_frame == nullptr)
+    draw_frame = super->label_class.draw_frame;
+}
+
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   LabelPart& part = PartOf(new_w);
   const char* text = part.label ? part.label : new_w->core.name;
@@ -317,11 +322,15 @@ static void Resize(Widget w) {
   PlaceLeftBitmap(w);
 }
 
-static void Redisplay(Widget w, XEvent* event, Region region) {
-  LabelPart& part = PartOf(w);
-  if (!DrawsOwnFrame(w) && FrameOf(w).shadow_width != 0)
+static void DrawFrame(Widget w, XEvent* event, Region region) {
+  if (FrameOf(w).shadow_width != 0)
     reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, event, region,
                                                                                True);
+}
+
+void kiv::RedisplayLabel(Widget w, XEvent* event, Region region, GC gc) {
+  LabelPart& part = PartOf(w);
+  reinterpret_cast<LabelWidgetClass>(XtClass(w))->label_class.draw_frame(w, event, region);
 
   if (region) {
     // The contents' box, reaching back over the left bitmap when there is one.
@@ -335,7 +344,6 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
       return;
   }
 
-  GC gc = XtIsSensitive(w) ? part.normal_gc : part.gray_gc;
   Display* dpy = XtDisplay(w);
   if (part.pixmap != None) {
     if (part.label_len == 1)
@@ -353,6 +361,11 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
                part.internal_width + s, part.internal_height + s + part.lbm_y, 1L);
   }
   DrawText(w, gc);
+}
+
+static void Redisplay(Widget w, XEvent* event, Region region) {
+  LabelPart& part = PartOf(w);
+  kiv::RedisplayLabel(w, event, region, XtIsSensitive(w) ? part.normal_gc : part.gray_gc);
 }
 
 static bool InArgs(const char* name, ArgList args, Cardinal count) {

@@ -93,7 +93,7 @@ ToggleClassRec toggleClassRec = {
         },
     .simple_class = {.change_sensitive = XtInheritChangeSensitive},
     .threeD_class = {.draw_shadows = XtInheritDrawShadows},
-    .label_class = {.extension = nullptr},
+    .label_class = {.draw_frame = XtInheritDrawFrame, .extension = nullptr},
     .command_class = {.extension = nullptr},
     .toggle_class = {.Set = nullptr, .Unset = nullptr},
 };

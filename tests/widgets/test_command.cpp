@@ -332,19 +332,19 @@ TEST_F(CommandTest, MadeInsensitiveWhilePressedPopsBackUp) {
 }
 
 TEST_F(CommandTest, NewColoursAndThicknessRemakeTheGCs) {
-  Widget w = MakeCommand();
+  Widget w = MakeCommand({{const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MM")}});
   RealizeAndWait();
   Act(w, "set");
   unsigned long green = NamedPixel("green");
   XtVaSetValues(w, XtNforeground, green, nullptr);  // while set
   ProcessPending();
   EXPECT_EQ(Inside(w), green);
-  EXPECT_EQ(AsCommand(w)->label.normal_gc, AsCommand(w)->command.inverse_gc);
+  EXPECT_GT(PixelsInLabel(w, white_), 0) << "pressed: the text in the background colour";
 
   Act(w, "unset");
   XtVaSetValues(w, XtNhighlightThickness, 6, nullptr);
   ProcessPending();
-  EXPECT_EQ(AsCommand(w)->label.normal_gc, AsCommand(w)->command.normal_gc);
+  EXPECT_GT(PixelsInLabel(w, green), 0) << "released: the text in the new foreground";
   Act(w, "highlight");
   EXPECT_EQ(PixelAt(w, 7, 15), green) << "a 6-pixel ring";
   EXPECT_EQ(PixelAt(w, 9, 15), white_);
@@ -356,9 +356,8 @@ TEST_F(CommandTest, DestroyReleasesOnlyItsOwnGCs) {
   Widget a = MakeCommand({}, "a");
   Widget b = MakeButton(commandWidgetClass, "b", {}, 100);
   RealizeAndWait();
-  // New GCs while released (Label holds the normal one) and while pressed
-  // (Label holds the inverse one), with and without Label remaking its own;
-  // each step starts from GCs that a shares with b.
+  // New GCs while released and while pressed, with and without Label
+  // remaking its own; each step starts from GCs that a shares with b.
   XtVaSetValues(a, XtNforeground, NamedPixel("green"), nullptr);
   Act(a, "set");
   XtVaSetValues(a, XtNforeground, black_, nullptr);

@@ -209,6 +209,59 @@ TEST_F(LabelTest, LinesShareOneLeftEdgeAndTheFrameIsDrawn) {
   EXPECT_EQ(XGetPixel(image.get(), 119, 39), frame.bottom_shadow_pixel);
 }
 
+// A subclass decides who draws the frame through the draw_frame slot; the
+// inherit marker and a null slot take the nearest superclass's method.
+int g_frames_left_out = 0;
+void LeaveOutTheFrame(Widget, XEvent*, Region) { ++g_frames_left_out; }
+
+LabelClassRec MakeLabelSubclass(const char* name, LabelClassRec* superclass,
+                                KivLabelDrawFrameProc draw_frame) {
+  LabelClassRec rec{};
+  rec.core_class = kivtest::InheritingCorePart(reinterpret_cast<WidgetClass>(superclass), name,
+                                               sizeof(LabelRec));
+  rec.simple_class.change_sensitive = XtInheritChangeSensitive;
+  rec.threeD_class.draw_shadows = XtInheritDrawShadows;
+  rec.label_class.draw_frame = draw_frame;
+  return rec;
+}
+
+LabelClassRec framelessLabelClassRec =
+    MakeLabelSubclass("FramelessLabel", &labelClassRec, LeaveOutTheFrame);
+LabelClassRec inheritingFramelessClassRec =
+    MakeLabelSubclass("InheritingFrameless", &framelessLabelClassRec, XtInheritDrawFrame);
+LabelClassRec nullFrameLabelClassRec = MakeLabelSubclass("NullFrameLabel", &labelClassRec, nullptr);
+
+TEST_F(LabelTest, SubclassesChooseWhoDrawsTheFrame) {
+  struct Case {
+    const char* what;
+    LabelClassRec* rec;
+    bool frame_drawn;
+  } cases[] = {
+      {"own method", &framelessLabelClassRec, false},
+      {"inherit marker", &inheritingFramelessClassRec, false},
+      {"null slot", &nullFrameLabelClassRec, true},
+  };
+  holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 240,
+                                    XtNheight, 120, nullptr);
+  std::vector<Widget> widgets;
+  for (const Case& c : cases) {
+    Arg args[] = {A(XtNlabel, "ab"), A(XtNshadowWidth, 2), A(XtNbeNiceToColormap, False),
+                  A(XtNwidth, 40), A(XtNheight, 20), A(XtNx, 50 * widgets.size())};
+    widgets.push_back(XtCreateManagedWidget(c.what, reinterpret_cast<WidgetClass>(c.rec), holder_,
+                                            args, XtNumber(args)));
+  }
+  RealizeAndWait();
+  EXPECT_GT(g_frames_left_out, 0);
+  for (size_t i = 0; i < widgets.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    auto image = Grab(widgets[i]);
+    auto& frame = reinterpret_cast<LabelWidget>(widgets[i])->threeD;
+    EXPECT_EQ(XGetPixel(image.get(), 0, 0) == frame.top_shadow_pixel, cases[i].frame_drawn);
+    EXPECT_EQ(XGetPixel(image.get(), 39, 19) == frame.bottom_shadow_pixel, cases[i].frame_drawn);
+    EXPECT_GE(Ink(image.get(), Black(), 0, 20).first, 0) << "the text is drawn either way";
+  }
+}
+
 TEST_F(LabelTest, ShowsBitmapsThroughTheGCAndDeepPixmapsAsTheyAre) {
   unsigned long red = NamedPixel("red");
   Pixmap deep = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 10, 6,
