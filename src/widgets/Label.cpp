@@ -7,6 +7,7 @@
 #include <X11/Xmu/Converters.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -259,30 +260,68 @@ static void PlaceContents(Widget w, int width, int height) {
   part.label_y = static_cast<Position>((height - part.label_height) / 2);
 }
 
+// Text is drawn in pieces of at most this many bytes: one request cannot
+// carry a line of any length.  Even, so that 2-byte characters stay whole.
+constexpr size_t kPieceBytes = 512;
+
+// The bytes of the first piece of `text`.  Multibyte text ends its piece on
+// a character boundary of the locale's encoding (a byte that starts no valid
+// character counts as one).
+static size_t PieceLength(std::string_view text, bool multibyte) {
+  if (!multibyte || text.size() <= kPieceBytes) return std::min(text.size(), kPieceBytes);
+  std::mblen(nullptr, 0);
+  size_t length = 0;
+  while (length < text.size()) {
+    int n = std::mblen(text.data() + length, text.size() - length);
+    size_t bytes = n > 0 ? static_cast<size_t>(n) : 1;
+    if (length + bytes > kPieceBytes) break;
+    length += bytes;
+  }
+  return length;
+}
+
+// Draws the lines of the text through `gc`, only as far as a window can show
+// them: X positions are 16-bit, so nothing right of the window's width (or
+// of 32767) or below its height is sent, and each line goes in pieces.
 static void DrawText(Widget w, GC gc) {
   LabelPart& part = PartOf(w);
   Display* dpy = XtDisplay(w);
   Window window = XtWindow(w);
-  int x = part.label_x;
-  if (IsInternational(w)) {
+  const bool international = IsInternational(w);
+  const int right = std::min<int>(w->core.width, 32767);
+  const int bottom = std::min<int>(w->core.height, 32767);
+  int ascent, line_height;
+  if (international) {
     const XRectangle& ink = XExtentsOfFontSet(part.fontset)->max_ink_extent;
-    int baseline = part.label_y + std::abs(ink.y);
-    ForEachLine(TextOf(part), [&](std::string_view line) {
-      XmbDrawString(dpy, window, part.fontset, gc, x, baseline, line.data(),
-                    static_cast<int>(line.size()));
-      baseline += ink.height;
-    });
-    return;
+    ascent = std::abs(ink.y);
+    line_height = ink.height;
+  } else {
+    ascent = part.font->max_bounds.ascent;
+    line_height = part.font->max_bounds.ascent + part.font->max_bounds.descent;
   }
-  int baseline = part.label_y + part.font->max_bounds.ascent;
-  ForEachLine(TextOf(part), [&](std::string_view line) {
-    int bytes = static_cast<int>(line.size());
-    if (part.encoding)
-      XDrawString16(dpy, window, gc, x, baseline, reinterpret_cast<const XChar2b*>(line.data()),
+
+  auto draw_piece = [&](int x, int baseline, std::string_view piece) {
+    int bytes = static_cast<int>(piece.size());
+    if (international)
+      XmbDrawString(dpy, window, part.fontset, gc, x, baseline, piece.data(), bytes);
+    else if (part.encoding)
+      XDrawString16(dpy, window, gc, x, baseline, reinterpret_cast<const XChar2b*>(piece.data()),
                     bytes / 2);
     else
-      XDrawString(dpy, window, gc, x, baseline, line.data(), bytes);
-    baseline += part.font->max_bounds.ascent + part.font->max_bounds.descent;
+      XDrawString(dpy, window, gc, x, baseline, piece.data(), bytes);
+  };
+
+  int top = part.label_y;
+  ForEachLine(TextOf(part), [&](std::string_view line) {
+    if (top < bottom && top + line_height > 0) {
+      for (int x = part.label_x; !line.empty() && x < right;) {
+        std::string_view piece = line.substr(0, PieceLength(line, international));
+        draw_piece(x, top + ascent, piece);
+        x += LineWidth(w, piece);
+        line.remove_prefix(piece.size());
+      }
+    }
+    top += line_height;
   });
 }
 

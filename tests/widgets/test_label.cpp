@@ -137,6 +137,36 @@ TEST_F(LabelTest, OversizedContentsStopAtTheLargestDimension) {
   }
 }
 
+// One line of 300,000 characters does not fit in an X request: drawing it
+// whole ends the program with an X error.  The label draws what its window
+// can show, from the left edge on.
+TEST_F(LabelTest, HugeLineDrawsWhatTheWindowShows) {
+  struct Case {
+    const char* what;
+    unsigned char encoding;
+    std::string text;
+  } cases[] = {
+      {"8-bit", 0, std::string(300000, 'W')},
+      {"16-bit", 1, std::string(300000, 'W')},  // "WW" pairs: a missing glyph draws nothing
+      {"several lines", 0, "ab\n" + std::string(300000, 'W')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Exits with 0 when drawn, 2 when the visible part of the line is missing.
+    auto show = [&] {
+      Widget w = Make({A(XtNlabel, c.text.c_str()), A(XtNencoding, c.encoding),
+                       A(XtNjustify, XtJustifyLeft), A(XtNborderWidth, 0)});
+      RealizeAndWait();
+      XSync(dpy_, False);
+      auto image = Grab(holder_);  // the label's own window is wider than the screen
+      int y = Part(w).label_y + (c.text[0] == 'a' ? kLineHeight : 0);
+      auto [first, last] = Ink(image.get(), Black(), y, y + kLineHeight);
+      std::exit(c.encoding == 0 && (first != 4 || last < 230) ? 2 : 0);
+    };
+    EXPECT_EXIT(show(), testing::ExitedWithCode(0), "");
+  }
+}
+
 TEST_F(LabelTest, OwnsACopyOfItsTextOrName) {
   char text[] = "abc";
   Widget w = Make({A(XtNlabel, text)});
@@ -578,6 +608,21 @@ TEST_F(LabelFontSetTest, MeasuresAndDrawsCharacters) {
   EXPECT_GT(last, first + 4 * 7) << "all five characters drawn";
   EXPECT_GE(second, 0) << "the second line is drawn below the first";
   EXPECT_LT(second_last, first + 2 * 7);
+}
+
+TEST_F(LabelFontSetTest, HugeLineDrawsWhatTheWindowShows) {
+  std::string text;
+  for (int i = 0; i < 150000; ++i) text += "\xc3\xb6";  // two bytes each
+  auto show = [&] {
+    Widget w = Make({A(XtNlabel, text.c_str()), A(XtNjustify, XtJustifyLeft),
+                     A(XtNborderWidth, 0)});
+    RealizeAndWait();
+    auto image = Grab(holder_);
+    int y = Part(w).label_y;
+    auto [first, last] = Ink(image.get(), Black(), y, y + Part(w).label_height);
+    std::exit(first < 0 || first > 6 || last < 230 ? 2 : 0);
+  };
+  EXPECT_EXIT(show(), testing::ExitedWithCode(0), "");
 }
 
 TEST(LabelRegistry, LabelAndThreeDHaveTheirRows) {
