@@ -279,12 +279,27 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
 // Label's drawing leaves the frame alone: Paint draws it after the label.
 static void DrawNoFrame(Widget, XEvent*, Region) {}
 
+// The shape masks are pixmaps as large as the window with its border, and X
+// makes no pixmap with a side beyond this.
+constexpr long kLargestPixmapSide = 32767;
+
 // Gives the window the button's shape.  With `check` off a rectangular
 // button is left alone.  When the shape cannot be made the button becomes a
 // rectangle and false is returned.
 static bool Reshape(CommandWidget cw, bool check) {
   const int style = cw->command.shape_style;
   if (!check && style == XmuShapeRectangle) return true;
+  const long border = 2L * cw->core.border_width;
+  if (style != XmuShapeRectangle && (cw->core.width + border > kLargestPixmapSide ||
+                                     cw->core.height + border > kLargestPixmapSide)) {
+    // Too large to shape: drop any shape an earlier, smaller size had.
+    Display* dpy = XtDisplay(reinterpret_cast<Widget>(cw));
+    Window window = XtWindow(reinterpret_cast<Widget>(cw));
+    XShapeCombineMask(dpy, window, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(dpy, window, ShapeClip, 0, 0, None, ShapeSet);
+    cw->command.shape_style = XmuShapeRectangle;
+    return false;
+  }
   int corner = 0;
   if (style == XmuShapeRoundedRectangle)
     corner = std::min(cw->core.width, cw->core.height) * cw->command.corner_round / 100;

@@ -311,6 +311,37 @@ TEST_F(CommandTest, AShapeThatCannotBeMadeFallsBackToRectangleAtRealize) {
   EXPECT_FALSE(BoundingShaped(dpy_, w));
 }
 
+// X makes no shape pixmap wider than 32767 pixels: asking for one ends the
+// program.  A shaped button that large, from creation or a resize, is left
+// a rectangle instead.
+TEST_F(CommandTest, ButtonTooLargeToShapeStaysARectangle) {
+  struct Case {
+    const char* what;
+    bool wide_at_creation;
+  } cases[] = {{"created wide", true}, {"resized wide", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Exits with 0 when the button ends up an unshaped rectangle.
+    auto grow = [&] {
+      std::vector<Arg> args = {{const_cast<char*>(XtNshapeStyle), XmuShapeOval}};
+      if (c.wide_at_creation) {
+        args.push_back({const_cast<char*>(XtNinternalWidth), 20000});
+        args.push_back({const_cast<char*>(XtNwidth), 0});
+      }
+      Widget w = MakeButton(commandWidgetClass, "oval", args);
+      RealizeAndWait();
+      if (!c.wide_at_creation) XtResizeWidget(w, 40000, 30, 1);
+      ProcessPending();
+      std::exit(w->core.width > 32767 &&
+                        AsCommand(w)->command.shape_style == XmuShapeRectangle &&
+                        !BoundingShaped(dpy_, w)
+                    ? 0
+                    : 2);
+    };
+    EXPECT_EXIT(grow(), testing::ExitedWithCode(0), "");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Sensitivity, set_values, GCs
 
