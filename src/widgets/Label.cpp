@@ -363,8 +363,8 @@ static void Resize(Widget w) {
 
 static void DrawFrame(Widget w, XEvent* event, Region region) {
   if (FrameOf(w).shadow_width != 0)
-    reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, event, region,
-                                                                               True);
+    reinterpret_cast<ThreeDWidgetClass>(XtClass(w))
+        ->threeD_class.draw_shadows(w, event, region, True);
 }
 
 void kiv::RedisplayLabel(Widget w, XEvent* event, Region region, GC gc) {

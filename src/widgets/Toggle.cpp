@@ -245,8 +245,7 @@ static Widget GroupMember(Widget w, Widget member) {
 }
 
 static void CallWithState(Widget w) {
-  XtCallCallbacks(w, XtNcallback,
-                  reinterpret_cast<XtPointer>(static_cast<long>(IsSet(w))));
+  XtCallCallbacks(w, XtNcallback, reinterpret_cast<XtPointer>(static_cast<long>(IsSet(w))));
 }
 
 static ToggleClassPart& ClassPartOf(Widget w) {
@@ -366,8 +365,7 @@ XtPointer KivToggleGetCurrent(Widget radio_group) {
   if (node == nullptr) return nullptr;
   XtPointer current = nullptr;
   ForEachMember(node, [&current](Widget member) {
-    if (current == nullptr && IsSet(member))
-      current = AsToggle(member)->toggle.radio_data;
+    if (current == nullptr && IsSet(member)) current = AsToggle(member)->toggle.radio_data;
   });
   return current;
 }

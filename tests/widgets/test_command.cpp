@@ -332,11 +332,8 @@ TEST_F(CommandTest, ButtonTooLargeToShapeStaysARectangle) {
       RealizeAndWait();
       if (!c.wide_at_creation) XtResizeWidget(w, 40000, 30, 1);
       ProcessPending();
-      std::exit(w->core.width > 32767 &&
-                        AsCommand(w)->command.shape_style == XmuShapeRectangle &&
-                        !BoundingShaped(dpy_, w)
-                    ? 0
-                    : 2);
+      const bool rectangle = AsCommand(w)->command.shape_style == XmuShapeRectangle;
+      std::exit(w->core.width > 32767 && rectangle && !BoundingShaped(dpy_, w) ? 0 : 2);
     };
     EXPECT_EXIT(grow(), testing::ExitedWithCode(0), "");
   }

@@ -271,12 +271,16 @@ TEST_F(LabelTest, SubclassesChooseWhoDrawsTheFrame) {
       {"inherit marker", &inheritingFramelessClassRec, false},
       {"null slot", &nullFrameLabelClassRec, true},
   };
-  holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 240,
-                                    XtNheight, 120, nullptr);
+  holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 240, XtNheight,
+                                    120, nullptr);
   std::vector<Widget> widgets;
   for (const Case& c : cases) {
-    Arg args[] = {A(XtNlabel, "ab"), A(XtNshadowWidth, 2), A(XtNbeNiceToColormap, False),
-                  A(XtNwidth, 40), A(XtNheight, 20), A(XtNx, 50 * widgets.size())};
+    Arg args[] = {A(XtNlabel, "ab"),
+                  A(XtNshadowWidth, 2),
+                  A(XtNbeNiceToColormap, False),
+                  A(XtNwidth, 40),
+                  A(XtNheight, 20),
+                  A(XtNx, 50 * widgets.size())};
     widgets.push_back(XtCreateManagedWidget(c.what, reinterpret_cast<WidgetClass>(c.rec), holder_,
                                             args, XtNumber(args)));
   }

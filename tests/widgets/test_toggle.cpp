@@ -211,7 +211,8 @@ TEST_F(ToggleTest, SetCurrentSurvivesMembersDestroyedByACallback) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
     MakeGroup();
-    Widget d = MakeToggle("d", {{const_cast<char*>(XtNradioGroup), reinterpret_cast<XtArgVal>(a_)}});
+    Widget d =
+        MakeToggle("d", {{const_cast<char*>(XtNradioGroup), reinterpret_cast<XtArgVal>(a_)}});
     std::vector<Widget> doomed;
     for (const char* name : c.destroyed) doomed.push_back(XtNameToWidget(holder_, name));
     KivToggleSetCurrent(a_, Data(a_));
