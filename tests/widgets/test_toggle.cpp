@@ -234,6 +234,26 @@ TEST_F(ToggleTest, SetCurrentSurvivesMembersDestroyedByACallback) {
   }
 }
 
+// A set toggle joining a group unsets the group's set member, whose
+// callback may destroy the joiner: the group goes on without it.
+TEST_F(ToggleTest, JoinerDestroyedByTheGroupsCallbackJoinsNothing) {
+  MakeGroup();
+  Widget t = MakeToggle("t");
+  KivToggleSetCurrent(a_, Data(a_));
+  KivToggleSetCurrent(t, Data(t));
+  XtAddCallback(
+      a_, XtNcallback,
+      [](Widget, XtPointer t, XtPointer state) {
+        if (state == nullptr) XtDestroyWidget(static_cast<Widget>(t));
+      },
+      t);
+  log_.clear();
+  KivToggleChangeRadioGroup(t, a_);
+  EXPECT_EQ(log_, (CallLog{{"a", false}}));
+  KivToggleSetCurrent(b_, Data(b_));
+  EXPECT_EQ(KivToggleGetCurrent(c_), Data(b_));
+}
+
 TEST_F(ToggleTest, RadioDataAndTheLoneToggle) {
   static int token;
   Widget t = MakeToggle("t", {{const_cast<char*>(XtNradioData), reinterpret_cast<XtArgVal>(&token)}});
