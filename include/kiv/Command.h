@@ -2,7 +2,9 @@
    inside it, shows itself pressed (filled with the foreground, text in the
    background colour, frame sunken) while button 1 is held, and calls its
    callbacks when button 1 is released inside it.  Its window can be shaped as
-   an oval, an ellipse or a rounded rectangle. */
+   an oval, an ellipse or a rounded rectangle; a shape that cannot be made
+   (no SHAPE extension, or a window with its border larger than 32767 pixels
+   on a side, beyond what X pixmaps can cover) leaves it a rectangle. */
 #ifndef KIV_COMMAND_H
 #define KIV_COMMAND_H
 

@@ -12,8 +12,18 @@ extern "C" {
 /* Marks a one-line label's length as "several lines". */
 #define KIV_LABEL_MULTI_LINE 32767
 
+/* Draws the widget's frame; Label's expose calls it before drawing the
+   contents.  Label's method draws the raised shadows when the shadow width is
+   not 0.  A subclass that draws its frame itself puts its own method here
+   (Command's draws nothing: it paints its frame after the contents, sunken
+   while pressed).  XtInheritDrawFrame, or NULL, inherits the superclass's. */
+typedef void (*KivLabelDrawFrameProc)(Widget w, XEvent *event, Region region);
+
+#define XtInheritDrawFrame ((KivLabelDrawFrameProc)_XtInherit)
+
 typedef struct {
-  XtPointer extension; /* Label adds no class methods; always NULL */
+  KivLabelDrawFrameProc draw_frame;
+  XtPointer extension; /* always NULL */
 } LabelClassPart;
 
 typedef struct _LabelClassRec {
@@ -40,7 +50,7 @@ typedef struct {
   Pixmap left_bitmap;
 
   /* private state */
-  GC normal_gc;            /* text while sensitive (Command swaps its own in) */
+  GC normal_gc;            /* text while sensitive */
   GC gray_gc;              /* text while insensitive: stipple-tiled */
   Pixmap stipple;          /* the tile of gray_gc */
   Position label_x;        /* top left of the text or pixmap in the window */

@@ -48,7 +48,9 @@ typedef struct _ToggleRec *ToggleWidget;
 
 extern WidgetClass toggleWidgetClass;
 
-/* Each function takes any member of a radio group as the group's handle. */
+/* Each function takes any member of a radio group as the group's handle.
+   The callbacks they call may destroy any toggle, the handle included: the
+   functions go on with the members left and never touch a destroyed one. */
 
 /* Moves w into the group of radio_group, or out of every group when
    radio_group is NULL.  A set w joining a group unsets the group first. */

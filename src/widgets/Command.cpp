@@ -13,6 +13,7 @@
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "widgets/LabelDrawing.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -77,6 +78,7 @@ static void Resize(Widget);
 static void Redisplay(Widget, XEvent*, Region);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static void Destroy(Widget);
+static void DrawNoFrame(Widget, XEvent*, Region);
 
 extern "C" {
 
@@ -118,7 +120,7 @@ CommandClassRec commandClassRec = {
         },
     .simple_class = {.change_sensitive = XtInheritChangeSensitive},
     .threeD_class = {.draw_shadows = XtInheritDrawShadows},
-    .label_class = {.extension = nullptr},
+    .label_class = {.draw_frame = DrawNoFrame, .extension = nullptr},
     .command_class = {.extension = nullptr},
 };
 
@@ -156,11 +158,12 @@ static void MakeButtonGCs(CommandWidget cw) {
   cw->command.inverse_gc = MakeButtonGC(cw, cw->core.background_pixel, cw->label.foreground);
 }
 
-// The one of the two button GCs that Label does not hold as its text GC
-// (Label releases the one it holds).
-static GC& ButtonGCNotInLabel(CommandWidget cw) {
-  return cw->label.normal_gc == cw->command.normal_gc ? cw->command.inverse_gc
-                                                      : cw->command.normal_gc;
+// Command's GCs are its own: Label keeps and releases its text GCs, and
+// Command draws the label through its own instead.
+static void ReleaseButtonGCs(CommandWidget cw) {
+  Widget w = reinterpret_cast<Widget>(cw);
+  kiv::ReleaseGC(w, cw->command.normal_gc);
+  kiv::ReleaseGC(w, cw->command.inverse_gc);
 }
 
 static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
@@ -180,8 +183,6 @@ static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
   }
 
   MakeButtonGCs(cw);
-  kiv::ReleaseGC(new_w, cw->label.normal_gc);
-  cw->label.normal_gc = cw->command.normal_gc;
 
   cw->command.set = False;
   cw->command.highlighted = KivHighlightNone;
@@ -238,12 +239,11 @@ static void Paint(CommandWidget cw, XEvent* event, Region region, bool change) {
       XFillRectangle(dpy, XtWindow(w), gc, s, s, inside_width, inside_height);
   };
 
+  GC text_gc = cw->command.normal_gc;
   if (cw->command.set) {
-    cw->label.normal_gc = cw->command.inverse_gc;
+    text_gc = cw->command.inverse_gc;
     fill_inside(cw->command.normal_gc);
     region = nullptr;  // everything changed colour
-  } else {
-    cw->label.normal_gc = cw->command.normal_gc;
   }
 
   if (t != 0) {
@@ -256,7 +256,7 @@ static void Paint(CommandWidget cw, XEvent* event, Region region, bool change) {
         (cw->command.highlighted == KivHighlightWhenUnset && cw->command.set);
     if (!skip) {
       if (VeryThick(cw)) {
-        cw->label.normal_gc = opposite;
+        text_gc = opposite;
         fill_inside(ring);
       } else {
         const int width = cw->core.width - t - 2 * s, height = cw->core.height - t - 2 * s;
@@ -266,7 +266,8 @@ static void Paint(CommandWidget cw, XEvent* event, Region region, bool change) {
     }
   }
 
-  Superclass()->core_class.expose(w, event, region);
+  // An insensitive button draws its label stippled, through Label's gray GC.
+  kiv::RedisplayLabel(w, event, region, XtIsSensitive(w) ? text_gc : cw->label.gray_gc);
   reinterpret_cast<CommandWidgetClass>(XtClass(w))
       ->threeD_class.draw_shadows(w, event, region, !cw->command.set);
 }
@@ -275,12 +276,30 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
   Paint(AsCommand(w), event, region, false);
 }
 
+// Label's drawing leaves the frame alone: Paint draws it after the label.
+static void DrawNoFrame(Widget, XEvent*, Region) {}
+
+// The shape masks are pixmaps as large as the window with its border, and X
+// makes no pixmap with a side beyond this.
+constexpr long kLargestPixmapSide = 32767;
+
 // Gives the window the button's shape.  With `check` off a rectangular
 // button is left alone.  When the shape cannot be made the button becomes a
 // rectangle and false is returned.
 static bool Reshape(CommandWidget cw, bool check) {
   const int style = cw->command.shape_style;
   if (!check && style == XmuShapeRectangle) return true;
+  const long border = 2L * cw->core.border_width;
+  if (style != XmuShapeRectangle && (cw->core.width + border > kLargestPixmapSide ||
+                                     cw->core.height + border > kLargestPixmapSide)) {
+    // Too large to shape: drop any shape an earlier, smaller size had.
+    Display* dpy = XtDisplay(reinterpret_cast<Widget>(cw));
+    Window window = XtWindow(reinterpret_cast<Widget>(cw));
+    XShapeCombineMask(dpy, window, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(dpy, window, ShapeClip, 0, 0, None, ShapeSet);
+    cw->command.shape_style = XmuShapeRectangle;
+    return false;
+  }
   int corner = 0;
   if (style == XmuShapeRoundedRectangle)
     corner = std::min(cw->core.width, cw->core.height) * cw->command.corner_round / 100;
@@ -314,12 +333,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
       old_cw->core.background_pixel != cw->core.background_pixel ||
       old_cw->command.highlight_thickness != cw->command.highlight_thickness ||
       old_cw->label.font != cw->label.font) {
-    // Label's set values may already have released the GC it held (and made
-    // its own); whichever it still holds is released below.
-    kiv::ReleaseGC(new_w, ButtonGCNotInLabel(old_cw));
+    ReleaseButtonGCs(cw);
     MakeButtonGCs(cw);
-    kiv::ReleaseGC(new_w, cw->label.normal_gc);
-    cw->label.normal_gc = cw->command.set ? cw->command.inverse_gc : cw->command.normal_gc;
     redisplay = true;
   }
 
@@ -329,10 +344,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   return redisplay;
 }
 
-static void Destroy(Widget w) {
-  CommandWidget cw = AsCommand(w);
-  kiv::ReleaseGC(w, ButtonGCNotInLabel(cw));
-}
+static void Destroy(Widget w) { ReleaseButtonGCs(AsCommand(w)); }
 
 // ---------------------------------------------------------------------------
 // Actions

@@ -1,20 +1,20 @@
 // Label: text of one or several lines, or a pixmap, with an optional bitmap to
 // its left, justified inside a ThreeD frame and stippled while insensitive.
-// Command and its subclasses reuse the measuring, positioning and drawing
-// through Label's resize and expose.
+// Command and its subclasses reuse the measuring and positioning through
+// Label's resize, and the drawing through RedisplayLabel.
 #include <kiv/LabelP.h>
-
-#include <kiv/Command.h>
 
 #include <X11/Xmu/Converters.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "base/Graphics.h"
 #include "init/Resources.h"
+#include "widgets/LabelDrawing.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -53,12 +53,14 @@ static XtResource resources[] = {
 // Class record
 
 static void ClassInitialize();
+static void ClassPartInitialize(WidgetClass);
 static void Initialize(Widget, Widget, ArgList, Cardinal*);
 static void Resize(Widget);
 static void Redisplay(Widget, XEvent*, Region);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static void Destroy(Widget);
 static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void DrawFrame(Widget, XEvent*, Region);
 
 extern "C" {
 
@@ -69,7 +71,7 @@ LabelClassRec labelClassRec = {
             .class_name = const_cast<char*>("Label"),
             .widget_size = sizeof(LabelRec),
             .class_initialize = ClassInitialize,
-            .class_part_initialize = nullptr,
+            .class_part_initialize = ClassPartInitialize,
             .class_inited = False,
             .initialize = Initialize,
             .initialize_hook = nullptr,
@@ -100,7 +102,7 @@ LabelClassRec labelClassRec = {
         },
     .simple_class = {.change_sensitive = XtInheritChangeSensitive},
     .threeD_class = {.draw_shadows = XtInheritDrawShadows},
-    .label_class = {.extension = nullptr},
+    .label_class = {.draw_frame = DrawFrame, .extension = nullptr},
 };
 
 WidgetClass labelWidgetClass = reinterpret_cast<WidgetClass>(&labelClassRec);
@@ -258,34 +260,68 @@ static void PlaceContents(Widget w, int width, int height) {
   part.label_y = static_cast<Position>((height - part.label_height) / 2);
 }
 
-// Command draws its own frame (sunken while pressed), so Label's expose
-// leaves the frame to it.
-static bool DrawsOwnFrame(Widget w) { return XtIsSubclass(w, commandWidgetClass); }
+// Text is drawn in pieces of at most this many bytes: one request cannot
+// carry a line of any length.  Even, so that 2-byte characters stay whole.
+constexpr size_t kPieceBytes = 512;
 
+// The bytes of the first piece of `text`.  Multibyte text ends its piece on
+// a character boundary of the locale's encoding (a byte that starts no valid
+// character counts as one).
+static size_t PieceLength(std::string_view text, bool multibyte) {
+  if (!multibyte || text.size() <= kPieceBytes) return std::min(text.size(), kPieceBytes);
+  std::mblen(nullptr, 0);
+  size_t length = 0;
+  while (length < text.size()) {
+    int n = std::mblen(text.data() + length, text.size() - length);
+    size_t bytes = n > 0 ? static_cast<size_t>(n) : 1;
+    if (length + bytes > kPieceBytes) break;
+    length += bytes;
+  }
+  return length;
+}
+
+// Draws the lines of the text through `gc`, only as far as a window can show
+// them: X positions are 16-bit, so nothing right of the window's width (or
+// of 32767) or below its height is sent, and each line goes in pieces.
 static void DrawText(Widget w, GC gc) {
   LabelPart& part = PartOf(w);
   Display* dpy = XtDisplay(w);
   Window window = XtWindow(w);
-  int x = part.label_x;
-  if (IsInternational(w)) {
+  const bool international = IsInternational(w);
+  const int right = std::min<int>(w->core.width, 32767);
+  const int bottom = std::min<int>(w->core.height, 32767);
+  int ascent, line_height;
+  if (international) {
     const XRectangle& ink = XExtentsOfFontSet(part.fontset)->max_ink_extent;
-    int baseline = part.label_y + std::abs(ink.y);
-    ForEachLine(TextOf(part), [&](std::string_view line) {
-      XmbDrawString(dpy, window, part.fontset, gc, x, baseline, line.data(),
-                    static_cast<int>(line.size()));
-      baseline += ink.height;
-    });
-    return;
+    ascent = std::abs(ink.y);
+    line_height = ink.height;
+  } else {
+    ascent = part.font->max_bounds.ascent;
+    line_height = part.font->max_bounds.ascent + part.font->max_bounds.descent;
   }
-  int baseline = part.label_y + part.font->max_bounds.ascent;
-  ForEachLine(TextOf(part), [&](std::string_view line) {
-    int bytes = static_cast<int>(line.size());
-    if (part.encoding)
-      XDrawString16(dpy, window, gc, x, baseline, reinterpret_cast<const XChar2b*>(line.data()),
+
+  auto draw_piece = [&](int x, int baseline, std::string_view piece) {
+    int bytes = static_cast<int>(piece.size());
+    if (international)
+      XmbDrawString(dpy, window, part.fontset, gc, x, baseline, piece.data(), bytes);
+    else if (part.encoding)
+      XDrawString16(dpy, window, gc, x, baseline, reinterpret_cast<const XChar2b*>(piece.data()),
                     bytes / 2);
     else
-      XDrawString(dpy, window, gc, x, baseline, line.data(), bytes);
-    baseline += part.font->max_bounds.ascent + part.font->max_bounds.descent;
+      XDrawString(dpy, window, gc, x, baseline, piece.data(), bytes);
+  };
+
+  int top = part.label_y;
+  ForEachLine(TextOf(part), [&](std::string_view line) {
+    if (top < bottom && top + line_height > 0) {
+      for (int x = part.label_x; !line.empty() && x < right;) {
+        std::string_view piece = line.substr(0, PieceLength(line, international));
+        draw_piece(x, top + ascent, piece);
+        x += LineWidth(w, piece);
+        line.remove_prefix(piece.size());
+      }
+    }
+    top += line_height;
   });
 }
 
@@ -295,6 +331,14 @@ static void DrawText(Widget w, GC gc) {
 static void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRJustify, XmuCvtStringToJustify, nullptr, 0);
+}
+
+static void ClassPartInitialize(WidgetClass wc) {
+  auto c = reinterpret_cast<LabelWidgetClass>(wc);
+  auto super = reinterpret_cast<LabelWidgetClass>(wc->core_class.superclass);
+  KivLabelDrawFrameProc& draw_frame = c->label_class.draw_frame;
+  if (draw_frame == XtInheritDrawFrame || draw_frame == nullptr)
+    draw_frame = super->label_class.draw_frame;
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
@@ -317,11 +361,15 @@ static void Resize(Widget w) {
   PlaceLeftBitmap(w);
 }
 
-static void Redisplay(Widget w, XEvent* event, Region region) {
+static void DrawFrame(Widget w, XEvent* event, Region region) {
+  if (FrameOf(w).shadow_width != 0)
+    reinterpret_cast<ThreeDWidgetClass>(XtClass(w))
+        ->threeD_class.draw_shadows(w, event, region, True);
+}
+
+void kiv::RedisplayLabel(Widget w, XEvent* event, Region region, GC gc) {
   LabelPart& part = PartOf(w);
-  if (!DrawsOwnFrame(w) && FrameOf(w).shadow_width != 0)
-    reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, event, region,
-                                                                               True);
+  reinterpret_cast<LabelWidgetClass>(XtClass(w))->label_class.draw_frame(w, event, region);
 
   if (region) {
     // The contents' box, reaching back over the left bitmap when there is one.
@@ -335,7 +383,6 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
       return;
   }
 
-  GC gc = XtIsSensitive(w) ? part.normal_gc : part.gray_gc;
   Display* dpy = XtDisplay(w);
   if (part.pixmap != None) {
     if (part.label_len == 1)
@@ -353,6 +400,11 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
                part.internal_width + s, part.internal_height + s + part.lbm_y, 1L);
   }
   DrawText(w, gc);
+}
+
+static void Redisplay(Widget w, XEvent* event, Region region) {
+  LabelPart& part = PartOf(w);
+  kiv::RedisplayLabel(w, event, region, XtIsSensitive(w) ? part.normal_gc : part.gray_gc);
 }
 
 static bool InArgs(const char* name, ArgList args, Cardinal count) {

@@ -6,7 +6,9 @@
 
 #include <X11/Xmu/Converters.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -93,7 +95,7 @@ ToggleClassRec toggleClassRec = {
         },
     .simple_class = {.change_sensitive = XtInheritChangeSensitive},
     .threeD_class = {.draw_shadows = XtInheritDrawShadows},
-    .label_class = {.extension = nullptr},
+    .label_class = {.draw_frame = XtInheritDrawFrame, .extension = nullptr},
     .command_class = {.extension = nullptr},
     .toggle_class = {.Set = nullptr, .Unset = nullptr},
 };
@@ -139,6 +141,7 @@ static void ClassInitialize() {
 // Radio groups
 
 static ToggleWidget AsToggle(Widget w) { return reinterpret_cast<ToggleWidget>(w); }
+static bool IsSet(Widget w) { return AsToggle(w)->command.set; }
 
 // A widget's node in its group; null outside any group, and for a widget
 // that is not a toggle at all.
@@ -148,17 +151,52 @@ static KivRadioGroup* NodeOf(Widget w) {
 }
 
 // Visits every member of the group of `node` once: from the last node in
-// forward order back to the first.  The next node is taken before the visit,
-// since a member's callbacks may destroy it and so free its node.
+// forward order back to the first.  For walks that call no callbacks.
 template <typename Visit>
 static void ForEachMember(KivRadioGroup* node, Visit visit) {
   while (node->next) node = node->next;
-  while (node) {
-    KivRadioGroup* prev = node->prev;
-    visit(node->widget);
-    node = prev;
-  }
+  for (; node; node = node->prev) visit(node->widget);
 }
+
+// Toggles that a group operation reaches across callbacks.  Any callback may
+// destroy any toggle, and outside event dispatch the Intrinsics free it at
+// once, so no node or widget pointer is kept across a callback: the
+// operation keeps its toggles here, and a toggle's destroy callback clears
+// its entries in every watch alive (watches nest when a callback drives a
+// group in turn).
+class WatchedToggles {
+ public:
+  WatchedToggles() : outer_(innermost_) { innermost_ = this; }
+  ~WatchedToggles() { innermost_ = outer_; }
+  WatchedToggles(const WatchedToggles&) = delete;
+  WatchedToggles& operator=(const WatchedToggles&) = delete;
+
+  void Add(Widget w) { toggles_.push_back(w); }
+  // The members of w's group in walk order, or w alone outside any group.
+  void AddGroupOf(Widget w, KivRadioGroup* node) {
+    if (node == nullptr) return Add(w);
+    ForEachMember(node, [this](Widget member) { Add(member); });
+  }
+  bool Alive(Widget w) const {
+    return std::find(toggles_.begin(), toggles_.end(), w) != toggles_.end();
+  }
+  // Visits the toggles not destroyed so far, in the order they were added.
+  template <typename Visit>
+  void ForEach(Visit visit) {
+    for (size_t i = 0; i < toggles_.size(); ++i)
+      if (Widget w = toggles_[i]) visit(w);
+  }
+
+  static void Forget(Widget w) {
+    for (WatchedToggles* watch = innermost_; watch; watch = watch->outer_)
+      std::replace(watch->toggles_.begin(), watch->toggles_.end(), w, Widget{nullptr});
+  }
+
+ private:
+  std::vector<Widget> toggles_;
+  WatchedToggles* outer_;
+  static inline WatchedToggles* innermost_ = nullptr;
+};
 
 // Gives w a node, linked in just before `before` when there is one.  Both
 // neighbours are relinked: a walk goes forward to the end and comes back
@@ -194,7 +232,10 @@ static void RemoveFromGroup(Widget w) {
   AsToggle(w)->toggle.radio_group = nullptr;
 }
 
-static void RemoveFromGroupCallback(Widget w, XtPointer, XtPointer) { RemoveFromGroup(w); }
+static void RemoveFromGroupCallback(Widget w, XtPointer, XtPointer) {
+  WatchedToggles::Forget(w);
+  RemoveFromGroup(w);
+}
 
 // A radio group member named for w: another toggle.  Anything else (a widget
 // of another class, or w itself) gives no group.
@@ -204,26 +245,36 @@ static Widget GroupMember(Widget w, Widget member) {
 }
 
 static void CallWithState(Widget w) {
-  XtCallCallbacks(w, XtNcallback,
-                  reinterpret_cast<XtPointer>(static_cast<long>(AsToggle(w)->command.set)));
+  XtCallCallbacks(w, XtNcallback, reinterpret_cast<XtPointer>(static_cast<long>(IsSet(w))));
 }
 
-static void ClassUnset(Widget w, Widget target) {
+static ToggleClassPart& ClassPartOf(Widget w) {
+  return reinterpret_cast<ToggleWidgetClass>(XtClass(w))->toggle_class;
+}
+
+// Unsets `target` through `unset` (a class's Unset) and calls its callbacks.
+static void UnsetAndNotify(XtActionProc unset, Widget target) {
   Cardinal no_params = 0;
-  reinterpret_cast<ToggleWidgetClass>(XtClass(w))->toggle_class.Unset(target, nullptr, nullptr,
-                                                                       &no_params);
+  unset(target, nullptr, nullptr, &no_params);
+  CallWithState(target);
 }
 
-// Unsets every set member of w's group, w included, each with its callbacks.
-static void TurnOffRadioSiblings(Widget w) {
-  KivRadioGroup* node = NodeOf(w);
-  if (node == nullptr) return;
-  ForEachMember(node, [w](Widget member) {
-    if (AsToggle(member)->command.set) {
-      ClassUnset(w, member);
-      CallWithState(member);
-    }
+// Unsets, through `unset`, every watched toggle still set when it is reached.
+static void UnsetEachSet(WatchedToggles& toggles, XtActionProc unset) {
+  toggles.ForEach([unset](Widget member) {
+    if (IsSet(member)) UnsetAndNotify(unset, member);
   });
+}
+
+// Unsets every set member of w's group, w included, each with its callbacks,
+// through w's class.  Returns whether w outlived those callbacks.
+static bool TurnOffRadioSiblings(Widget w) {
+  KivRadioGroup* node = NodeOf(w);
+  if (node == nullptr) return true;
+  WatchedToggles group;
+  group.AddGroupOf(w, node);
+  UnsetEachSet(group, ClassPartOf(w).Unset);
+  return group.Alive(w);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,18 +315,23 @@ static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, 
 // ---------------------------------------------------------------------------
 // Actions
 
-static void SetAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+// "set": returns false when a callback of the group destroyed w before it
+// could be set.
+static bool SetInGroup(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   Cardinal no_params = 0;
-  TurnOffRadioSiblings(w);
-  reinterpret_cast<ToggleWidgetClass>(XtClass(w))
-      ->toggle_class.Set(w, event, params, num_params ? num_params : &no_params);
+  if (!TurnOffRadioSiblings(w)) return false;
+  ClassPartOf(w).Set(w, event, params, num_params ? num_params : &no_params);
+  return true;
+}
+
+static void SetAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  SetInGroup(w, event, params, num_params);
 }
 
 static void ToggleAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   Cardinal no_params = 0;
-  if (AsToggle(w)->command.set)
-    reinterpret_cast<ToggleWidgetClass>(XtClass(w))
-        ->toggle_class.Unset(w, event, params, num_params ? num_params : &no_params);
+  if (IsSet(w))
+    ClassPartOf(w).Unset(w, event, params, num_params ? num_params : &no_params);
   else
     SetAction(w, event, params, num_params);
 }
@@ -292,8 +348,15 @@ void KivToggleChangeRadioGroup(Widget w, Widget radio_group) {
   RemoveFromGroup(w);
   Widget member = GroupMember(w, radio_group);
   if (member == nullptr) return;
-  // A set toggle joining a group: the group's set member gives way.
-  if (AsToggle(w)->command.set) KivToggleUnsetCurrent(member);
+  // A set toggle joining a group: the group's set member gives way.  Its
+  // callbacks may destroy either toggle, which then joins nothing.
+  if (IsSet(w)) {
+    WatchedToggles pair;
+    pair.Add(w);
+    pair.Add(member);
+    KivToggleUnsetCurrent(member);
+    if (!pair.Alive(w) || !pair.Alive(member)) return;
+  }
   JoinGroupOf(w, member);
 }
 
@@ -302,8 +365,7 @@ XtPointer KivToggleGetCurrent(Widget radio_group) {
   if (node == nullptr) return nullptr;
   XtPointer current = nullptr;
   ForEachMember(node, [&current](Widget member) {
-    if (current == nullptr && AsToggle(member)->command.set)
-      current = AsToggle(member)->toggle.radio_data;
+    if (current == nullptr && IsSet(member)) current = AsToggle(member)->toggle.radio_data;
   });
   return current;
 }
@@ -318,18 +380,19 @@ void KivToggleSetCurrent(Widget radio_group, XtPointer radio_data) {
   } else if (AsToggle(radio_group)->toggle.radio_data == radio_data) {
     chosen = radio_group;
   }
-  if (chosen == nullptr || AsToggle(chosen)->command.set) return;
-  SetAction(chosen, nullptr, nullptr, nullptr);
-  CallWithState(chosen);
+  if (chosen == nullptr || IsSet(chosen)) return;
+  if (SetInGroup(chosen, nullptr, nullptr, nullptr)) CallWithState(chosen);
 }
 
 void KivToggleUnsetCurrent(Widget radio_group) {
   if (radio_group == nullptr || !XtIsSubclass(radio_group, toggleWidgetClass)) return;
-  if (AsToggle(radio_group)->command.set) {
-    ClassUnset(radio_group, radio_group);
-    CallWithState(radio_group);
-  }
-  TurnOffRadioSiblings(radio_group);
+  // The handle first, then the rest of its group; any of them may be
+  // destroyed by the callbacks of another.
+  XtActionProc unset = ClassPartOf(radio_group).Unset;
+  WatchedToggles group;
+  group.AddGroupOf(radio_group, NodeOf(radio_group));
+  if (IsSet(radio_group)) UnsetAndNotify(unset, radio_group);
+  UnsetEachSet(group, unset);
 }
 
 }  // extern "C"

@@ -311,6 +311,34 @@ TEST_F(CommandTest, AShapeThatCannotBeMadeFallsBackToRectangleAtRealize) {
   EXPECT_FALSE(BoundingShaped(dpy_, w));
 }
 
+// X makes no shape pixmap wider than 32767 pixels: asking for one ends the
+// program.  A shaped button that large, from creation or a resize, is left
+// a rectangle instead.
+TEST_F(CommandTest, ButtonTooLargeToShapeStaysARectangle) {
+  struct Case {
+    const char* what;
+    bool wide_at_creation;
+  } cases[] = {{"created wide", true}, {"resized wide", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Exits with 0 when the button ends up an unshaped rectangle.
+    auto grow = [&] {
+      std::vector<Arg> args = {{const_cast<char*>(XtNshapeStyle), XmuShapeOval}};
+      if (c.wide_at_creation) {
+        args.push_back({const_cast<char*>(XtNinternalWidth), 20000});
+        args.push_back({const_cast<char*>(XtNwidth), 0});
+      }
+      Widget w = MakeButton(commandWidgetClass, "oval", args);
+      RealizeAndWait();
+      if (!c.wide_at_creation) XtResizeWidget(w, 40000, 30, 1);
+      ProcessPending();
+      const bool rectangle = AsCommand(w)->command.shape_style == XmuShapeRectangle;
+      std::exit(w->core.width > 32767 && rectangle && !BoundingShaped(dpy_, w) ? 0 : 2);
+    };
+    EXPECT_EXIT(grow(), testing::ExitedWithCode(0), "");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Sensitivity, set_values, GCs
 
@@ -332,19 +360,19 @@ TEST_F(CommandTest, MadeInsensitiveWhilePressedPopsBackUp) {
 }
 
 TEST_F(CommandTest, NewColoursAndThicknessRemakeTheGCs) {
-  Widget w = MakeCommand();
+  Widget w = MakeCommand({{const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MM")}});
   RealizeAndWait();
   Act(w, "set");
   unsigned long green = NamedPixel("green");
   XtVaSetValues(w, XtNforeground, green, nullptr);  // while set
   ProcessPending();
   EXPECT_EQ(Inside(w), green);
-  EXPECT_EQ(AsCommand(w)->label.normal_gc, AsCommand(w)->command.inverse_gc);
+  EXPECT_GT(PixelsInLabel(w, white_), 0) << "pressed: the text in the background colour";
 
   Act(w, "unset");
   XtVaSetValues(w, XtNhighlightThickness, 6, nullptr);
   ProcessPending();
-  EXPECT_EQ(AsCommand(w)->label.normal_gc, AsCommand(w)->command.normal_gc);
+  EXPECT_GT(PixelsInLabel(w, green), 0) << "released: the text in the new foreground";
   Act(w, "highlight");
   EXPECT_EQ(PixelAt(w, 7, 15), green) << "a 6-pixel ring";
   EXPECT_EQ(PixelAt(w, 9, 15), white_);
@@ -356,9 +384,8 @@ TEST_F(CommandTest, DestroyReleasesOnlyItsOwnGCs) {
   Widget a = MakeCommand({}, "a");
   Widget b = MakeButton(commandWidgetClass, "b", {}, 100);
   RealizeAndWait();
-  // New GCs while released (Label holds the normal one) and while pressed
-  // (Label holds the inverse one), with and without Label remaking its own;
-  // each step starts from GCs that a shares with b.
+  // New GCs while released and while pressed, with and without Label
+  // remaking its own; each step starts from GCs that a shares with b.
   XtVaSetValues(a, XtNforeground, NamedPixel("green"), nullptr);
   Act(a, "set");
   XtVaSetValues(a, XtNforeground, black_, nullptr);

@@ -137,6 +137,36 @@ TEST_F(LabelTest, OversizedContentsStopAtTheLargestDimension) {
   }
 }
 
+// One line of 300,000 characters does not fit in an X request: drawing it
+// whole ends the program with an X error.  The label draws what its window
+// can show, from the left edge on.
+TEST_F(LabelTest, HugeLineDrawsWhatTheWindowShows) {
+  struct Case {
+    const char* what;
+    unsigned char encoding;
+    std::string text;
+  } cases[] = {
+      {"8-bit", 0, std::string(300000, 'W')},
+      {"16-bit", 1, std::string(300000, 'W')},  // "WW" pairs: a missing glyph draws nothing
+      {"several lines", 0, "ab\n" + std::string(300000, 'W')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Exits with 0 when drawn, 2 when the visible part of the line is missing.
+    auto show = [&] {
+      Widget w = Make({A(XtNlabel, c.text.c_str()), A(XtNencoding, c.encoding),
+                       A(XtNjustify, XtJustifyLeft), A(XtNborderWidth, 0)});
+      RealizeAndWait();
+      XSync(dpy_, False);
+      auto image = Grab(holder_);  // the label's own window is wider than the screen
+      int y = Part(w).label_y + (c.text[0] == 'a' ? kLineHeight : 0);
+      auto [first, last] = Ink(image.get(), Black(), y, y + kLineHeight);
+      std::exit(c.encoding == 0 && (first != 4 || last < 230) ? 2 : 0);
+    };
+    EXPECT_EXIT(show(), testing::ExitedWithCode(0), "");
+  }
+}
+
 TEST_F(LabelTest, OwnsACopyOfItsTextOrName) {
   char text[] = "abc";
   Widget w = Make({A(XtNlabel, text)});
@@ -207,6 +237,63 @@ TEST_F(LabelTest, LinesShareOneLeftEdgeAndTheFrameIsDrawn) {
   auto& frame = reinterpret_cast<LabelWidget>(w)->threeD;
   EXPECT_EQ(XGetPixel(image.get(), 0, 0), frame.top_shadow_pixel);
   EXPECT_EQ(XGetPixel(image.get(), 119, 39), frame.bottom_shadow_pixel);
+}
+
+// A subclass decides who draws the frame through the draw_frame slot; the
+// inherit marker and a null slot take the nearest superclass's method.
+int g_frames_left_out = 0;
+void LeaveOutTheFrame(Widget, XEvent*, Region) { ++g_frames_left_out; }
+
+LabelClassRec MakeLabelSubclass(const char* name, LabelClassRec* superclass,
+                                KivLabelDrawFrameProc draw_frame) {
+  LabelClassRec rec{};
+  rec.core_class = kivtest::InheritingCorePart(reinterpret_cast<WidgetClass>(superclass), name,
+                                               sizeof(LabelRec));
+  rec.simple_class.change_sensitive = XtInheritChangeSensitive;
+  rec.threeD_class.draw_shadows = XtInheritDrawShadows;
+  rec.label_class.draw_frame = draw_frame;
+  return rec;
+}
+
+LabelClassRec framelessLabelClassRec =
+    MakeLabelSubclass("FramelessLabel", &labelClassRec, LeaveOutTheFrame);
+LabelClassRec inheritingFramelessClassRec =
+    MakeLabelSubclass("InheritingFrameless", &framelessLabelClassRec, XtInheritDrawFrame);
+LabelClassRec nullFrameLabelClassRec = MakeLabelSubclass("NullFrameLabel", &labelClassRec, nullptr);
+
+TEST_F(LabelTest, SubclassesChooseWhoDrawsTheFrame) {
+  struct Case {
+    const char* what;
+    LabelClassRec* rec;
+    bool frame_drawn;
+  } cases[] = {
+      {"own method", &framelessLabelClassRec, false},
+      {"inherit marker", &inheritingFramelessClassRec, false},
+      {"null slot", &nullFrameLabelClassRec, true},
+  };
+  holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 240, XtNheight,
+                                    120, nullptr);
+  std::vector<Widget> widgets;
+  for (const Case& c : cases) {
+    Arg args[] = {A(XtNlabel, "ab"),
+                  A(XtNshadowWidth, 2),
+                  A(XtNbeNiceToColormap, False),
+                  A(XtNwidth, 40),
+                  A(XtNheight, 20),
+                  A(XtNx, 50 * widgets.size())};
+    widgets.push_back(XtCreateManagedWidget(c.what, reinterpret_cast<WidgetClass>(c.rec), holder_,
+                                            args, XtNumber(args)));
+  }
+  RealizeAndWait();
+  EXPECT_GT(g_frames_left_out, 0);
+  for (size_t i = 0; i < widgets.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    auto image = Grab(widgets[i]);
+    auto& frame = reinterpret_cast<LabelWidget>(widgets[i])->threeD;
+    EXPECT_EQ(XGetPixel(image.get(), 0, 0) == frame.top_shadow_pixel, cases[i].frame_drawn);
+    EXPECT_EQ(XGetPixel(image.get(), 39, 19) == frame.bottom_shadow_pixel, cases[i].frame_drawn);
+    EXPECT_GE(Ink(image.get(), Black(), 0, 20).first, 0) << "the text is drawn either way";
+  }
 }
 
 TEST_F(LabelTest, ShowsBitmapsThroughTheGCAndDeepPixmapsAsTheyAre) {
@@ -525,6 +612,21 @@ TEST_F(LabelFontSetTest, MeasuresAndDrawsCharacters) {
   EXPECT_GT(last, first + 4 * 7) << "all five characters drawn";
   EXPECT_GE(second, 0) << "the second line is drawn below the first";
   EXPECT_LT(second_last, first + 2 * 7);
+}
+
+TEST_F(LabelFontSetTest, HugeLineDrawsWhatTheWindowShows) {
+  std::string text;
+  for (int i = 0; i < 150000; ++i) text += "\xc3\xb6";  // two bytes each
+  auto show = [&] {
+    Widget w = Make({A(XtNlabel, text.c_str()), A(XtNjustify, XtJustifyLeft),
+                     A(XtNborderWidth, 0)});
+    RealizeAndWait();
+    auto image = Grab(holder_);
+    int y = Part(w).label_y;
+    auto [first, last] = Ink(image.get(), Black(), y, y + Part(w).label_height);
+    std::exit(first < 0 || first > 6 || last < 230 ? 2 : 0);
+  };
+  EXPECT_EXIT(show(), testing::ExitedWithCode(0), "");
 }
 
 TEST(LabelRegistry, LabelAndThreeDHaveTheirRows) {

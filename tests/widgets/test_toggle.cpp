@@ -5,6 +5,7 @@
 
 #include <kiv/ToggleP.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +173,85 @@ TEST_F(ToggleTest, MemberDestroyedByItsCallbackDuringTheWalk) {
   KivToggleSetCurrent(c_, Data(c_));
   EXPECT_FALSE(IsSet(b_));
   EXPECT_EQ(KivToggleGetCurrent(b_), Data(c_));
+}
+
+// Outside event dispatch the Intrinsics free a destroyed widget at once.  A
+// timer unsets the set member, whose callback destroys it: the rest of the
+// walk must not reach it.
+TEST_F(ToggleTest, UnsetCurrentFromATimerSurvivesItsMembersDestruction) {
+  MakeGroup();
+  KivToggleSetCurrent(a_, Data(a_));
+  XtAddCallback(
+      a_, XtNcallback,
+      [](Widget w, XtPointer, XtPointer state) {
+        if (state == nullptr) XtDestroyWidget(w);
+      },
+      nullptr);
+  log_.clear();
+  XtAppAddTimeOut(
+      app_, 0, [](XtPointer w, XtIntervalId*) { KivToggleUnsetCurrent(static_cast<Widget>(w)); },
+      a_);
+  XtAppProcessEvent(app_, XtIMTimer);
+  EXPECT_EQ(log_, (CallLog{{"a", false}}));
+  KivToggleSetCurrent(b_, Data(b_));
+  EXPECT_EQ(KivToggleGetCurrent(c_), Data(b_));
+}
+
+// The member being unset destroys two others, the chosen one among them or
+// not, while KivToggleSetCurrent walks the group.
+TEST_F(ToggleTest, SetCurrentSurvivesMembersDestroyedByACallback) {
+  struct Case {
+    const char* chosen;
+    std::vector<const char*> destroyed;
+    CallLog calls;
+  } cases[] = {
+      {"c", {"b", "d"}, {{"a", false}, {"c", true}}},
+      {"d", {"c", "d"}, {{"a", false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    MakeGroup();
+    Widget d =
+        MakeToggle("d", {{const_cast<char*>(XtNradioGroup), reinterpret_cast<XtArgVal>(a_)}});
+    std::vector<Widget> doomed;
+    for (const char* name : c.destroyed) doomed.push_back(XtNameToWidget(holder_, name));
+    KivToggleSetCurrent(a_, Data(a_));
+    XtAddCallback(
+        a_, XtNcallback,
+        [](Widget, XtPointer doomed, XtPointer state) {
+          if (state == nullptr)
+            for (Widget w : *static_cast<std::vector<Widget>*>(doomed)) XtDestroyWidget(w);
+        },
+        &doomed);
+    log_.clear();
+    Widget chosen = XtNameToWidget(holder_, c.chosen);
+    KivToggleSetCurrent(a_, Data(chosen));
+    EXPECT_EQ(log_, c.calls);
+    EXPECT_FALSE(IsSet(a_));
+    for (Widget w : {a_, b_, c_, d})
+      if (std::find(doomed.begin(), doomed.end(), w) == doomed.end()) XtDestroyWidget(w);
+    count_ = 0;
+  }
+}
+
+// A set toggle joining a group unsets the group's set member, whose
+// callback may destroy the joiner: the group goes on without it.
+TEST_F(ToggleTest, JoinerDestroyedByTheGroupsCallbackJoinsNothing) {
+  MakeGroup();
+  Widget t = MakeToggle("t");
+  KivToggleSetCurrent(a_, Data(a_));
+  KivToggleSetCurrent(t, Data(t));
+  XtAddCallback(
+      a_, XtNcallback,
+      [](Widget, XtPointer t, XtPointer state) {
+        if (state == nullptr) XtDestroyWidget(static_cast<Widget>(t));
+      },
+      t);
+  log_.clear();
+  KivToggleChangeRadioGroup(t, a_);
+  EXPECT_EQ(log_, (CallLog{{"a", false}}));
+  KivToggleSetCurrent(b_, Data(b_));
+  EXPECT_EQ(KivToggleGetCurrent(c_), Data(b_));
 }
 
 TEST_F(ToggleTest, RadioDataAndTheLoneToggle) {
