@@ -4,6 +4,7 @@
 // can end (release, release outside, insensitivity, destruction, a callback
 // destroying the button) leaves no repetition behind.
 #include "ButtonTest.h"
+#include "TimerWait.h"
 
 #include <X11/extensions/XTest.h>
 #include <kiv/RepeaterP.h>
@@ -38,7 +39,7 @@ RepeaterClassRec MakeRecordingRepeater() {
 
 RepeaterClassRec recordingRepeaterClassRec = MakeRecordingRepeater();
 
-class RepeaterTest : public ButtonTest {
+class RepeaterTest : public kivtest::WithTimerWait<ButtonTest> {
  protected:
   Widget MakeRepeater(std::vector<Arg> args = {},
                       WidgetClass wc = repeaterWidgetClass) {
@@ -64,16 +65,6 @@ class RepeaterTest : public ButtonTest {
 
   bool WaitForCalls(size_t n, int timeout_ms = 3000) {
     return WaitFor([&] { return times_.size() >= n; }, timeout_ms);
-  }
-  // Processes events until a timer of `ms` has fired.  The Intrinsics run
-  // timers in the order they fall due, so any repetition due before it has
-  // run by then.
-  void ProcessFor(int ms) {
-    bool fired = false;
-    XtAppAddTimeOut(
-        app_, ms, [](XtPointer flag, XtIntervalId*) { *static_cast<bool*>(flag) = true; },
-        &fired);
-    ASSERT_TRUE(WaitFor([&] { return fired; }, ms + 5000));
   }
   long GapMs(size_t i) const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(times_[i] - times_[i - 1])

@@ -4,6 +4,7 @@
 // shift; the update timer across set_values and destruction; values and
 // settings outside the usual range.
 #include "KivTest.h"
+#include "TimerWait.h"
 
 #include <X11/Composite.h>
 #include <dlfcn.h>
@@ -36,7 +37,7 @@ extern "C" XtIntervalId XtAppAddTimeOut(XtAppContext app, unsigned long interval
 
 namespace {
 
-class StripChartTest : public kivtest::XTest {
+class StripChartTest : public kivtest::WithTimerWait<kivtest::XTest> {
  protected:
   void SetUp() override {
     XTest::SetUp();
@@ -92,16 +93,6 @@ class StripChartTest : public kivtest::XTest {
     update_(w, &id);
   }
 
-  // Processes events until a timer of `ms` has fired.  The Intrinsics run
-  // timers in the order they fall due, so any update due before it has run
-  // by then.
-  void ProcessFor(int ms) {
-    bool fired = false;
-    XtAppAddTimeOut(
-        app_, ms, [](XtPointer flag, XtIntervalId*) { *static_cast<bool*>(flag) = true; },
-        &fired);
-    ASSERT_TRUE(WaitFor([&] { return fired; }, ms + 5000));
-  }
 
   // Column c of the inside (shadow 2): the height of its bar, and which
   // rows hold a scale line (green) in it.
