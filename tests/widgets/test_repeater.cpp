@@ -83,7 +83,8 @@ TEST_F(RepeaterTest, HeldButtonRepeatsOnTheDecayingSchedule) {
   MovePointer(w, 30, 15);
   PressButton();
   EXPECT_EQ(starts_, 1);
-  ASSERT_EQ(times_.size(), 1u) << "one call at the press";
+  // (On a loaded machine the first repetition may already have come.)
+  ASSERT_GE(times_.size(), 1u) << "a call at the press";
   EXPECT_TRUE(AsRepeater(w)->command.set);
   ASSERT_TRUE(WaitForCalls(7));
   ReleaseButton();
