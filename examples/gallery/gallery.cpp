@@ -47,6 +47,7 @@ const GallerySection kSections[] = {
     {"simple", MakeSimpleSection, "Simple"},
     {"labels", MakeLabelsSection, "Label"},
     {"buttons", MakeButtonsSection, "Command and Toggle"},
+    {"timed", MakeTimedSection, "Repeater and StripChart"},
     {"layout", MakeLayoutSection, "Layout"},
 };
 

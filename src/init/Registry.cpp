@@ -10,7 +10,9 @@
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/Repeater.h>
 #include <kiv/Simple.h>
+#include <kiv/StripChart.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
@@ -34,8 +36,10 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),
+    KIV_NODE("repeater", repeaterWidgetClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("stripChart", stripChartWidgetClass),
     KIV_NODE("textSrc", textSrcObjectClass),
     KIV_NODE("threeD", threeDWidgetClass),
     KIV_NODE("toggle", toggleWidgetClass),
