@@ -1,8 +1,8 @@
-// The gallery is a column of sections, one per family of widgets.  Each
+// The gallery is a few columns of sections, one per family of widgets.  Each
 // section lives in its own file and builds its widgets inside one container
 // of its own, created as a child of `parent` (the gallery's Form); it returns
 // that container, which the gallery places below the section's title, under
-// the section before it.  The container takes the frame and background of a
+// the section before it or at the top of a new column.  The container takes the frame and background of a
 // section from the gallery's resources: do not set its border width.
 #pragma once
 
@@ -12,6 +12,7 @@ struct GallerySection {
   const char* name;
   Widget (*make)(Widget parent);
   const char* title;  // shown above the section; the name when null
+  bool new_column = false;  // starts a column right of the previous ones
 };
 
 Widget MakeSimpleSection(Widget parent);

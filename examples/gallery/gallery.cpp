@@ -48,43 +48,74 @@ const GallerySection kSections[] = {
     {"labels", MakeLabelsSection, "Label"},
     {"buttons", MakeButtonsSection, "Command and Toggle"},
     {"timed", MakeTimedSection, "Repeater and StripChart"},
-    {"layout", MakeLayoutSection, "Layout"},
+    {"layout", MakeLayoutSection, "Layout", true},
 };
 
-// Stacks the gallery's title and the sections in a Form, each section below
-// its own title; returns the title band and the section containers.
-std::vector<Widget> MakeGallery(Widget top) {
-  Widget column = XtVaCreateManagedWidget("gallery", formWidgetClass, top, XtNdefaultDistance,
-                                          kGap + kGap / 2, nullptr);
+// The title band across the top and the section containers, column by column.
+struct GalleryPanels {
+  Widget banner;
+  std::vector<std::vector<Widget>> columns;  // the section containers
+  std::vector<std::vector<Widget>> titles;   // and their titles
+};
+
+// Stacks the gallery's sections in a Form, each below its own title, in
+// columns under a title band.
+GalleryPanels MakeGallery(Widget top) {
+  Widget form = XtVaCreateManagedWidget("gallery", formWidgetClass, top, XtNdefaultDistance,
+                                        kGap + kGap / 2, nullptr);
   // A band across the top of the window; the largest font of the base X fonts.
   static const char kBannerFont[] = "-misc-fixed-medium-r-normal--20-*-*-*-*-*-iso8859-1";
-  Widget above = XtVaCreateManagedWidget(
-      "galleryTitle", labelWidgetClass, column, XtNlabel, "Kiv widget gallery", XtNborderWidth,
+  GalleryPanels panels;
+  panels.banner = XtVaCreateManagedWidget(
+      "galleryTitle", labelWidgetClass, form, XtNlabel, "Kiv widget gallery", XtNborderWidth,
       0, XtNjustify, XtJustifyLeft, XtNinternalWidth, kGap, XtNinternalHeight, kGap,
       XtNresizable, True, XtNright, KivChainRight, XtVaTypedArg, XtNfont, XtRString,
       kBannerFont, sizeof kBannerFont, nullptr);
-  std::vector<Widget> panels = {above};
+  Widget above = panels.banner;
   for (const GallerySection& section : kSections) {
+    if (section.new_column) above = panels.banner;
+    if (above == panels.banner) {
+      panels.columns.emplace_back();
+      panels.titles.emplace_back();
+    }
     const std::string title_name = std::string(section.name) + "Title";
-    Widget title = MakeTitle(column, title_name.c_str(),
+    Widget title = MakeTitle(form, title_name.c_str(),
                              section.title ? section.title : section.name, TitleSize::Section);
     XtVaSetValues(title, XtNfromVert, above, XtNvertDistance, 2 * kGap, nullptr);
-    Widget w = section.make(column);
-    XtVaSetValues(w, XtNfromVert, title, XtNvertDistance, kGap / 2, XtNresizable, True,
-                  XtNright, KivChainRight, nullptr);
-    panels.push_back(w);
+    Widget w = section.make(form);
+    XtVaSetValues(w, XtNfromVert, title, XtNvertDistance, kGap / 2, XtNresizable, True, nullptr);
+    panels.columns.back().push_back(w);
+    panels.titles.back().push_back(title);
     above = w;
   }
   return panels;
 }
 
-// Gives every panel the width of the widest, so their edges line up.  Done
-// once the containers have laid themselves out, that is after realizing.
-void AlignWidths(const std::vector<Widget>& panels) {
-  Dimension widest = 0;
-  for (Widget w : panels) widest = std::max(widest, w->core.width);
-  for (Widget w : panels)
-    if (w->core.width != widest) XtVaSetValues(w, XtNwidth, widest, nullptr);
+// Gives every panel of a column the width of the column's widest, so their
+// edges line up, places each column right of the widest panel of the one
+// before, and stretches the title band over all of them.  Done once the
+// containers have laid themselves out, that is after realizing.
+void AlignColumns(const GalleryPanels& panels) {
+  Widget widest_of_previous = nullptr;
+  for (size_t c = 0; c < panels.columns.size(); ++c) {
+    const std::vector<Widget>& column = panels.columns[c];
+    Widget widest = *std::max_element(column.begin(), column.end(), [](Widget a, Widget b) {
+      return a->core.width < b->core.width;
+    });
+    const Dimension width = widest->core.width;
+    for (Widget w : column)
+      if (w->core.width != width) XtVaSetValues(w, XtNwidth, width, nullptr);
+    if (widest_of_previous) {
+      for (Widget w : column) XtVaSetValues(w, XtNfromHoriz, widest_of_previous, nullptr);
+      for (Widget w : panels.titles[c]) XtVaSetValues(w, XtNfromHoriz, widest_of_previous, nullptr);
+    }
+    widest_of_previous = widest;
+  }
+  const Widget last = panels.columns.back().front();
+  const int banner_width = last->core.x + last->core.width + 2 * last->core.border_width -
+                           panels.banner->core.x - 2 * panels.banner->core.border_width;
+  if (banner_width > 0 && banner_width != panels.banner->core.width)
+    XtVaSetValues(panels.banner, XtNwidth, banner_width, nullptr);
 }
 
 // Moves the pointer to the screen's far corner, clear of the window, so the
@@ -131,13 +162,13 @@ int main(int argc, char** argv) {
   Widget top = XtOpenApplication(&app, "Gallery", nullptr, 0, &argc, argv,
                                  const_cast<String*>(kFallbacks), applicationShellWidgetClass,
                                  nullptr, 0);
-  XtVaSetValues(top, XtNtitle, "Kiv gallery", nullptr);
+  XtVaSetValues(top, XtNtitle, "Kiv gallery", XtNallowShellResize, True, nullptr);
   if (!screenshot.empty()) ParkPointer(top);
-  std::vector<Widget> panels = MakeGallery(top);
+  GalleryPanels panels = MakeGallery(top);
   // The window is shown only once the sections have their final widths.
   XtSetMappedWhenManaged(top, False);
   XtRealizeWidget(top);
-  AlignWidths(panels);
+  AlignColumns(panels);
   XtMapWidget(top);
 
   if (!screenshot.empty()) {
