@@ -4,8 +4,8 @@
 # builds bench_scale (Release, no sanitizers) and, when Motif's development
 # files are installed, the peer program bench/peers/motif_text.c; starts a
 # private Xvfb unless $DISPLAY answers; runs Kiv's benchmark (arguments go to
-# it, e.g. --benchmark_repetitions=3) and the peer's button workload at 10,000
-# and 100,000 push buttons; prints both.
+# it, e.g. --benchmark_repetitions=3) and the peer's button workload at 10,000,
+# 30,000 and 100,000 push buttons; prints both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KIV_BENCH_BUILD:-build/release}
@@ -47,7 +47,7 @@ fi
 
 if [ -n "$peer" ]; then
   echo "Motif peer (push buttons in a RowColumn, created and realized; seconds):"
-  for count in 10000 100000; do
+  for count in 10000 30000 100000; do
     status=0
     "$peer" 0 "$count" || status=$?
     if [ "$status" -ne 0 ]; then
