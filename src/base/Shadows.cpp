@@ -81,7 +81,7 @@ RGB QueryBackground(Screen* screen, Pixel background) {
   auto& known = CacheOf(dpy).backgrounds;
   if (fixed)
     if (auto it = known.find({colormap, background}); it != known.end()) return it->second;
-  XColor bg;
+  XColor bg{};  // black should the server not know the pixel
   bg.pixel = background;
   XQueryColor(dpy, colormap, &bg);
   RGB rgb{bg.red, bg.green, bg.blue};

@@ -11,29 +11,13 @@
 
 #include <vector>
 
+#include "ServerErrors.h"
+
 namespace {
 
 ThreeDPart& Part(Widget w) { return reinterpret_cast<ThreeDWidget>(w)->threeD; }
 
-int g_x_errors = 0;
-int CountXError(Display*, XErrorEvent*) {
-  ++g_x_errors;
-  return 0;
-}
-
-// Whether `pixmap` names a pixmap the server still has.
-bool PixmapExists(Display* dpy, Pixmap pixmap) {
-  XSync(dpy, False);
-  g_x_errors = 0;
-  auto previous = XSetErrorHandler(CountXError);
-  Window root;
-  int x, y;
-  unsigned width, height, border, depth;
-  XGetGeometry(dpy, pixmap, &root, &x, &y, &width, &height, &border, &depth);
-  XSync(dpy, False);
-  XSetErrorHandler(previous);
-  return g_x_errors == 0;
-}
+using shadingtest::PixmapExists;
 
 class SharedShadowsTest : public kivtest::XTest {
  protected:
