@@ -110,15 +110,15 @@ struct Side {
   GC ThreeDPart::*gc;
   int ThreeDPart::*contrast;
   void (*compute)(Screen*, Pixel background, int contrast, XColor&);
-  Pixmap (*make_tile)(Screen*, Pixel background);
+  Pixmap (*acquire_tile)(Screen*, Pixel background);
 };
 
 constexpr Side kTop{&ThreeDPart::top_shadow_pixel,    &ThreeDPart::top_shadow_pixmap,
                     &ThreeDPart::top_shadow_gc,       &ThreeDPart::top_shadow_contrast,
-                    kiv::shadows::ComputeTopRGB,      kiv::shadows::MakeTopTile};
+                    kiv::shadows::ComputeTopRGB,      kiv::shadows::AcquireTopTile};
 constexpr Side kBottom{&ThreeDPart::bottom_shadow_pixel, &ThreeDPart::bottom_shadow_pixmap,
                        &ThreeDPart::bottom_shadow_gc,    &ThreeDPart::bottom_shadow_contrast,
-                       kiv::shadows::ComputeBottomRGB,   kiv::shadows::MakeBottomTile};
+                       kiv::shadows::ComputeBottomRGB,   kiv::shadows::AcquireBottomTile};
 constexpr const Side* kSides[] = {&kTop, &kBottom};
 
 ThreeDPart& PartOf(Widget w) { return reinterpret_cast<ThreeDWidget>(w)->threeD; }
@@ -141,14 +141,14 @@ void AllocatePixel(Widget w, const Side& side) {
   pixel = kiv::shadows::Allocate(XtScreen(w), color, pixel);
 }
 
-void MakeTile(Widget w, const Side& side) {
-  PartOf(w).*side.tile = side.make_tile(XtScreen(w), w->core.background_pixel);
+// The tiles are shared with every widget of the same screen, depth and
+// background; the widget holds one reference to each of its two.
+void AcquireTile(Widget w, const Side& side) {
+  PartOf(w).*side.tile = side.acquire_tile(XtScreen(w), w->core.background_pixel);
 }
 
-void FreeTile(Widget w, const Side& side) {
-  Pixmap& tile = PartOf(w).*side.tile;
-  if (tile != None) XFreePixmap(XtDisplay(w), tile);
-  tile = None;
+void ReleaseTile(Widget w, const Side& side) {
+  kiv::shadows::ReleaseTile(XtDisplay(w), PartOf(w).*side.tile);
 }
 
 void MakeGC(Widget w, const Side& side) {
@@ -183,7 +183,7 @@ static void ClassPartInitialize(WidgetClass wc) {
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ThreeDPart& part = PartOf(new_w);
   if (UseTiles(new_w)) {
-    for (const Side* side : kSides) MakeTile(new_w, *side);
+    for (const Side* side : kSides) AcquireTile(new_w, *side);
   } else {
     // Pixels the application set apart are kept as given.
     if (part.top_shadow_pixel == part.bottom_shadow_pixel)
@@ -200,7 +200,7 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
 static void Destroy(Widget w) {
   for (const Side* side : kSides) {
     kiv::ReleaseGC(w, PartOf(w).*side->gc);
-    FreeTile(w, *side);
+    ReleaseTile(w, *side);
   }
 }
 
@@ -221,9 +221,9 @@ static void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   ThreeDPart& old_part = PartOf(current);
   ThreeDPart& part = PartOf(new_w);
-  // The tiles are the widget's own, made and freed by it: a pixmap the
-  // application passes in is not taken over (it would be freed at destroy
-  // while the widget's tile leaked).
+  // The tiles are the ones the widget holds: a pixmap the application passes
+  // in is not taken over (it would be released at destroy while the widget's
+  // reference leaked).
   part.top_shadow_pixmap = old_part.top_shadow_pixmap;
   part.bottom_shadow_pixmap = old_part.bottom_shadow_pixmap;
   // A monochrome screen draws tiles whatever "beNiceToColormap" says, so the
@@ -245,7 +245,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   for (int i = 0; i < 2; ++i)
     if (new_pixel[i]) AllocatePixel(new_w, *kSides[i]);
   for (int i = 0; i < 2; ++i)
-    if (new_tile[i]) MakeTile(new_w, *kSides[i]);
+    if (new_tile[i]) AcquireTile(new_w, *kSides[i]);
 
   for (int i = 0; i < 2; ++i) {
     const Side& side = *kSides[i];
@@ -253,7 +253,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
       // A pixel the application set counts like a recomputed one.
       if (part.*side.pixel != old_part.*side.pixel) new_pixel[i] = true;
       if (!new_pixel[i]) continue;
-      FreeTile(new_w, side);
+      ReleaseTile(new_w, side);
     } else if (!new_tile[i]) {
       continue;
     }

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ServerErrors.h"
+
 namespace {
 
 // 8x8 X bitmaps, least significant bit leftmost.
@@ -276,27 +278,13 @@ TEST_F(ThreeDTest, SetValuesRemakesWhatChanged) {
   EXPECT_TRUE(TileAt(image.get(), kWidth - 8, kHeight - 8, kGrey, gray, black));
 }
 
-int g_x_errors = 0;
-int CountXError(Display*, XErrorEvent*) {
-  ++g_x_errors;
-  return 0;
-}
+using shadingtest::PixmapExists;
 
 TEST_F(ThreeDTest, DestroyFreesTheTiles) {
   Widget w = Make();
   Pixmap tiles[] = {Part(w).top_shadow_pixmap, Part(w).bottom_shadow_pixmap};
   XtDestroyWidget(w);
-  XSync(dpy_, False);
-  auto previous = XSetErrorHandler(CountXError);
-  for (Pixmap p : tiles) {
-    Window root;
-    int x, y;
-    unsigned width, height, border, depth;
-    XGetGeometry(dpy_, p, &root, &x, &y, &width, &height, &border, &depth);
-  }
-  XSync(dpy_, False);
-  XSetErrorHandler(previous);
-  EXPECT_EQ(g_x_errors, 2);
+  for (Pixmap p : tiles) EXPECT_FALSE(PixmapExists(dpy_, p));
 }
 
 TEST_F(ThreeDTest, TilesStayTheWidgetsOwnAgainstSetValues) {
@@ -308,18 +296,8 @@ TEST_F(ThreeDTest, TilesStayTheWidgetsOwnAgainstSetValues) {
   XtVaSetValues(w, XtNtopShadowPixmap, given, XtNbottomShadowPixmap, given, nullptr);
   EXPECT_EQ(Part(w).top_shadow_pixmap, own);
   XtDestroyWidget(w);
-  XSync(dpy_, False);
-  g_x_errors = 0;
-  auto previous = XSetErrorHandler(CountXError);
-  Window root;
-  int x, y;
-  unsigned width, height, border, depth;
-  EXPECT_TRUE(XGetGeometry(dpy_, given, &root, &x, &y, &width, &height, &border, &depth))
-      << "the application's pixmap is not the widget's to free";
-  XGetGeometry(dpy_, own, &root, &x, &y, &width, &height, &border, &depth);
-  XSync(dpy_, False);
-  XSetErrorHandler(previous);
-  EXPECT_EQ(g_x_errors, 1) << "the widget's own tile is freed";
+  EXPECT_TRUE(PixmapExists(dpy_, given)) << "the application's pixmap is not the widget's to free";
+  EXPECT_FALSE(PixmapExists(dpy_, own)) << "the widget's own tile is freed";
   XFreePixmap(dpy_, given);
 }
 
@@ -431,16 +409,16 @@ TEST(ThreeDScreens, MonochromeScreenKeepsItsTilesThroughSetValues) {
   Widget w = screen.MakeFrame();
   XtVaSetValues(w, XtNshadowWidth, 8, nullptr);
   XtRealizeWidget(screen.shell);
-  XSync(screen.dpy, False);
-  g_x_errors = 0;
-  auto previous = XSetErrorHandler(CountXError);
   // Colours cannot be drawn on one bit: every change keeps the tiled GCs.
-  XtVaSetValues(w, XtNtopShadowContrast, 50, XtNbottomShadowPixel, WhitePixelOfScreen(s),
-                nullptr);
-  XtVaSetValues(w, XtNbeNiceToColormap, True, nullptr);
-  XtVaSetValues(w, XtNbeNiceToColormap, False, nullptr);
-  XSync(screen.dpy, False);
-  EXPECT_EQ(g_x_errors, 0);
+  EXPECT_EQ(shadingtest::XErrorsDuring(screen.dpy,
+                                       [&] {
+                                         XtVaSetValues(w, XtNtopShadowContrast, 50,
+                                                       XtNbottomShadowPixel,
+                                                       WhitePixelOfScreen(s), nullptr);
+                                         XtVaSetValues(w, XtNbeNiceToColormap, True, nullptr);
+                                         XtVaSetValues(w, XtNbeNiceToColormap, False, nullptr);
+                                       }),
+            0);
   EXPECT_NE(Part(w).top_shadow_pixmap, None);
   EXPECT_NE(Part(w).bottom_shadow_pixmap, None);
   reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, nullptr, nullptr,
@@ -451,7 +429,6 @@ TEST(ThreeDScreens, MonochromeScreenKeepsItsTilesThroughSetValues) {
   EXPECT_TRUE(TileAt(image, kWidth - 8, kHeight - 8, kDark, BlackPixelOfScreen(s),
                      WhitePixelOfScreen(s)));
   XDestroyImage(image);
-  XSetErrorHandler(previous);
 }
 
 }  // namespace
