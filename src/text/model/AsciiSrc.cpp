@@ -155,12 +155,6 @@ static KivTextPosition PieceCapacity(const AsciiSrcPart& src) {
   return std::max(0, src.ascii_length);
 }
 
-// The list's state, mirrored into the instance fields subclasses read.
-static void Sync(Widget w) {
-  Src(w).first_piece = PiecesOf(w).First();
-  Src(w).length = PiecesOf(w).Length();
-}
-
 static char* CopyOfString(const char* s) { return s ? XtNewString(s) : nullptr; }
 
 // The file the source generated is its own scratch file: it goes when the
@@ -267,20 +261,20 @@ static void LoadPieces(Widget w, const char* repack, int fd) {
   } else if (src.type == KivAsciiString) {
     pieces.Load(src.string, src.string ? src.length : 0, PieceCapacity(src));
   } else if (fd >= 0) {
+    const KivTextPosition size = src.length;
     bool at_start = lseek(fd, 0, SEEK_SET) == 0;
     pieces.LoadWith(at_start ? src.length : 0, PieceCapacity(src),
                     [fd](char* const* buffers, const KivTextPosition* sizes, int count) {
                       return static_cast<KivTextPosition>(
                           kiv::ReadTextFile(fd, buffers, sizes, count));
                     });
-    if (src.length > 0 && pieces.Length() == 0)
+    if (size > 0 && pieces.Length() == 0)
       XtErrorMsg("readError", "asciiSourceCreate", "KivError", "fread returned error.", nullptr,
                  nullptr);
   } else {
     pieces.Load(nullptr, 0, PieceCapacity(src));
   }
   if (fd >= 0) close(fd);
-  Sync(w);
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
@@ -292,6 +286,8 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   src.file_not_loaded = False;
   src.first_piece = nullptr;
   src.pieces = Pieces::Create();
+  // first_piece and length follow the list from now on.
+  PiecesOf(new_w).Mirror(&src.first_piece, &src.length);
   int fd = SetUpText(new_w, true);
   LoadPieces(new_w, nullptr, fd);
 }
@@ -318,7 +314,6 @@ static char* StoreToString(Widget w) {
   text[length] = '\0';
   if (src.data_compression && !pieces.InPlace()) {
     pieces.Load(text, static_cast<KivTextPosition>(length), PieceCapacity(src));
-    Sync(w);
   }
   return text;
 }
@@ -370,12 +365,10 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     if (pieces.InPlace()) {
       pieces.LoadInPlace(src.string, pieces.Length(), PieceCapacity(src));
     } else {
-      src.length = pieces.Length();
-      kiv::TempBuffer<char> text(static_cast<std::size_t>(src.length) + 1);
+      kiv::TempBuffer<char> text(static_cast<std::size_t>(pieces.Length()) + 1);
       pieces.CopyTo(text.get());
       LoadPieces(new_w, text.get(), -1);
     }
-    Sync(new_w);
   }
   return False;
 }
@@ -425,7 +418,6 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   src.changes = True;
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
-  Sync(w);
   if (!complete) return KivEditError;
   XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
