@@ -366,10 +366,11 @@ class PieceList {
       if (Prev(n) != prev) return "a piece's links do not match";
       if (n->piece.used < 0 || n->piece.used > capacity_) return "a piece holds too much";
       if (n->piece.used == 0 && n != last_) return "an empty piece before the last";
-      if (!borrowed_ && (n->piece.text < n->buffer ||
-                         n->piece.text + n->piece.used > n->buffer + capacity_))
+      if (!borrowed_ &&
+          (n->piece.text < n->buffer || n->piece.text + n->piece.used > n->buffer + capacity_))
         return "a piece's characters leave its buffer";
-      if (borrowed_ && n->piece.text != n->buffer) return "a borrowed buffer does not start its piece";
+      if (borrowed_ && n->piece.text != n->buffer)
+        return "a borrowed buffer does not start its piece";
       if (n == cache_) cached_start = sum;
       sum += n->piece.used;
     }

@@ -9,9 +9,9 @@ namespace kiv {
 
 // A file opened to be loaded, or why it is not.
 struct OpenedTextFile {
-  int fd = -1;            // -1 when the file is not to be read
-  long long size = 0;     // its size in bytes
-  int error = 0;          // the errno value of a failure (0 for a file that is not regular)
+  int fd = -1;                   // -1 when the file is not to be read
+  long long size = 0;            // its size in bytes
+  int error = 0;                 // the errno value of a failure (0 for a file that is not regular)
   const char* reason = nullptr;  // the failure in words, for messages
   bool missing() const { return fd < 0 && error == ENOENT; }
 };
