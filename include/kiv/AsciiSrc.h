@@ -2,7 +2,26 @@
    fixed-capacity pieces and comes from a string or a file; it can be saved
    back to its file, to another file or into a string.  With
    "useStringInPlace" the application's own buffer is edited, up to the
-   capacity given by "length".  Zero bytes are ordinary characters. */
+   capacity given by "length".  Zero bytes are ordinary characters.
+
+   In place: the buffer holds at most "length" characters and the source
+   keeps a terminating NUL after the last one, so the buffer must have room
+   for "length" + 1 bytes.  A "length" left at -1 or below the string's
+   length is raised to that length (the string's own bytes and its NUL), at
+   creation and by XtSetValues alike: the text is never cut.  A new "string"
+   set without "length" in the same XtSetValues call gets its own length as
+   its capacity.
+
+   Files: only a regular file of less than 2 GiB is read.  A named file that
+   is there but cannot be loaded (a directory, a FIFO, a device, a file too
+   large or unreadable) gives an empty text with the "openError" warning; the
+   source then refuses every edit and KivAsciiSave returns False, so the file
+   is never overwritten.  A file that can be read but not written (read-only
+   file system) shows its text; saving it fails.  A missing file starts
+   empty and is created by the first save.  An edit-mode source without a
+   file name works on a private file it creates in $TMPDIR (else /tmp); that
+   file is removed when the source is destroyed or takes other text, even
+   after a save: KivAsciiSaveAsFile keeps the text elsewhere. */
 #ifndef KIV_ASCIISRC_H
 #define KIV_ASCIISRC_H
 
@@ -73,7 +92,8 @@ extern WidgetClass asciiSrcObjectClass;
 /* Frees the text string the source allocated (string type); the text stays. */
 void KivAsciiSourceFreeString(Widget w);
 /* String type: stores the text into a new "string".  File type: writes the
-   text to its file when it changed.  False when the write failed. */
+   text to its file when it changed.  False when the write failed, and for a
+   file that could not be loaded. */
 Boolean KivAsciiSave(Widget w);
 /* Writes the text to the named file; False when the write failed. */
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char *name);

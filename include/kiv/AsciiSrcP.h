@@ -49,7 +49,8 @@ typedef struct {
   KivTextPosition length;   /* characters in the text */
   KivPiece *first_piece;
   XtPointer pieces; /* the index that finds the piece holding a position */
-  Boolean tempfile_unsaved; /* the generated file was never written */
+  Boolean file_not_loaded;  /* the named file is there but could not be
+                               loaded: edits and saves are refused */
 } AsciiSrcPart;
 
 typedef struct _AsciiSrcRec {

@@ -5,6 +5,9 @@
 
 #include <kiv/Registry.h>
 #include <kiv/Simple.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -387,6 +390,47 @@ TEST_F(AsciiSrcTest, InPlaceEditingStopsAtTheBuffersCapacity) {
   EXPECT_STREQ(buffer, "J4zzzzzzzz");
 }
 
+// A new string set in place is only known to hold itself and its NUL,
+// unless "length" comes with it; nothing is written past that.
+TEST_F(AsciiSrcTest, InPlaceNewStringHasItsOwnCapacity) {
+  char first[16] = "hello";
+  Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(first)),
+                           A(XtNuseStringInPlace, True), A(XtNlength, 10),
+                           A(XtNeditType, KivEditModeEdit)});
+  char second[12];
+  std::memset(second, '#', sizeof second);
+  std::memcpy(second, "abcd", 5);  // a buffer of 5 bytes, then bytes not its own
+  XtVaSetValues(src, XtNstring, second, nullptr);
+  EXPECT_EQ(Part(src).ascii_length, 4);
+  EXPECT_EQ(Replace(src, 4, 4, "xyz"), KivEditError);
+  EXPECT_EQ(std::string(second, sizeof second), std::string("abcd\0#######", 12));
+
+  XtVaSetValues(src, XtNstring, second, XtNlength, 6, nullptr);
+  EXPECT_EQ(Replace(src, 4, 4, "xyz"), KivEditError);
+  EXPECT_EQ(std::string(second, sizeof second), std::string("abcdxy\0#####", 12));
+  EXPECT_EQ(Text(src), "abcdxy");
+  EXPECT_STREQ(first, "hello");
+}
+
+// A "length" below the text in place is raised to it, as at creation.
+TEST_F(AsciiSrcTest, InPlaceLengthBelowTheTextKeepsIt) {
+  for (int length : {2, -5}) {
+    SCOPED_TRACE(length);
+    char buffer[16] = "hello";
+    Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)),
+                             A(XtNuseStringInPlace, True), A(XtNlength, 10),
+                             A(XtNeditType, KivEditModeEdit)});
+    XtVaSetValues(src, XtNlength, length, nullptr);
+    EXPECT_EQ(Text(src), "hello");
+    EXPECT_STREQ(buffer, "hello");
+    EXPECT_EQ(Part(src).ascii_length, 5);
+    EXPECT_EQ(Replace(src, 5, 5, "!"), KivEditError);  // full
+    EXPECT_EQ(Replace(src, 0, 1, "J"), KivEditDone);
+    EXPECT_STREQ(buffer, "Jello");
+    XtDestroyWidget(src);
+  }
+}
+
 TEST_F(AsciiSrcTest, InPlaceWithoutABufferRefusesInsertions) {
   Widget src = MakeSource({A(XtNuseStringInPlace, True), A(XtNlength, 50),
                            A(XtNeditType, KivEditModeEdit)});
@@ -487,6 +531,116 @@ TEST_F(AsciiSrcTest, ReadOnlyFileSourceRefusesEdits) {
   EXPECT_EQ(ReadFile(name), "keep");
 }
 
+// A named file that is there but cannot be loaded stands as an empty text
+// that takes no edit and is never saved over the file.
+TEST_F(AsciiSrcTest, FileThatCannotBeLoadedIsNeverOverwritten) {
+  std::string huge = Path("huge.txt"), dir = Path("dir");
+  {
+    int fd = open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);  // sparse: 5 GiB that take no room
+    close(fd);
+  }
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  struct Case {
+    std::string name, reason;
+  } cases[] = {{huge, "File too large"}, {dir, "Is a directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearMessages();
+    Widget src = FileSource(c.name, KivEditModeEdit);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0].text, "Cannot open file " + c.name + "; " + c.reason);
+    EXPECT_EQ(Warnings()[0].name, "openError");
+    EXPECT_EQ(Warnings()[0].type, "asciiSourceCreate");
+    EXPECT_EQ(Warnings()[0].klass, "KivWarning");
+    EXPECT_EQ(Text(src), "");
+    EXPECT_EQ(Replace(src, 0, 0, "abc"), KivEditError);
+    XtVaSetValues(src, XtNeditType, KivEditModeEdit, nullptr);
+    EXPECT_EQ(Replace(src, 0, 0, "abc"), KivEditError);
+    EXPECT_FALSE(KivAsciiSave(src));
+    EXPECT_FALSE(KivAsciiSourceChanged(src));
+    XtDestroyWidget(src);
+  }
+  struct stat st;
+  ASSERT_EQ(stat(huge.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 5LL << 30);
+  ASSERT_EQ(stat(dir.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+  // Edits made before a new text that cannot be loaded are not saved over it.
+  std::string good = Path("good.txt");
+  WriteFile(good, "good");
+  Widget src = FileSource(good, KivEditModeEdit);
+  ASSERT_EQ(Replace(src, 0, 0, "very "), KivEditDone);
+  XtVaSetValues(src, XtNstring, huge.c_str(), nullptr);
+  EXPECT_FALSE(KivAsciiSave(src));
+  ASSERT_EQ(stat(huge.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 5LL << 30);
+  // A file that loads makes the source editable again.
+  XtVaSetValues(src, XtNstring, good.c_str(), nullptr);
+  EXPECT_EQ(Replace(src, 4, 4, "!"), KivEditDone);
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_EQ(ReadFile(good), "good!");
+}
+
+// Only regular files are read: opening a FIFO must not wait for a writer.
+TEST_F(AsciiSrcTest, FileThatIsNotRegularIsRefusedBeforeReading) {
+  std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a hang ends the child with SIGALRM
+        bool ok = true;
+        for (KivTextEditType mode : {KivEditModeRead, KivEditModeEdit}) {
+          ClearMessages();
+          Widget src = FileSource(fifo, mode);
+          ok = ok && HasWarning("Cannot open file " + fifo + "; Not a regular file") &&
+               Text(src).empty() && Replace(src, 0, 0, "x") == KivEditError;
+        }
+        std::exit(ok ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+
+  std::string dir = Path("dir");
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  Widget src = FileSource(dir, KivEditModeRead);
+  EXPECT_TRUE(HasWarning("Cannot open file " + dir + "; Is a directory"));
+  EXPECT_EQ(Text(src), "");
+}
+
+// Makes dir read-only for this process: a read-only bind mount of its own
+// where the process may mount, else the permission bits for a user that
+// is not root.
+bool MakeReadOnlyForThisProcess(const std::string& dir, const std::string& file) {
+  if (unshare(CLONE_NEWNS) == 0 &&
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+      mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+      mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
+    return true;
+  if (chmod(dir.c_str(), 0755) != 0 || chmod(file.c_str(), 0444) != 0) return false;
+  if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+  return true;
+}
+
+// A file that can be read but not written shows its text in edit mode; the
+// save fails and keeps the changes.
+TEST_F(AsciiSrcTest, ReadOnlyFileShowsItsTextInEditMode) {
+  std::string name = Path("ro.txt");
+  WriteFile(name, "read only");
+  EXPECT_EXIT(
+      {
+        if (!MakeReadOnlyForThisProcess(dir_, name)) std::exit(4);
+        Widget src = FileSource(name, KivEditModeEdit);
+        bool ok = Warnings().empty() && Text(src) == "read only" &&
+                  Replace(src, 0, 0, "not ") == KivEditDone && !KivAsciiSave(src) &&
+                  KivAsciiSourceChanged(src);
+        std::exit(ok ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadFile(name), "read only");
+}
+
 TEST_F(AsciiSrcTest, ReadOnlyFileSourceNeedsAName) {
   EXPECT_EXIT(MakeSource({A(XtNtype, KivAsciiFile)}), ::testing::ExitedWithCode(1),
               "NoFile/asciiSourceCreate/KivError: "
@@ -520,8 +674,9 @@ TEST_F(AsciiSrcTest, TemporaryFileIsCreatedExclusively) {
   EXPECT_EQ(ReadFile(name_a), "kept");
   XtDestroyWidget(a);
   XtDestroyWidget(b);
-  EXPECT_EQ(access(name_a.c_str(), F_OK), 0);  // saved: stays
-  EXPECT_NE(access(name_b.c_str(), F_OK), 0);  // never written: removed with its source
+  // Saved or not, the source's own file goes with it.
+  EXPECT_NE(access(name_a.c_str(), F_OK), 0);
+  EXPECT_NE(access(name_b.c_str(), F_OK), 0);
 }
 
 // A generated file that was never written goes when the source takes other
@@ -627,8 +782,10 @@ TEST_F(AsciiSrcTest, TypeChangeReadsTheStringAsAFileName) {
 }
 
 TEST_F(AsciiSrcTest, AsciiTypeConverterRemembersItsLastWord) {
+  std::string empty = Path("empty");
+  WriteFile(empty, "");
   auto convert = [&](const char* word) {
-    Widget src = XtVaCreateWidget("src", asciiSrcObjectClass, top_, XtNstring, "/dev/null",
+    Widget src = XtVaCreateWidget("src", asciiSrcObjectClass, top_, XtNstring, empty.c_str(),
                                   XtVaTypedArg, XtNtype, XtRString, word, std::strlen(word) + 1,
                                   nullptr);
     return Part(src).type;

@@ -2,10 +2,12 @@
 // std::string): long sequences of replace, read, scan and search, repacking
 // and save/reload round trips through files, on several piece sizes.  Every
 // result and, after every step, the whole text and the piece invariants are
-// compared.  A failure prints the seed and the shortest failing sequence
-// found by dropping steps.  Runs a fixed seed and a fresh one each time;
-// KIV_RANDOM_SEED=<n> replays a given seed.
+// compared, and the piece list checks all of its own.  A failure prints the
+// seed and the shortest failing sequence found by dropping steps.  Runs a
+// fixed seed and a fresh one each time; KIV_RANDOM_SEED=<n> replays a given
+// seed.
 #include "TextSourceTest.h"
+#include "text/model/PieceList.h"
 
 #include <unistd.h>
 
@@ -286,6 +288,8 @@ class RandomizedAsciiSrc : public kivtest::SourceTest {
       sum += p->used;
     }
     if (sum != part.length) return std::string("the pieces do not add up to the length");
+    auto* pieces = static_cast<const kiv::PieceList<KivPiece>*>(part.pieces);
+    if (const char* broken = pieces->CheckInvariants()) return std::string(broken);
     return std::nullopt;
   }
 

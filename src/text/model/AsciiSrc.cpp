@@ -155,25 +155,17 @@ static KivTextPosition PieceCapacity(const AsciiSrcPart& src) {
   return std::max(0, src.ascii_length);
 }
 
-// The list's state, mirrored into the instance fields subclasses read.
-static void Sync(Widget w) {
-  Src(w).first_piece = PiecesOf(w).First();
-  Src(w).length = PiecesOf(w).Length();
-}
-
 static char* CopyOfString(const char* s) { return s ? XtNewString(s) : nullptr; }
 
-// A generated file that was never written and is still empty is removed
-// with the source, as if its name had only been reserved.
+// The file the source generated is its own scratch file: it goes when the
+// source is destroyed or takes other text, whether it was saved or not.
 static void ForgetTempFile(AsciiSrcPart& src) {
-  if (!src.is_tempfile || !src.tempfile_unsaved || src.string == nullptr) return;
-  struct stat st;
-  if (stat(src.string, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) unlink(src.string);
-  src.tempfile_unsaved = False;
+  if (src.is_tempfile && src.string != nullptr) unlink(src.string);
+  src.is_tempfile = False;
 }
 
-static void OpenFailed(Widget w, const char* name, int error) {
-  String params[] = {const_cast<char*>(name ? name : ""), std::strerror(error)};
+static void OpenFailed(Widget w, const char* name, const char* reason) {
+  String params[] = {const_cast<char*>(name ? name : ""), const_cast<char*>(reason)};
   Cardinal num_params = 2;
   XtAppWarningMsg(XtWidgetToApplicationContext(w), "openError", "asciiSourceCreate",
                   "KivWarning", "Cannot open file %s; %s", params, &num_params);
@@ -185,7 +177,8 @@ static void OpenFailed(Widget w, const char* name, int error) {
 static int SetUpText(Widget w, bool copy_file_name) {
   AsciiSrcPart& src = Src(w);
 
-  src.tempfile_unsaved = False;  // an earlier generated file is no longer this text's
+  src.is_tempfile = False;
+  src.file_not_loaded = False;
   if (src.type == KivAsciiString) {
     src.length = 0;
     if (src.string == nullptr) return -1;
@@ -204,9 +197,8 @@ static int SetUpText(Widget w, bool copy_file_name) {
     return -1;
   }
 
-  src.is_tempfile = False;
   src.length = 0;
-  int mode = O_RDONLY;
+  bool writable = false;
   switch (EditModeOf(w)) {
     case KivEditModeRead:
       if (src.string == nullptr) {
@@ -218,20 +210,19 @@ static int SetUpText(Widget w, bool copy_file_name) {
     case KivEditModeAppend:
     case KivEditModeEdit:
       if (src.string != nullptr) {
-        mode = O_RDWR;  // the file must be writable, too
+        writable = true;
         break;
       }
       {
         const char* attempted = "";
         char* name = kiv::CreateTempTextFile(&attempted);
         if (name == nullptr) {
-          OpenFailed(w, attempted, errno);
+          OpenFailed(w, attempted, std::strerror(errno));
           return -1;
         }
         src.string = name;
         src.allocated_string = True;
         src.is_tempfile = True;
-        src.tempfile_unsaved = True;
       }
       return -1;
     default:
@@ -245,20 +236,17 @@ static int SetUpText(Widget w, bool copy_file_name) {
     src.string = CopyOfString(src.string);
     src.allocated_string = True;
   }
-  int fd = open(src.string, mode | O_CLOEXEC);
-  if (fd < 0) {
-    OpenFailed(w, src.string, errno);
+  kiv::OpenedTextFile file = kiv::OpenTextFile(src.string, writable);
+  if (file.fd < 0) {
+    OpenFailed(w, src.string, file.reason);
+    // A file that is there but could not be loaded is never overwritten
+    // with the empty text that stands in for it; a missing one is created
+    // by the first save.
+    if (!file.missing()) src.file_not_loaded = True;
     return -1;
   }
-  long long size = kiv::TextFileSize(fd);
-  if (size < 0) {
-    int error = errno;
-    close(fd);
-    OpenFailed(w, src.string, error);
-    return -1;
-  }
-  src.length = static_cast<KivTextPosition>(size);
-  return fd;
+  src.length = static_cast<KivTextPosition>(file.size);
+  return file.fd;
 }
 
 // Builds the pieces from `repack` (length characters) when given, else from
@@ -273,20 +261,20 @@ static void LoadPieces(Widget w, const char* repack, int fd) {
   } else if (src.type == KivAsciiString) {
     pieces.Load(src.string, src.string ? src.length : 0, PieceCapacity(src));
   } else if (fd >= 0) {
+    const KivTextPosition size = src.length;
     bool at_start = lseek(fd, 0, SEEK_SET) == 0;
     pieces.LoadWith(at_start ? src.length : 0, PieceCapacity(src),
                     [fd](char* const* buffers, const KivTextPosition* sizes, int count) {
                       return static_cast<KivTextPosition>(
                           kiv::ReadTextFile(fd, buffers, sizes, count));
                     });
-    if (src.length > 0 && pieces.Length() == 0)
+    if (size > 0 && pieces.Length() == 0)
       XtErrorMsg("readError", "asciiSourceCreate", "KivError", "fread returned error.", nullptr,
                  nullptr);
   } else {
     pieces.Load(nullptr, 0, PieceCapacity(src));
   }
   if (fd >= 0) close(fd);
-  Sync(w);
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
@@ -295,9 +283,11 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   src.changes = False;
   src.allocated_string = False;
   src.is_tempfile = False;
-  src.tempfile_unsaved = False;
+  src.file_not_loaded = False;
   src.first_piece = nullptr;
   src.pieces = Pieces::Create();
+  // first_piece and length follow the list from now on.
+  PiecesOf(new_w).Mirror(&src.first_piece, &src.length);
   int fd = SetUpText(new_w, true);
   LoadPieces(new_w, nullptr, fd);
 }
@@ -324,7 +314,6 @@ static char* StoreToString(Widget w) {
   text[length] = '\0';
   if (src.data_compression && !pieces.InPlace()) {
     pieces.Load(text, static_cast<KivTextPosition>(length), PieceCapacity(src));
-    Sync(w);
   }
   return text;
 }
@@ -357,25 +346,29 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
                      std::strcmp(src.string, old_src.string) == 0;
     if (!same_file) ForgetTempFile(old_src);
     if (string_set) src.allocated_string = False;
+    // A new in-place text without a new "length" is only known to hold
+    // its own characters and NUL.
+    if (EditsInPlace(src) && !HasArg(args, *num_args, XtNlength)) src.ascii_length = -1;
     int fd = SetUpText(new_w, string_set);
     LoadPieces(new_w, nullptr, fd);
     if (old_string && old_string != src.string) XtFree(old_string);
   }
 
+  // A "length" below the text in place is raised to it, as at creation:
+  // the application's text is never cut.
+  Pieces& pieces = PiecesOf(new_w);
+  if (EditsInPlace(src) && src.ascii_length < pieces.Length()) src.ascii_length = pieces.Length();
   if (src.ascii_length != old_src.ascii_length) src.piece_size = src.ascii_length;
 
   // Pieces always have the capacity the resources ask for.
-  Pieces& pieces = PiecesOf(new_w);
   if (pieces.Capacity() != PieceCapacity(src)) {
     if (pieces.InPlace()) {
       pieces.LoadInPlace(src.string, pieces.Length(), PieceCapacity(src));
     } else {
-      src.length = pieces.Length();
-      kiv::TempBuffer<char> text(static_cast<std::size_t>(src.length) + 1);
+      kiv::TempBuffer<char> text(static_cast<std::size_t>(pieces.Length()) + 1);
       pieces.CopyTo(text.get());
       LoadPieces(new_w, text.get(), -1);
     }
-    Sync(new_w);
   }
   return False;
 }
@@ -404,7 +397,7 @@ static KivTextPosition Read(Widget w, KivTextPosition pos, KivTextBlock* block, 
 
 static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
   AsciiSrcPart& src = Src(w);
-  if (EditModeOf(w) == KivEditModeRead) return KivEditError;
+  if (EditModeOf(w) == KivEditModeRead || src.file_not_loaded) return KivEditError;
 
   // A range outside the text or a malformed block changes nothing.
   Pieces& pieces = PiecesOf(w);
@@ -425,7 +418,6 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   src.changes = True;
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
-  Sync(w);
   if (!complete) return KivEditError;
   XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
@@ -483,13 +475,13 @@ Boolean KivAsciiSave(Widget w) {
     src.changes = False;
     return True;
   }
+  if (src.file_not_loaded) return False;  // the file keeps its own text
   if (!src.changes) return True;
   char* text = StoreToString(w);
   bool ok = kiv::WriteTextFile(src.string, text, static_cast<std::size_t>(src.length));
   XtFree(text);
   if (!ok) return False;
   src.changes = False;
-  src.tempfile_unsaved = False;
   return True;
 }
 

@@ -1,11 +1,8 @@
 // The piece buffer behind the text sources: the text is a doubly linked list
 // of fixed-capacity pieces, so that an edit moves at most one piece's worth
-// of characters.  Beside the list the pieces are indexed in blocks: each
-// block holds up to 64 consecutive pieces with their sizes side by side, and
-// a Fenwick tree sums the blocks' characters, so the piece holding a
-// position is found in logarithmic time and a scan of one block, touching a
-// few compact arrays however long the text; the list, the pieces and the way
-// they split are exactly what callers observe.
+// of characters.  Beside the list the pieces are indexed (PieceIndex.h), so
+// the piece holding a position is found in logarithmic time; the list, the
+// pieces and the way they split are exactly what callers observe.
 //
 // Piece is a C struct {Char* text; KivTextPosition used; Piece *prev, *next;}.
 // A piece that holds a position p is the first piece whose end lies beyond
@@ -27,6 +24,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+
+#include "text/model/PieceIndex.h"
 
 namespace kiv {
 
@@ -86,10 +85,18 @@ class PieceList {
   }
 
   Piece* First() const { return first_ ? &first_->piece : nullptr; }
-  Pos Length() const { return static_cast<Pos>(total_); }
+  Pos Length() const { return static_cast<Pos>(index_.Total()); }
   // Characters one piece holds at most.
   Pos Capacity() const { return capacity_; }
   bool InPlace() const { return borrowed_; }
+
+  // Keeps *first and *length equal to First() and Length() through every
+  // change from now on (the fields a source shows its subclasses).
+  void Mirror(Piece** first, Pos* length) {
+    mirror_first_ = first;
+    mirror_length_ = length;
+    Publish();
+  }
 
   // Frees every piece (a borrowed buffer stays with its owner).
   void Clear() {
@@ -100,16 +107,11 @@ class PieceList {
       XtFree(reinterpret_cast<char*>(chunks_));
       chunks_ = next;
     }
-    for (int i = 0; i < block_count_; ++i) XtFree(reinterpret_cast<char*>(blocks_[i]));
-    XtFree(reinterpret_cast<char*>(blocks_));
-    XtFree(reinterpret_cast<char*>(fenwick_));
-    blocks_ = nullptr;
-    fenwick_ = nullptr;
-    block_count_ = block_room_ = 0;
+    index_.Clear();
     free_nodes_ = nullptr;
     first_ = last_ = nullptr;
-    total_ = 0;
     cache_ = nullptr;
+    Publish();
   }
 
   // Pieces of `capacity` characters filled one after another from `data`.
@@ -176,7 +178,7 @@ class PieceList {
     Terminate();
   }
 
-  Located Locate(Pos pos) {
+  Located Locate(Pos pos) const {
     if (cache_) {
       if (pos >= cache_start_ && pos < cache_start_ + cache_->piece.used)
         return {&cache_->piece, cache_start_};
@@ -188,35 +190,18 @@ class PieceList {
         return {&next->piece, next_start};
       }
     }
-    if (pos >= 0 && pos < total_) {
-      // The block: the first whose end lies beyond pos.
-      int index = 0;
-      std::int64_t rest = pos;
-      for (int step = HighestBit(block_count_); step > 0; step >>= 1) {
-        if (index + step <= block_count_ && fenwick_[index + step] <= rest) {
-          index += step;
-          rest -= fenwick_[index];
-        }
-      }
-      if (index < block_count_) {
-        const Block* b = blocks_[index];
-        for (int slot = 0; slot < b->count; ++slot) {
-          if (rest < b->used[slot]) {
-            cache_ = b->nodes[slot];
-            cache_start_ = static_cast<Pos>(pos - rest);
-            return {&cache_->piece, cache_start_};
-          }
-          rest -= b->used[slot];
-        }
-      }
+    if (auto found = index_.Find(pos); found.node) {
+      cache_ = found.node;
+      cache_start_ = found.start;
+      return {&cache_->piece, cache_start_};
     }
-    return {&last_->piece, static_cast<Pos>(total_ - last_->piece.used)};
+    return {&last_->piece, static_cast<Pos>(Length() - last_->piece.used)};
   }
 
   // The contiguous run of at most `max` characters at `pos`; its length.
-  Pos Read(Pos pos, Pos max, Char** ptr) {
+  Pos Read(Pos pos, Pos max, Char** ptr) const {
     *ptr = nullptr;
-    if (pos < 0 || pos > total_) return 0;
+    if (pos < 0 || pos > Length()) return 0;
     Located at = Locate(pos);
     Pos offset = pos - at.start;
     if (at.piece->text) *ptr = at.piece->text + offset;
@@ -293,7 +278,7 @@ class PieceList {
 
   // The scan rules of the text sources; `newline` is the line-end character.
   Pos Scan(Pos pos, KivTextScanType type, KivTextScanDirection dir, int count, bool include,
-           Char newline) {
+           Char newline) const {
     const Pos length = Length();
     if (type == KivScanAll) return dir == KivScanRight ? length : 0;
     pos = std::clamp<Pos>(pos, 0, length);
@@ -353,7 +338,7 @@ class PieceList {
   // Position of the first character of the nearest occurrence of
   // pattern[0..m): starting at or after pos to the right, ending at or
   // before pos to the left; -1 when there is none.
-  std::int64_t Search(Pos pos, KivTextScanDirection dir, const Char* pattern, Pos m) {
+  std::int64_t Search(Pos pos, KivTextScanDirection dir, const Char* pattern, Pos m) const {
     const Pos length = Length();
     if (m <= 0) return -1;
     if (dir == KivScanRight) {
@@ -366,24 +351,51 @@ class PieceList {
     return SearchLeft(pos, pattern, m);
   }
 
+  // Null when every rule of the list holds, else the first broken one in
+  // words: the links run both ways from the first piece to the last, every
+  // piece holds at most the capacity within its buffer, only the last (or
+  // the only) piece is empty, in place there is one piece at the start of
+  // the borrowed buffer, the index describes the list, the mirrored fields
+  // and the found-last cache are right.
+  const char* CheckInvariants() const {
+    if (!first_ || !last_) return "there is no piece";
+    if (first_->piece.prev) return "the first piece has a predecessor";
+    std::int64_t sum = 0, cached_start = -1;
+    const Node* prev = nullptr;
+    for (const Node* n = first_; n; prev = n, n = Next(n)) {
+      if (Prev(n) != prev) return "a piece's links do not match";
+      if (n->piece.used < 0 || n->piece.used > capacity_) return "a piece holds too much";
+      if (n->piece.used == 0 && n != last_) return "an empty piece before the last";
+      if (!borrowed_ &&
+          (n->piece.text < n->buffer || n->piece.text + n->piece.used > n->buffer + capacity_))
+        return "a piece's characters leave its buffer";
+      if (borrowed_ && n->piece.text != n->buffer)
+        return "a borrowed buffer does not start its piece";
+      if (n == cache_) cached_start = sum;
+      sum += n->piece.used;
+    }
+    if (prev != last_) return "the last piece is not at the end of the list";
+    if (borrowed_ && first_ != last_) return "more than one piece in place";
+    if (const char* broken = index_.Check(first_, [](const Node* n) { return Next(n); }))
+      return broken;
+    if (sum != index_.Total()) return "the pieces do not add up to the length";
+    if (cache_ && cached_start != cache_start_) return "the cached piece start is wrong";
+    if ((mirror_first_ && *mirror_first_ != First()) ||
+        (mirror_length_ && *mirror_length_ != Length()))
+      return "the mirrored fields differ from the list";
+    return nullptr;
+  }
+
  private:
-  struct Block;
+  struct Node;
+  using Index = PieceIndex<Node>;
   struct Node {
     Piece piece;  // first, so that a Piece* is its Node*
     Char* buffer;  // capacity_ characters; piece.text lies within it
-    Block* block;
+    typename Index::Block* block;
     Node* next_free;
   };
   static_assert(std::is_standard_layout_v<Node>);
-
-  static constexpr int kBlockPieces = 64;
-  struct Block {
-    int index;  // in blocks_
-    int count;
-    std::int64_t sum;
-    Node* nodes[kBlockPieces];
-    Pos used[kBlockPieces];  // the nodes' `used`, side by side
-  };
 
   // A place between two characters, with the piece and offset of the
   // character after it (when walking right) or before it (walking left).
@@ -396,13 +408,8 @@ class PieceList {
   PieceList() = default;
 
   static Node* NodeOf(Piece* p) { return reinterpret_cast<Node*>(p); }
-  static Node* Next(Node* n) { return NodeOf(n->piece.next); }
-  static Node* Prev(Node* n) { return NodeOf(n->piece.prev); }
-  static int HighestBit(int n) {
-    int bit = 1;
-    while (bit <= n / 2) bit <<= 1;
-    return n > 0 ? bit : 0;
-  }
+  static Node* Next(const Node* n) { return NodeOf(n->piece.next); }
+  static Node* Prev(const Node* n) { return NodeOf(n->piece.prev); }
   bool OnlyPiece(Node* n) const { return n == first_ && n == last_; }
 
   static void Move(Char* to, const Char* from, Pos count) {
@@ -480,74 +487,18 @@ class PieceList {
 
   void Append(Node* n) { InsertAfter(last_, n); }
 
-  // --- The block index -----------------------------------------------------
-
-  static int SlotOf(const Block* b, const Node* n) {
-    int slot = 0;
-    while (b->nodes[slot] != n) ++slot;
-    return slot;
-  }
-
-  void FenwickAdd(int index, std::int64_t delta) {
-    for (int i = index + 1; i <= block_count_; i += i & -i) fenwick_[i] += delta;
-  }
-
-  // After blocks come or go: their indices and the sums again, in O(blocks).
-  void Reindex() {
-    for (int i = 1; i <= block_count_; ++i) fenwick_[i] = 0;
-    for (int i = 1; i <= block_count_; ++i) {
-      blocks_[i - 1]->index = i - 1;
-      fenwick_[i] += blocks_[i - 1]->sum;
-      int up = i + (i & -i);
-      if (up <= block_count_) fenwick_[up] += fenwick_[i];
-    }
-  }
-
-  // A new, empty block at `index`.
-  Block* AddBlock(int index) {
-    if (block_count_ == block_room_) {
-      block_room_ = block_room_ ? 2 * block_room_ : 16;
-      blocks_ = reinterpret_cast<Block**>(XtRealloc(
-          reinterpret_cast<char*>(blocks_), static_cast<Cardinal>(block_room_ * sizeof(Block*))));
-      fenwick_ = reinterpret_cast<std::int64_t*>(
-          XtRealloc(reinterpret_cast<char*>(fenwick_),
-                    static_cast<Cardinal>((block_room_ + 1) * sizeof(std::int64_t))));
-    }
-    auto* b = reinterpret_cast<Block*>(AllocateBytes(sizeof(Block)));
-    b->count = 0;
-    b->sum = 0;
-    std::memmove(blocks_ + index + 1, blocks_ + index,
-                 static_cast<std::size_t>(block_count_ - index) * sizeof(Block*));
-    blocks_[index] = b;
-    ++block_count_;
-    Reindex();
-    return b;
-  }
-
-  // Moves the upper half of a full block into a new block after it.
-  void SplitBlock(Block* b) {
-    Block* upper = AddBlock(b->index + 1);
-    int keep = b->count / 2;
-    upper->count = b->count - keep;
-    for (int i = 0; i < upper->count; ++i) {
-      upper->nodes[i] = b->nodes[keep + i];
-      upper->used[i] = b->used[keep + i];
-      upper->nodes[i]->block = upper;
-      upper->sum += upper->used[i];
-    }
-    b->count = keep;
-    b->sum -= upper->sum;
-    Reindex();
+  // The one place every change of the list's first piece or length passes
+  // through on its way to the mirrored fields.
+  void Publish() {
+    if (mirror_first_) *mirror_first_ = First();
+    if (mirror_length_) *mirror_length_ = Length();
   }
 
   void AddUsed(Node* n, Pos delta) {
     n->piece.used += delta;
-    Block* b = n->block;
-    b->used[SlotOf(b, n)] += delta;
-    b->sum += delta;
-    FenwickAdd(b->index, delta);
-    total_ += delta;
+    index_.Resize(n, delta);
     cache_ = nullptr;
+    Publish();
   }
 
   // Links n (not yet in the list) in after `at`, or first when `at` is null.
@@ -561,63 +512,13 @@ class PieceList {
     else
       last_ = n;
     if (!at) first_ = n;
-
-    Block* b;
-    int slot;
-    if (!at) {
-      b = block_count_ ? blocks_[0] : AddBlock(0);
-      slot = 0;
-    } else {
-      b = at->block;
-      slot = b->nodes[b->count - 1] == at ? b->count : SlotOf(b, at) + 1;
-    }
-    if (b->count == kBlockPieces) {
-      if (slot == b->count && !after) {
-        // Appending at the end of the text: a new block, so that loading
-        // fills every block.
-        b = AddBlock(b->index + 1);
-        slot = 0;
-      } else {
-        SplitBlock(b);
-        if (slot > b->count) {
-          slot -= b->count;
-          b = blocks_[b->index + 1];
-        }
-      }
-    }
-    std::memmove(b->nodes + slot + 1, b->nodes + slot,
-                 static_cast<std::size_t>(b->count - slot) * sizeof(Node*));
-    std::memmove(b->used + slot + 1, b->used + slot,
-                 static_cast<std::size_t>(b->count - slot) * sizeof(Pos));
-    b->nodes[slot] = n;
-    b->used[slot] = n->piece.used;
-    ++b->count;
-    b->sum += n->piece.used;
-    n->block = b;
-    FenwickAdd(b->index, n->piece.used);
-    total_ += n->piece.used;
+    index_.Insert(at, n, !after);
     cache_ = nullptr;
+    Publish();
   }
 
   void Remove(Node* n) {
-    Block* b = n->block;
-    int slot = SlotOf(b, n);
-    std::memmove(b->nodes + slot, b->nodes + slot + 1,
-                 static_cast<std::size_t>(b->count - slot - 1) * sizeof(Node*));
-    std::memmove(b->used + slot, b->used + slot + 1,
-                 static_cast<std::size_t>(b->count - slot - 1) * sizeof(Pos));
-    --b->count;
-    b->sum -= n->piece.used;
-    FenwickAdd(b->index, -std::int64_t{n->piece.used});
-    if (b->count == 0) {
-      int index = b->index;
-      XtFree(reinterpret_cast<char*>(b));
-      std::memmove(blocks_ + index, blocks_ + index + 1,
-                   static_cast<std::size_t>(block_count_ - index - 1) * sizeof(Block*));
-      --block_count_;
-      Reindex();
-    }
-
+    index_.Remove(n);
     Node* prev = Prev(n);
     Node* next = Next(n);
     if (prev)
@@ -628,9 +529,9 @@ class PieceList {
       next->piece.prev = prev ? &prev->piece : nullptr;
     else
       last_ = prev;
-    total_ -= n->piece.used;
     cache_ = nullptr;
     FreeNode(n);
+    Publish();
   }
 
   // A full piece becomes two: the first capacity / 2 characters and the
@@ -652,7 +553,7 @@ class PieceList {
     InsertAfter(into_first ? Prev(n) : n, fresh);
   }
 
-  Cursor CursorAt(Pos pos) {
+  Cursor CursorAt(Pos pos) const {
     Located at = Locate(pos);
     return {NodeOf(at.piece), pos - at.start, pos};
   }
@@ -772,7 +673,7 @@ class PieceList {
     return got;
   }
 
-  std::int64_t SearchRight(Pos pos, const Char* pattern, Pos m) {
+  std::int64_t SearchRight(Pos pos, const Char* pattern, Pos m) const {
     Located at = Locate(pos);
     Node* n = NodeOf(at.piece);
     std::int64_t start = at.start;
@@ -786,7 +687,7 @@ class PieceList {
         return start + (hit - text);
       // Occurrences that start in this piece and run into the following ones.
       Pos from = std::max(offset, used - (m - 1));
-      if (start + from + m > total_) return -1;
+      if (start + from + m > index_.Total()) return -1;
       Pos tail = used - from;
       std::memcpy(seam.get(), text + from, static_cast<std::size_t>(tail) * sizeof(Char));
       Pos got = tail + Following(n, m - 1, seam.get() + tail);
@@ -796,7 +697,7 @@ class PieceList {
     return -1;
   }
 
-  std::int64_t SearchLeft(Pos pos, const Char* pattern, Pos m) {
+  std::int64_t SearchLeft(Pos pos, const Char* pattern, Pos m) const {
     Located at = Locate(pos - 1);
     Node* n = NodeOf(at.piece);
     std::int64_t start = at.start;
@@ -818,19 +719,17 @@ class PieceList {
     return -1;
   }
 
-  Block** blocks_ = nullptr;
-  int block_count_ = 0;
-  int block_room_ = 0;
-  std::int64_t* fenwick_ = nullptr;  // 1-based, over the blocks' sums
+  Index index_;
   Node* first_ = nullptr;
   Node* last_ = nullptr;
-  std::int64_t total_ = 0;
   Pos capacity_ = 0;
   bool borrowed_ = false;
   NodeChunk* chunks_ = nullptr;
   Node* free_nodes_ = nullptr;
-  Node* cache_ = nullptr;  // the piece found last and its start
-  Pos cache_start_ = 0;
+  mutable Node* cache_ = nullptr;  // the piece found last and its start
+  mutable Pos cache_start_ = 0;
+  Piece** mirror_first_ = nullptr;
+  Pos* mirror_length_ = nullptr;
 };
 
 }  // namespace kiv

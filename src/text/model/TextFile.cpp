@@ -2,6 +2,7 @@
 
 #include <X11/Intrinsic.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -13,14 +14,28 @@
 
 namespace kiv {
 
-long long TextFileSize(int fd) {
-  off_t size = lseek(fd, 0, SEEK_END);
-  if (size < 0) return -1;
-  if (size >= INT_MAX) {
-    errno = EFBIG;  // beyond the range of text positions
-    return -1;
-  }
-  return size;
+OpenedTextFile OpenTextFile(const char* name, bool writable) {
+  OpenedTextFile file;
+  auto fail = [&file](int error, const char* reason) {
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+    file.error = error;
+    file.reason = reason ? reason : std::strerror(error);
+    return file;
+  };
+  // O_NONBLOCK: a FIFO without a writer must not hold the open.
+  constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  file.fd = open(name, (writable ? O_RDWR : O_RDONLY) | kFlags);
+  if (file.fd < 0 && writable && (errno == EROFS || errno == EACCES || errno == EPERM))
+    file.fd = open(name, O_RDONLY | kFlags);
+  if (file.fd < 0) return fail(errno, nullptr);
+  struct stat st;
+  if (fstat(file.fd, &st) != 0) return fail(errno, nullptr);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR, nullptr);
+  if (!S_ISREG(st.st_mode)) return fail(0, "Not a regular file");
+  if (st.st_size >= INT_MAX) return fail(EFBIG, nullptr);  // beyond the range of text positions
+  file.size = st.st_size;
+  return file;
 }
 
 long long ReadTextFile(int fd, char* const* buffers, const int* sizes, int count) {

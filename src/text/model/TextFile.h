@@ -2,13 +2,26 @@
 // writing a whole text, and creating a private temporary file.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 
 namespace kiv {
 
-// The size of an opened, seekable file in bytes, or -1 (errno is set) when
-// it cannot be told or lies beyond the range of text positions.
-long long TextFileSize(int fd);
+// A file opened to be loaded, or why it is not.
+struct OpenedTextFile {
+  int fd = -1;                   // -1 when the file is not to be read
+  long long size = 0;            // its size in bytes
+  int error = 0;                 // the errno value of a failure (0 for a file that is not regular)
+  const char* reason = nullptr;  // the failure in words, for messages
+  bool missing() const { return fd < 0 && error == ENOENT; }
+};
+
+// Opens `name` to load its text: for reading and writing when `writable`,
+// or for reading only when the file can be read but not written (a
+// read-only file or file system).  Only a regular file of less than 2 GiB
+// is opened: anything else (a directory, a FIFO, a device) is refused
+// before a byte is read, and opening never waits for a FIFO's writer.
+OpenedTextFile OpenTextFile(const char* name, bool writable);
 
 // Reads on from the file's offset into the buffers in order, each filled
 // up to its size, with as few system calls as it can; returns the bytes
