@@ -10,6 +10,7 @@
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/Scrollbar.h>
 #include <kiv/Simple.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
@@ -34,6 +35,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),
+    KIV_NODE("scrollbar", scrollbarWidgetClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
     KIV_NODE("textSrc", textSrcObjectClass),
