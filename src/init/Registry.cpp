@@ -16,6 +16,7 @@
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
 #include <kiv/VendorShell.h>
+#include <kiv/Viewport.h>
 
 #define KIV_NODE(label, class_pointer) {const_cast<char*>(label), &class_pointer}
 
@@ -44,6 +45,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
     KIV_NODE("vendorShell", vendorShellWidgetClass),
+    KIV_NODE("viewport", viewportWidgetClass),
     KIV_NODE("wmShell", wmShellWidgetClass),
 };
 
