@@ -10,6 +10,8 @@
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/Panner.h>
+#include <kiv/Porthole.h>
 #include <kiv/Scrollbar.h>
 #include <kiv/Simple.h>
 #include <kiv/TextSrc.h>
@@ -35,6 +37,8 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("layout", layoutWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
+    KIV_NODE("panner", pannerWidgetClass),
+    KIV_NODE("porthole", portholeWidgetClass),
     KIV_NODE("rect", rectObjClass),
     KIV_NODE("scrollbar", scrollbarWidgetClass),
     KIV_NODE("shell", shellWidgetClass),

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "init/Resources.h"
+#include "scrolling/Report.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -129,16 +130,8 @@ static int ThicknessOf(Widget bar, bool horizontal) {
 
 static void SendReport(Widget w, unsigned changed) {
   ViewportPart& vp = PartOf(w);
-  if (vp.child == nullptr || XtHasCallbacks(w, XtNreportCallback) != XtCallbackHasSome) return;
-  KivPannerReport report;
-  report.changed = changed;
-  report.slider_x = static_cast<Position>(-vp.child->core.x);
-  report.slider_y = static_cast<Position>(-vp.child->core.y);
-  report.slider_width = vp.clip->core.width;
-  report.slider_height = vp.clip->core.height;
-  report.canvas_width = vp.child->core.width;
-  report.canvas_height = vp.child->core.height;
-  XtCallCallbackList(w, vp.report_callbacks, &report);
+  kiv::SendViewReport(w, vp.report_callbacks, changed, vp.child, vp.clip->core.width,
+                      vp.clip->core.height);
 }
 
 static void UpdateThumbs(Widget w) {
