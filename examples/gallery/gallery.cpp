@@ -47,6 +47,7 @@ const GallerySection kSections[] = {
     {"labels", MakeLabelsSection, "Label"},
     {"buttons", MakeButtonsSection, "Command and Toggle"},
     {"layout", MakeLayoutSection, "Layout"},
+    {"scrolling", MakeScrollingSection, "Scrolling"},
 };
 
 // Stacks the gallery's title and the sections in a Form, each section below
