@@ -16,6 +16,7 @@
 
 #include "base/Graphics.h"
 #include "init/Resources.h"
+#include "scrolling/Shared.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -185,6 +186,15 @@ static void MakeSliderGC(Widget w) {
   p.slider_gc = kiv::GetSharedGC(w, GCForeground, values);
 }
 
+// A shared GC with the knob's line width, when it has one.
+static GC SharedGCWithLineWidth(Widget w, XtGCMask mask, XGCValues& values) {
+  if (Dimension width = PartOf(w).line_width) {
+    values.line_width = width;
+    mask |= GCLineWidth;
+  }
+  return kiv::GetSharedGC(w, mask, values);
+}
+
 static void MakeShadowGC(Widget w) {
   PannerPart& p = PartOf(w);
   kiv::ReleaseGC(w, p.shadow_gc);
@@ -203,11 +213,7 @@ static void MakeShadowGC(Widget w) {
     mask = GCForeground;
     if (p.line_width == 0 && !Distinguishable(w, {fg, bg})) p.line_width = 1;
   }
-  if (p.line_width) {
-    values.line_width = p.line_width;
-    mask |= GCLineWidth;
-  }
-  p.shadow_gc = kiv::GetSharedGC(w, mask, values);
+  p.shadow_gc = SharedGCWithLineWidth(w, mask, values);
 }
 
 static void MakeOutlineGC(Widget w) {
@@ -219,11 +225,7 @@ static void MakeOutlineGC(Widget w) {
   values.function = GXxor;
   values.foreground = (p.foreground == bg ? p.shadow_color : p.foreground) ^ bg;
   XtGCMask mask = GCFunction | GCForeground;
-  if (p.line_width) {
-    values.line_width = p.line_width;
-    mask |= GCLineWidth;
-  }
-  p.xor_gc = kiv::GetSharedGC(w, mask, values);
+  p.xor_gc = SharedGCWithLineWidth(w, mask, values);
 }
 
 static void ComputeShadow(Widget w) {
@@ -323,26 +325,7 @@ static void EraseOutline(Widget w) {
 
 // The event's position inside the internal border, for events that have one.
 static bool PositionOf(Widget w, const XEvent* event, int& x, int& y) {
-  if (event == nullptr) return false;
-  switch (event->type) {
-    case KeyPress:
-    case KeyRelease:
-      x = event->xkey.x, y = event->xkey.y;
-      break;
-    case ButtonPress:
-    case ButtonRelease:
-      x = event->xbutton.x, y = event->xbutton.y;
-      break;
-    case MotionNotify:
-      x = event->xmotion.x, y = event->xmotion.y;
-      break;
-    case EnterNotify:
-    case LeaveNotify:
-      x = event->xcrossing.x, y = event->xcrossing.y;
-      break;
-    default:
-      return false;
-  }
+  if (!kiv::EventPosition(event, x, y)) return false;
   x -= PartOf(w).internal_border;
   y -= PartOf(w).internal_border;
   return true;
@@ -642,12 +625,5 @@ static void SetValuesAlmost(Widget old, Widget new_w, XtWidgetGeometry* request,
 
 static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
-  reply->request_mode = CWWidth | CWHeight;
-  reply->width = PreferredWidth(w);
-  reply->height = PreferredHeight(w);
-  if ((request->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
-      request->width == reply->width && request->height == reply->height)
-    return XtGeometryYes;
-  if (reply->width == w->core.width && reply->height == w->core.height) return XtGeometryNo;
-  return XtGeometryAlmost;
+  return kiv::AnswerPreferredSize(w, request, reply, PreferredWidth(w), PreferredHeight(w));
 }

@@ -11,6 +11,7 @@
 
 #include "init/Resources.h"
 #include "scrolling/Report.h"
+#include "scrolling/Shared.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -144,14 +145,7 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
   Widget child = ScrolledChild(w);
   if (child == nullptr) return XtGeometryNo;
-  reply->request_mode = CWWidth | CWHeight;
-  reply->width = child->core.width;
-  reply->height = child->core.height;
-  if ((request->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
-      request->width == reply->width && request->height == reply->height)
-    return XtGeometryYes;
-  if (reply->width == w->core.width && reply->height == w->core.height) return XtGeometryNo;
-  return XtGeometryAlmost;
+  return kiv::AnswerPreferredSize(w, request, reply, child->core.width, child->core.height);
 }
 
 static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,

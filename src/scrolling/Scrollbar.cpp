@@ -17,6 +17,7 @@
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "scrolling/Shared.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -238,32 +239,10 @@ static void SetCursor(Widget w, Cursor cursor) {
   XFlush(XtDisplay(w));
 }
 
-// Where an event happened, for the events that have a position.
-static void PositionOf(const XEvent* event, int& x, int& y) {
-  x = y = 0;
-  if (event == nullptr) return;
-  switch (event->type) {
-    case KeyPress:
-    case KeyRelease:
-      x = event->xkey.x, y = event->xkey.y;
-      break;
-    case ButtonPress:
-    case ButtonRelease:
-      x = event->xbutton.x, y = event->xbutton.y;
-      break;
-    case MotionNotify:
-      x = event->xmotion.x, y = event->xmotion.y;
-      break;
-    case EnterNotify:
-    case LeaveNotify:
-      x = event->xcrossing.x, y = event->xcrossing.y;
-      break;
-  }
-}
-
+// Along the length; an event without a position counts as 0.
 static int AlongOf(Widget w, const XEvent* event) {
-  int x, y;
-  PositionOf(event, x, y);
+  int x = 0, y = 0;
+  kiv::EventPosition(event, x, y);
   return IsVertical(w) ? y : x;
 }
 
