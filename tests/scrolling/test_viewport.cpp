@@ -5,9 +5,13 @@
 // resize, and the child's geometry requests.
 #include "KivTest.h"
 
+#include <kiv/Panner.h>
+#include <kiv/Porthole.h>
+#include <kiv/Registry.h>
 #include <kiv/ScrollbarP.h>
 #include <kiv/ViewportP.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -273,6 +277,35 @@ TEST_F(ViewportTest, NoChildAndASecondChild) {
   EXPECT_EQ(second->core.y, 0) << "further children are left alone";
   XtUnmanageChild(first);
   EXPECT_EQ(Part(vp).child, second);
+}
+
+TEST_F(ViewportTest, UnsizedViewportTakesTheChildsSize) {
+  Widget vp = XtVaCreateManagedWidget("viewport", viewportWidgetClass, top_, XtNallowVert, True,
+                                      nullptr);
+  Widget child = MakeChild(vp, 240, 160);
+  RealizeAndWait();
+  EXPECT_EQ(vp->core.width, 240);
+  EXPECT_EQ(vp->core.height, 160);
+  EXPECT_EQ(Part(vp).vert_bar, nullptr);
+  EXPECT_EQ(Part(vp).clip->core.width, 240);
+  EXPECT_EQ(ParentWindow(child), XtWindow(Part(vp).clip));
+}
+
+TEST_F(ViewportTest, RegistryRowsOfTheScrollingClasses) {
+  struct Row {
+    const char* label;
+    WidgetClass wc;
+  } rows[] = {{"panner", pannerWidgetClass},
+              {"porthole", portholeWidgetClass},
+              {"scrollbar", scrollbarWidgetClass},
+              {"viewport", viewportWidgetClass}};
+  for (const Row& row : rows) {
+    WidgetClass found = nullptr;
+    for (int i = 0; i < KivWidgetCount; ++i)
+      if (std::strcmp(KivWidgetArray[i].label, row.label) == 0)
+        found = *KivWidgetArray[i].widget_class_ptr;
+    EXPECT_EQ(found, row.wc) << row.label;
+  }
 }
 
 }  // namespace
