@@ -290,13 +290,14 @@ static void ScaleKnob(Widget w, bool location, bool size) {
 }
 
 // The scales from the inside to the canvas.  A canvas of no size takes the
-// Panner's (at least one pixel, so that no scale divides by zero).
+// Panner's; both sides count at least one pixel, so that no scale is zero
+// and no division by a scale is by zero.
 static void Rescale(Widget w) {
   PannerPart& p = PartOf(w);
   if (p.canvas_width < 1) p.canvas_width = std::max<Dimension>(w->core.width, 1);
   if (p.canvas_height < 1) p.canvas_height = std::max<Dimension>(w->core.height, 1);
-  const int inside_w = InsideWidth(w) > 0 ? InsideWidth(w) : w->core.width;
-  const int inside_h = InsideHeight(w) > 0 ? InsideHeight(w) : w->core.height;
+  const int inside_w = std::max(InsideWidth(w) > 0 ? InsideWidth(w) : w->core.width, 1);
+  const int inside_h = std::max(InsideHeight(w) > 0 ? InsideHeight(w) : w->core.height, 1);
   p.haspect = static_cast<double>(inside_w) / p.canvas_width;
   p.vaspect = static_cast<double>(inside_h) / p.canvas_height;
   ScaleKnob(w, true, true);

@@ -411,6 +411,10 @@ static void ClassInitialize() {
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ScrollbarPart& sb = PartOf(new_w);
+  // Fractions from a resource file or an argument list get the clamping of
+  // KivScrollbarSetThumb, with 0 standing for the value kept.
+  sb.top = ClampedFraction(sb.top, 0.0f);
+  sb.shown = ClampedFraction(sb.shown, 0.0f);
   sb.own_stipple = None;
   MakeGC(new_w);
   const bool vertical = IsVertical(new_w);

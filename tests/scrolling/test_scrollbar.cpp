@@ -321,6 +321,21 @@ TEST_F(ScrollbarTest, SetThumbClampsAndOnlyLowerCaseCBlocksIt) {
   Act(w, "EndScroll");
 }
 
+TEST_F(ScrollbarTest, FractionsFromResourcesAreClamped) {
+  struct Case {
+    const char *top, *shown;
+    float expected_top, expected_shown;
+  } cases[] = {{"7.5", "-2", 1.0f, 0.0f}, {"0.25", "1e30", 0.25f, 1.0f}, {"nan", "0.5", 0.0f, 0.5f}};
+  for (const Case& c : cases) {
+    Widget w = XtVaCreateWidget("bar", scrollbarWidgetClass, holder_, XtVaTypedArg, XtNtopOfThumb,
+                                XtRString, c.top, 0, XtVaTypedArg, XtNshown, XtRString, c.shown, 0,
+                                nullptr);
+    EXPECT_FLOAT_EQ(Part(w).top, c.expected_top) << c.top;
+    EXPECT_FLOAT_EQ(Part(w).shown, c.expected_shown) << c.shown;
+    XtDestroyWidget(w);
+  }
+}
+
 TEST_F(ScrollbarTest, SetValuesClampsAndRepaints) {
   Widget w = Make();
   RealizeAndWait();
