@@ -44,9 +44,9 @@ struct Scene {
       std::exit(1);
     }
     dpy = XtDisplay(top);
-    viewport = XtVaCreateManagedWidget("viewport", viewportWidgetClass, top, XtNwidth, kView,
-                                       XtNheight, kView, XtNallowHoriz, True, XtNallowVert, True,
-                                       nullptr);
+    viewport =
+        XtVaCreateManagedWidget("viewport", viewportWidgetClass, top, XtNwidth, kView, XtNheight,
+                                kView, XtNallowHoriz, True, XtNallowVert, True, nullptr);
     child = XtVaCreateManagedWidget("canvas", compositeWidgetClass, viewport, XtNwidth, kCanvas,
                                     XtNheight, kCanvas, nullptr);
     for (int row = 0; row < kGrid; ++row)
@@ -81,7 +81,9 @@ Scene& TheScene() {
 }
 
 // Step i of a cycle: a pointer position along the bar, top to bottom.
-int PointerAt(int step, int length) { return 2 + (step % kStepsPerCycle) * (length - 4) / kStepsPerCycle; }
+int PointerAt(int step, int length) {
+  return 2 + (step % kStepsPerCycle) * (length - 4) / kStepsPerCycle;
+}
 
 void BM_ViewportThumbDragStep(benchmark::State& state) {
   Scene& scene = TheScene();

@@ -43,14 +43,13 @@ Widget MakePicture(Widget parent) {
   XDrawArc(dpy, picture, gc, kPictureWidth / 2 - 150, kPictureHeight / 2 - 150, 300, 300, 0,
            360 * 64);
   XFreeGC(dpy, gc);
-  return XtVaCreateManagedWidget("picture", widgetClass, parent, XtNwidth, kPictureWidth,
-                                 XtNheight, kPictureHeight, XtNbackgroundPixmap, picture,
-                                 nullptr);
+  return XtVaCreateManagedWidget("picture", widgetClass, parent, XtNwidth, kPictureWidth, XtNheight,
+                                 kPictureHeight, XtNbackgroundPixmap, picture, nullptr);
 }
 
 void MakeBar(Widget row, const char* name, XtOrientation orientation, Boolean be_nice) {
-  Widget bar = XtVaCreateManagedWidget(name, scrollbarWidgetClass, row, XtNorientation,
-                                       orientation, XtNlength, kViewHeight, XtNthickness, 16,
+  Widget bar = XtVaCreateManagedWidget(name, scrollbarWidgetClass, row, XtNorientation, orientation,
+                                       XtNlength, kViewHeight, XtNthickness, 16,
                                        XtNbeNiceToColormap, be_nice, nullptr);
   KivScrollbarSetThumb(bar, 0.3f, 0.4f);
 }
@@ -81,19 +80,18 @@ Widget MakeScrollingSection(Widget parent) {
   MakeBar(row, "stippledHorizontal", XtorientHorizontal, True);
   MakeBar(row, "computedHorizontal", XtorientHorizontal, False);
 
-  Widget viewport = XtVaCreateManagedWidget("viewport", viewportWidgetClass, row, XtNwidth, 200,
-                                            XtNheight, kViewHeight, XtNallowHoriz, True,
-                                            XtNallowVert, True, XtNuseBottom, True, XtNuseRight,
-                                            True, nullptr);
+  Widget viewport = XtVaCreateManagedWidget(
+      "viewport", viewportWidgetClass, row, XtNwidth, 200, XtNheight, kViewHeight, XtNallowHoriz,
+      True, XtNallowVert, True, XtNuseBottom, True, XtNuseRight, True, nullptr);
   MakePicture(viewport);
 
   Widget porthole = XtVaCreateManagedWidget("porthole", portholeWidgetClass, row, XtNwidth, 150,
                                             XtNheight, kViewHeight, nullptr);
   Widget picture = MakePicture(porthole);
-  Widget panner = XtVaCreateManagedWidget(
-      "panner", pannerWidgetClass, row, XtNcanvasWidth, kPictureWidth, XtNcanvasHeight,
-      kPictureHeight, XtNsliderWidth, 150, XtNsliderHeight, kViewHeight, XtNdefaultScale, 11,
-      XtNlineWidth, 1, nullptr);
+  Widget panner =
+      XtVaCreateManagedWidget("panner", pannerWidgetClass, row, XtNcanvasWidth, kPictureWidth,
+                              XtNcanvasHeight, kPictureHeight, XtNsliderWidth, 150, XtNsliderHeight,
+                              kViewHeight, XtNdefaultScale, 11, XtNlineWidth, 1, nullptr);
   XtAddCallback(panner, XtNreportCallback, FollowPanner, picture);
   XtAddCallback(porthole, XtNreportCallback, FollowPorthole, panner);
   // Start off the origin, so the knob shows where the view is.

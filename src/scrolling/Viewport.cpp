@@ -333,7 +333,8 @@ static void ComputeLayout(Widget w, bool query, bool destroy) {
       }
     } else {
       const int bw = bar->core.border_width;
-      XtResizeWidget(bar, static_cast<Dimension>(clip_width), bar->core.height, bar->core.border_width);
+      XtResizeWidget(bar, static_cast<Dimension>(clip_width), bar->core.height,
+                     bar->core.border_width);
       const int x = needs_vert && !vp.useright ? vp.vert_bar->core.width : -bw;
       const int y = vp.usebottom ? w->core.height - bar->core.height - bw : -bw;
       XtMoveWidget(bar, static_cast<Position>(x), static_cast<Position>(y));
@@ -349,7 +350,8 @@ static void ComputeLayout(Widget w, bool query, bool destroy) {
       }
     } else {
       const int bw = bar->core.border_width;
-      XtResizeWidget(bar, bar->core.width, static_cast<Dimension>(clip_height), bar->core.border_width);
+      XtResizeWidget(bar, bar->core.width, static_cast<Dimension>(clip_height),
+                     bar->core.border_width);
       const int x = vp.useright ? w->core.width - bar->core.width - bw : -bw;
       const int y = needs_horiz && !vp.usebottom ? vp.horiz_bar->core.height : -bw;
       XtMoveWidget(bar, static_cast<Position>(x), static_cast<Position>(y));

@@ -29,8 +29,10 @@ class PannerTest : public kivtest::XTest {
   // (scale 0.08) in blue with a black shadow on white.
   Widget MakePanner(Widget parent, std::vector<Arg> extra = {}) {
     std::vector<Arg> args = {
-        {const_cast<char*>(XtNcanvasWidth), 1000},  {const_cast<char*>(XtNcanvasHeight), 1000},
-        {const_cast<char*>(XtNsliderWidth), 250},   {const_cast<char*>(XtNsliderHeight), 250},
+        {const_cast<char*>(XtNcanvasWidth), 1000},
+        {const_cast<char*>(XtNcanvasHeight), 1000},
+        {const_cast<char*>(XtNsliderWidth), 250},
+        {const_cast<char*>(XtNsliderHeight), 250},
         {const_cast<char*>(XtNbackground), static_cast<XtArgVal>(white_)},
         {const_cast<char*>(XtNforeground), static_cast<XtArgVal>(blue_)},
         {const_cast<char*>(XtNshadowColor), static_cast<XtArgVal>(black_)},
@@ -230,13 +232,13 @@ TEST_F(PannerTest, SetValuesMoveAndResizeWithoutReports) {
 TEST_F(PannerTest, BadCanvasAndSliderSizes) {
   Widget holder = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 300,
                                           XtNheight, 300, nullptr);
-  Widget w = XtVaCreateManagedWidget("panner", pannerWidgetClass, holder, XtNdefaultScale, 0,
-                                     nullptr);
+  Widget w =
+      XtVaCreateManagedWidget("panner", pannerWidgetClass, holder, XtNdefaultScale, 0, nullptr);
   EXPECT_EQ(Part(w).canvas_width, 1);
   EXPECT_EQ(Part(w).default_scale, 8);
   EXPECT_EQ(w->core.width, 8);
-  Widget big = MakePanner(holder, {{const_cast<char*>(XtNsliderWidth), 5000},
-                                   {const_cast<char*>(XtNsliderX), -300}});
+  Widget big = MakePanner(
+      holder, {{const_cast<char*>(XtNsliderWidth), 5000}, {const_cast<char*>(XtNsliderX), -300}});
   EXPECT_EQ(Part(big).knob_width, 80) << "a slider larger than the canvas fills it";
   EXPECT_EQ(Part(big).knob_x, 0);
   RealizeAndWait();
@@ -251,8 +253,8 @@ TEST_F(PannerTest, BackgroundStippleFromABitmapFile) {
     out << "#define s_width 2\n#define s_height 2\n"
            "static char s_bits[] = {\n   0x01, 0x02};\n";
   }
-  Widget w = MakePanner(top_, {{const_cast<char*>(XtNbackgroundStipple),
-                                reinterpret_cast<XtArgVal>(path.c_str())}});
+  Widget w = MakePanner(
+      top_, {{const_cast<char*>(XtNbackgroundStipple), reinterpret_cast<XtArgVal>(path.c_str())}});
   RealizeAndWait();
   EXPECT_EQ(PixelAt(w, 60, 60), black_) << "set bits in the shadow colour";
   EXPECT_EQ(PixelAt(w, 61, 60), white_);
@@ -273,17 +275,15 @@ TEST_F(PannerTest, PannerSteersAPortholeAndFollowsIt) {
       panner, XtNreportCallback,
       [](Widget, XtPointer child, XtPointer data) {
         auto* r = static_cast<KivPannerReport*>(data);
-        XtVaSetValues(static_cast<Widget>(child), XtNx, -r->slider_x, XtNy, -r->slider_y,
-                      nullptr);
+        XtVaSetValues(static_cast<Widget>(child), XtNx, -r->slider_x, XtNy, -r->slider_y, nullptr);
       },
       picture);
   XtAddCallback(
       porthole, XtNreportCallback,
       [](Widget, XtPointer panner, XtPointer data) {
         auto* r = static_cast<KivPannerReport*>(data);
-        XtVaSetValues(static_cast<Widget>(panner), XtNsliderX, r->slider_x, XtNsliderY,
-                      r->slider_y, XtNsliderWidth, r->slider_width, XtNsliderHeight,
-                      r->slider_height, nullptr);
+        XtVaSetValues(static_cast<Widget>(panner), XtNsliderX, r->slider_x, XtNsliderY, r->slider_y,
+                      XtNsliderWidth, r->slider_width, XtNsliderHeight, r->slider_height, nullptr);
       },
       panner);
   RealizeAndWait();

@@ -19,7 +19,8 @@ class PortholeTest : public kivtest::XTest {
     XtAddCallback(
         w, XtNreportCallback,
         [](Widget, XtPointer self, XtPointer data) {
-          static_cast<PortholeTest*>(self)->reports_.push_back(*static_cast<KivPannerReport*>(data));
+          static_cast<PortholeTest*>(self)->reports_.push_back(
+              *static_cast<KivPannerReport*>(data));
         },
         this);
     return w;
@@ -86,7 +87,8 @@ TEST_F(PortholeTest, MovesOfTheChildAreClampedOrGranted) {
   EXPECT_EQ(a.y, -50);
 
   // Another child is refused.
-  Widget other = XtVaCreateManagedWidget("other", widgetClass, w, XtNwidth, 10, XtNheight, 10, nullptr);
+  Widget other =
+      XtVaCreateManagedWidget("other", widgetClass, w, XtNwidth, 10, XtNheight, 10, nullptr);
   EXPECT_EQ(Ask(other, CWX, -1, 0, reply), XtGeometryNo);
 }
 

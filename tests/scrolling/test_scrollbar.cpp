@@ -18,8 +18,8 @@ namespace {
 
 struct Call {
   std::string what;
-  long value;       // scrollProc pixels
-  float top;        // thumbProc bits or *jumpProc
+  long value;  // scrollProc pixels
+  float top;   // thumbProc bits or *jumpProc
 };
 
 class ScrollbarTest : public kivtest::XTest {
@@ -36,13 +36,12 @@ class ScrollbarTest : public kivtest::XTest {
 
   // A solid black thumb on white, shadows red (top) and blue (bottom), 2
   // pixels wide: 20 across and `length` along.
-  Widget Make(XtOrientation orientation = XtorientVertical, int length = 200,
-              bool nice = false) {
-    Widget w = XtVaCreateManagedWidget(
-        "bar", scrollbarWidgetClass, holder_, XtNorientation, orientation, XtNlength, length,
-        XtNthickness, 20, XtNx, 10, XtNy, 10, XtNbackground, white_, XtNforeground, black_,
-        XtNthumb, None, "beNiceToColormap", nice, "topShadowPixel", red_, "bottomShadowPixel",
-        blue_, nullptr);
+  Widget Make(XtOrientation orientation = XtorientVertical, int length = 200, bool nice = false) {
+    Widget w = XtVaCreateManagedWidget("bar", scrollbarWidgetClass, holder_, XtNorientation,
+                                       orientation, XtNlength, length, XtNthickness, 20, XtNx, 10,
+                                       XtNy, 10, XtNbackground, white_, XtNforeground, black_,
+                                       XtNthumb, None, "beNiceToColormap", nice, "topShadowPixel",
+                                       red_, "bottomShadowPixel", blue_, nullptr);
     XtAddCallback(w, XtNscrollProc, Record, this);
     XtAddCallback(w, XtNthumbProc, Record, this);
     XtAddCallback(w, XtNjumpProc, Record, this);
@@ -125,7 +124,8 @@ TEST_F(ScrollbarTest, ThumbPixelsInBothOrientationsAndShadowModes) {
       KivScrollbarSetThumb(w, 0.0f, 0.1f);
       EXPECT_EQ(ThumbSpan(w), std::make_pair(2, 21));
       // Sunken: the top-left band in the bottom shadow's colour.
-      unsigned long band = orientation == XtorientVertical ? PixelAt(w, 0, 100) : PixelAt(w, 100, 0);
+      unsigned long band =
+          orientation == XtorientVertical ? PixelAt(w, 0, 100) : PixelAt(w, 100, 0);
       if (!nice) EXPECT_EQ(band, blue_);
       // An exposure repaints the whole thumb.
       XClearArea(dpy_, XtWindow(w), 0, 0, 0, 0, True);
@@ -325,7 +325,8 @@ TEST_F(ScrollbarTest, FractionsFromResourcesAreClamped) {
   struct Case {
     const char *top, *shown;
     float expected_top, expected_shown;
-  } cases[] = {{"7.5", "-2", 1.0f, 0.0f}, {"0.25", "1e30", 0.25f, 1.0f}, {"nan", "0.5", 0.0f, 0.5f}};
+  } cases[] = {
+      {"7.5", "-2", 1.0f, 0.0f}, {"0.25", "1e30", 0.25f, 1.0f}, {"nan", "0.5", 0.0f, 0.5f}};
   for (const Case& c : cases) {
     Widget w = XtVaCreateWidget("bar", scrollbarWidgetClass, holder_, XtVaTypedArg, XtNtopOfThumb,
                                 XtRString, c.top, 0, XtVaTypedArg, XtNshown, XtRString, c.shown, 0,

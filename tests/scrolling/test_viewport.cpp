@@ -27,7 +27,8 @@ class ViewportTest : public kivtest::XTest {
     XtAddCallback(
         vp, XtNreportCallback,
         [](Widget, XtPointer self, XtPointer data) {
-          static_cast<ViewportTest*>(self)->reports_.push_back(*static_cast<KivPannerReport*>(data));
+          static_cast<ViewportTest*>(self)->reports_.push_back(
+              *static_cast<KivPannerReport*>(data));
         },
         this);
     return vp;
@@ -112,8 +113,8 @@ TEST_F(ViewportTest, OnlyTheNeededBarAndTheOtherDimensionFitted) {
 }
 
 TEST_F(ViewportTest, SmallChildFillsTheClipAtTheOriginAndDoesNotScroll) {
-  Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True},
-                            {const_cast<char*>(XtNallowVert), True}});
+  Widget vp = MakeViewport(
+      {{const_cast<char*>(XtNallowHoriz), True}, {const_cast<char*>(XtNallowVert), True}});
   Widget child = MakeChild(vp, 50, 60);
   RealizeAndWait();
   EXPECT_EQ(Part(vp).horiz_bar, nullptr);
@@ -127,8 +128,8 @@ TEST_F(ViewportTest, SmallChildFillsTheClipAtTheOriginAndDoesNotScroll) {
 // Real gestures on the vertical bar: button 2 drags the view, button 1
 // scrolls forward by the release point, button 3 back, never past 0.
 TEST_F(ViewportTest, ScrollbarGesturesMoveTheChildWindow) {
-  Widget vp = MakeViewport({{const_cast<char*>(XtNallowVert), True},
-                            {const_cast<char*>(XtNuseRight), True}});
+  Widget vp = MakeViewport(
+      {{const_cast<char*>(XtNallowVert), True}, {const_cast<char*>(XtNuseRight), True}});
   Widget child = MakeChild(vp, 100, 1000);
   RealizeAndWait();
   Widget bar = Part(vp).vert_bar;
@@ -193,8 +194,8 @@ TEST_F(ViewportTest, PositioningFunctionsClampAndReport) {
 }
 
 TEST_F(ViewportTest, ResizeRelaysOutAndDestroysBarsNoLongerNeeded) {
-  Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True},
-                            {const_cast<char*>(XtNallowVert), True}});
+  Widget vp = MakeViewport(
+      {{const_cast<char*>(XtNallowHoriz), True}, {const_cast<char*>(XtNallowVert), True}});
   Widget child = MakeChild(vp, 300, 300);
   RealizeAndWait();
   ASSERT_NE(Part(vp).vert_bar, nullptr);
@@ -280,8 +281,8 @@ TEST_F(ViewportTest, NoChildAndASecondChild) {
 }
 
 TEST_F(ViewportTest, UnsizedViewportTakesTheChildsSize) {
-  Widget vp = XtVaCreateManagedWidget("viewport", viewportWidgetClass, top_, XtNallowVert, True,
-                                      nullptr);
+  Widget vp =
+      XtVaCreateManagedWidget("viewport", viewportWidgetClass, top_, XtNallowVert, True, nullptr);
   Widget child = MakeChild(vp, 240, 160);
   RealizeAndWait();
   EXPECT_EQ(vp->core.width, 240);
