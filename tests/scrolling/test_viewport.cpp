@@ -309,4 +309,54 @@ TEST_F(ViewportTest, RegistryRowsOfTheScrollingClasses) {
   }
 }
 
+// Queries change nothing: not the request, not the child, not the bars (a
+// temporary bar measures the room for one and goes again).
+TEST_F(ViewportTest, QueriesOfTheChildChangeNothing) {
+  struct Case {
+    bool horiz, vert;
+    XtGeometryMask mode;
+    int width, height;
+    XtGeometryResult expected;
+  } cases[] = {
+      {true, true, CWWidth | CWHeight, 900, 900, XtGeometryYes},  // larger: the bars take it
+      {true, false, CWWidth, 900, 0, XtGeometryYes},
+      {false, true, CWHeight, 0, 900, XtGeometryYes},
+      {true, false, CWHeight, 0, 300, XtGeometryNo},  // the parent is asked: a shell says no
+  };
+  for (const Case& c : cases) {
+    Widget vp = MakeViewport(
+        {{const_cast<char*>(XtNallowHoriz), c.horiz}, {const_cast<char*>(XtNallowVert), c.vert}});
+    Widget child = MakeChild(vp, 150, 150);
+    RealizeAndWait();
+    XtWidgetGeometry request{}, reply{};
+    request.request_mode = c.mode | XtCWQueryOnly;
+    request.width = static_cast<Dimension>(c.width);
+    request.height = static_cast<Dimension>(c.height);
+    const XtWidgetGeometry before = request;
+    EXPECT_EQ(XtMakeGeometryRequest(child, &request, &reply), c.expected) << c.width << c.height;
+    EXPECT_EQ(request.width, before.width);
+    EXPECT_EQ(request.height, before.height);
+    EXPECT_EQ(child->core.width, 200);
+    EXPECT_EQ(Part(vp).horiz_bar, nullptr);
+    EXPECT_EQ(Part(vp).vert_bar, nullptr);
+    XtDestroyWidget(vp);
+    XtUnrealizeWidget(top_);
+  }
+  // Both dimensions with one bar allowed: the room for a bar is measured on
+  // a temporary one; the Viewport's own bar stays.
+  Widget vp = MakeViewport({{const_cast<char*>(XtNallowVert), True}});
+  Widget child = MakeChild(vp, 150, 900);
+  RealizeAndWait();
+  Widget bar = Part(vp).vert_bar;
+  ASSERT_NE(bar, nullptr);
+  XtWidgetGeometry request{}, reply{};
+  request.request_mode = CWWidth | CWHeight | XtCWQueryOnly;
+  request.width = 300;
+  request.height = 1200;
+  XtMakeGeometryRequest(child, &request, &reply);
+  EXPECT_EQ(request.width, 300);
+  EXPECT_EQ(Part(vp).vert_bar, bar);
+  EXPECT_FALSE(bar->core.being_destroyed);
+}
+
 }  // namespace
