@@ -354,6 +354,24 @@ TEST_F(ScrollbarTest, SetValuesClampsAndRepaints) {
   EXPECT_EQ(Along(w, 120), red_) << "a new foreground repaints the thumb";
 }
 
+TEST_F(ScrollbarTest, DeepThumbPixmapTilesTheThumb) {
+  Window root = DefaultRootWindow(dpy_);
+  int depth = DefaultDepth(dpy_, DefaultScreen(dpy_));
+  Pixmap tile = XCreatePixmap(dpy_, root, 4, 4, depth);
+  GC gc = XCreateGC(dpy_, tile, 0, nullptr);
+  XSetForeground(dpy_, gc, red_);
+  XFillRectangle(dpy_, tile, gc, 0, 0, 4, 4);
+  XFreeGC(dpy_, gc);
+  Widget w = Make();
+  XtVaSetValues(w, XtNthumb, tile, nullptr);
+  KivScrollbarSetThumb(w, 0.5f, 0.25f);
+  RealizeAndWait();
+  EXPECT_EQ(Along(w, 120), red_);
+  EXPECT_EQ(Along(w, 60), white_);
+  XtDestroyWidget(w);
+  XFreePixmap(dpy_, tile);
+}
+
 TEST_F(ScrollbarTest, DefaultStippleSizesAndResize) {
   Widget w = XtVaCreateManagedWidget("bar", scrollbarWidgetClass, holder_, XtNorientation,
                                      XtorientHorizontal, XtNlength, 150, nullptr);
