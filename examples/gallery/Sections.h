@@ -20,3 +20,4 @@ Widget MakeLabelsSection(Widget parent);
 Widget MakeButtonsSection(Widget parent);
 Widget MakeLayoutSection(Widget parent);
 Widget MakeTimedSection(Widget parent);
+Widget MakeScrollingSection(Widget parent);

@@ -49,6 +49,7 @@ const GallerySection kSections[] = {
     {"buttons", MakeButtonsSection, "Command and Toggle"},
     {"timed", MakeTimedSection, "Repeater and StripChart"},
     {"layout", MakeLayoutSection, "Layout", true},
+    {"scrolling", MakeScrollingSection, "Scrolling"},
 };
 
 // The title band across the top and the section containers, column by column.
