@@ -6,9 +6,11 @@
 #include <X11/Xmu/Converters.h>
 
 #include <algorithm>
+#include <climits>
 
-#include "init/WordConverter.h"
+#include "init/Geometry.h"
 #include "init/Resources.h"
+#include "init/WordConverter.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -161,7 +163,16 @@ Widget SiblingBase(Widget child, Widget base) {
   return base && XtParent(base) == XtParent(child) ? base : nullptr;
 }
 
-int OuterSize(Dimension size, Dimension border) { return size + 2 * border; }
+using kiv::geometry::OuterHeight;
+using kiv::geometry::OuterWidth;
+using kiv::geometry::ToPosition;
+using kiv::geometry::Wide;
+
+// The virtual sizes are shorts in the constraint record: a larger size
+// saturates there rather than turning negative.
+short ToVirtualSize(Wide v) {
+  return static_cast<short>(std::clamp<Wide>(v, SHRT_MIN, SHRT_MAX));
+}
 
 // Places one child after the siblings it is chained to (the chain walk).
 void LayoutChild(Widget child) {
@@ -183,18 +194,18 @@ void LayoutChild(Widget child) {
       break;
   }
 
-  c.new_x = static_cast<Position>(c.dx);
-  c.new_y = static_cast<Position>(c.dy);
+  // Distances and chains add up in wide arithmetic; the position clamps.
+  Wide x = c.dx, y = c.dy;
   if (Widget base = SiblingBase(child, c.horiz_base)) {
     LayoutChild(base);
-    c.new_x = static_cast<Position>(
-        c.new_x + Constraints(base).new_x + OuterSize(base->core.width, base->core.border_width));
+    x += Constraints(base).new_x + OuterWidth(base);
   }
   if (Widget base = SiblingBase(child, c.vert_base)) {
     LayoutChild(base);
-    c.new_y = static_cast<Position>(c.new_y + Constraints(base).new_y +
-                                    OuterSize(base->core.height, base->core.border_width));
+    y += Constraints(base).new_y + OuterHeight(base);
   }
+  c.new_x = ToPosition(x);
+  c.new_y = ToPosition(y);
   c.layout_state = KivLayoutDone;
 }
 
@@ -232,14 +243,15 @@ FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width,
 }
 
 // A coordinate moved from the old Form size to the new one by an edge type.
-Position TransformCoord(Position c, Dimension old_size, Dimension new_size, KivEdgeType edge) {
+// Wide, so that the callers clamp what no longer fits in 16 bits.
+Wide TransformCoord(Wide c, Dimension old_size, Dimension new_size, KivEdgeType edge) {
   switch (edge) {
     case KivRubber:
-      if (old_size != 0) return static_cast<Position>(int{c} * int{new_size} / int{old_size});
+      if (old_size != 0) return c * new_size / old_size;
       return c;
     case KivChainBottom:
     case KivChainRight:
-      return static_cast<Position>(c + new_size - old_size);
+      return c + new_size - old_size;
     default:
       return c;
   }
@@ -282,20 +294,16 @@ static Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) 
   for (Cardinal i = 0; i < fw->composite.num_children; ++i)
     Constraints(fw->composite.children[i]).layout_state = KivLayoutPending;
 
-  Dimension maxx = 1, maxy = 1;
+  Wide maxx = 1, maxy = 1;
   ForEachManagedChild(fw, [&](Widget child) {
     LayoutChild(child);
     const FormConstraintsPart& c = Constraints(child);
-    auto right = static_cast<Position>(
-        c.new_x + OuterSize(child->core.width, child->core.border_width));
-    auto bottom = static_cast<Position>(
-        c.new_y + OuterSize(child->core.height, child->core.border_width));
-    if (right > int{maxx}) maxx = static_cast<Dimension>(right);
-    if (bottom > int{maxy}) maxy = static_cast<Dimension>(bottom);
+    maxx = std::max(maxx, c.new_x + OuterWidth(child));
+    maxy = std::max(maxy, c.new_y + OuterHeight(child));
   });
 
-  fw->form.preferred_width = static_cast<Dimension>(maxx + fw->form.default_spacing);
-  fw->form.preferred_height = static_cast<Dimension>(maxy + fw->form.default_spacing);
+  fw->form.preferred_width = kiv::geometry::ToDimension(maxx + fw->form.default_spacing);
+  fw->form.preferred_height = kiv::geometry::ToDimension(maxy + fw->form.default_spacing);
 
   Boolean placed = False;
   if (fw->form.resize_in_layout) {
@@ -330,19 +338,18 @@ static void Resize(Widget w) {
     const Dimension new_w = w->core.width, new_h = w->core.height;
     ForEachManagedChild(fw, [&](Widget child) {
       FormConstraintsPart& c = Constraints(child);
-      const int border2 = 2 * child->core.border_width;
-      const Position x = TransformCoord(child->core.x, old_w, new_w, c.left);
-      const Position y = TransformCoord(child->core.y, old_h, new_h, c.top);
-      c.virtual_width = static_cast<short>(
-          TransformCoord(static_cast<Position>(child->core.x + c.virtual_width + border2), old_w,
-                         new_w, c.right) -
+      const Wide border2 = 2 * Wide{child->core.border_width};
+      const Wide x = TransformCoord(child->core.x, old_w, new_w, c.left);
+      const Wide y = TransformCoord(child->core.y, old_h, new_h, c.top);
+      c.virtual_width = ToVirtualSize(
+          TransformCoord(child->core.x + c.virtual_width + border2, old_w, new_w, c.right) -
           (x + border2));
-      c.virtual_height = static_cast<short>(
-          TransformCoord(static_cast<Position>(child->core.y + c.virtual_height + border2), old_h,
-                         new_h, c.bottom) -
+      c.virtual_height = ToVirtualSize(
+          TransformCoord(child->core.y + c.virtual_height + border2, old_h, new_h, c.bottom) -
           (y + border2));
       // Shown at least one pixel wide; the virtual size keeps the true one.
-      XtConfigureWidget(child, x, y, static_cast<Dimension>(std::max<short>(c.virtual_width, 1)),
+      XtConfigureWidget(child, ToPosition(x), ToPosition(y),
+                        static_cast<Dimension>(std::max<short>(c.virtual_width, 1)),
                         static_cast<Dimension>(std::max<short>(c.virtual_height, 1)),
                         child->core.border_width);
     });
@@ -414,8 +421,8 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
     restore();
     return XtGeometryNo;
   }
-  c.virtual_width = static_cast<short>(child->core.width);
-  c.virtual_height = static_cast<short>(child->core.height);
+  c.virtual_width = ToVirtualSize(child->core.width);
+  c.virtual_height = ToVirtualSize(child->core.height);
   if (fw->form.no_refigure) {
     // Frozen: the window follows at KivFormDoLayout(w, True).
     c.deferred_resize = True;
@@ -429,8 +436,8 @@ static void ChangeManaged(Widget w) {
   ForEachManagedChild(fw, [](Widget child) {
     // A size of 1 is what a resize clamps to: the virtual size stays true.
     FormConstraintsPart& c = Constraints(child);
-    if (child->core.width != 1) c.virtual_width = static_cast<short>(child->core.width);
-    if (child->core.height != 1) c.virtual_height = static_cast<short>(child->core.height);
+    if (child->core.width != 1) c.virtual_width = ToVirtualSize(child->core.width);
+    if (child->core.height != 1) c.virtual_height = ToVirtualSize(child->core.height);
   });
   ClassLayout(fw, w->core.width, w->core.height, True);
 }
@@ -438,8 +445,8 @@ static void ChangeManaged(Widget w) {
 static void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
   FormConstraintsPart& c = Constraints(new_w);
   FormWidget fw = AsForm(XtParent(new_w));
-  c.virtual_width = static_cast<short>(new_w->core.width);
-  c.virtual_height = static_cast<short>(new_w->core.height);
+  c.virtual_width = ToVirtualSize(new_w->core.width);
+  c.virtual_height = ToVirtualSize(new_w->core.height);
   if (c.dx == kUseDefaultDistance) c.dx = fw->form.default_spacing;
   if (c.dy == kUseDefaultDistance) c.dy = fw->form.default_spacing;
   c.deferred_resize = False;

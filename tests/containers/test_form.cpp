@@ -117,6 +117,10 @@ class FormTest : public kivtest::XTest {
     return edge;
   }
 
+  static const FormConstraintsPart& Constraints(Widget child) {
+    return reinterpret_cast<FormConstraints>(child->core.constraints)->form;
+  }
+
   int LoopWarnings() const {
     int n = 0;
     for (const auto& m : Warnings()) n += m.name == "constraintLoop";
@@ -198,6 +202,40 @@ TEST_F(FormTest, PlacesChildrenFromTheEdgeAndSizesItselfAroundThem) {
     EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 1 + c.distance, 1 + c.distance}));
     XtDestroyWidget(shell);
   }
+}
+
+// Distances and chains that pass 16 bits clamp to what X can hold instead
+// of wrapping around to negative positions.
+TEST_F(FormTest, FarPositionsClamp) {
+  Widget shell = NewShell();
+  Widget form = MakeForm(shell, "form", 40000);
+  Widget far = AddChild(form, "far", 50, 30);
+  RealizeAndWait(shell);
+  EXPECT_EQ(CoreGeometry(far), (Geometry{32767, 32767, 50, 30}));
+  EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 65535, 65535}));
+  XtDestroyWidget(shell);
+
+  // A long chain: each child 24 pixels below the one before.
+  shell = NewShell();
+  form = MakeForm(shell);
+  Widget above = nullptr, last = nullptr, within = nullptr;
+  for (int i = 0; i < 1500; ++i) {
+    last = XtVaCreateManagedWidget("link", widgetClass, form, XtNwidth, 10, XtNheight, 20,
+                                   XtNborderWidth, 0, XtNfromVert, above, nullptr);
+    if (i == 1000) within = last;
+    above = last;
+  }
+  RealizeAndWait(shell);
+  EXPECT_EQ(within->core.y, 4 + 1000 * 24);
+  EXPECT_EQ(CoreGeometry(last), (Geometry{4, 32767, 10, 20}));
+  EXPECT_EQ(form->core.height, 32767 + 20 + 4);
+
+  // Edges chained to the right of a growing Form carry a child past 16 bits.
+  XtVaSetValues(last, XtNleft, KivChainRight, XtNright, KivChainRight, nullptr);
+  XtResizeWidget(form, 40000, form->core.height, 0);
+  XtResizeWidget(form, 65535, form->core.height, 0);
+  EXPECT_EQ(last->core.x, 32767);
+  EXPECT_EQ(last->core.width, 10);
 }
 
 TEST_F(FormTest, ChainsAreResolvedInAnyChildOrder) {
