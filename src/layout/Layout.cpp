@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "init/Geometry.h"
 #include "init/Messages.h"
-#include "layout/Solver.h"
 #include "init/Resources.h"
+#include "layout/Solver.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -174,16 +175,14 @@ LayoutConstraintsPart& Natural(Widget child) {
   return reinterpret_cast<LayoutConstraints>(child->core.constraints)->layout;
 }
 
-Position ToPosition(int v) {
-  return static_cast<Position>(std::clamp(v, -32768, 32767));
-}
-Dimension ToDimension(int v) { return static_cast<Dimension>(std::clamp(v, 0, 65535)); }
+using kiv::geometry::ToDimension;
+using kiv::geometry::ToPosition;
 
 class WidgetHost {
  public:
   // Indexes the children by name (the first of a name wins, as with
   // XtNameToWidget), so that a layout takes time linear in their number.
-  explicit WidgetHost(LayoutWidget l) {
+  explicit WidgetHost(LayoutWidget l) : app_(XtWidgetToApplicationContext(reinterpret_cast<Widget>(l))) {
     children_.reserve(l->composite.num_children);
     for (Cardinal i = 0; i < l->composite.num_children; ++i) {
       Widget child = l->composite.children[i];
@@ -207,22 +206,48 @@ class WidgetHost {
                       ToDimension(height), ToDimension(border));
   }
 
+  // A variable that cannot be evaluated is a mistake in the description,
+  // often in a resource file: it is reported and counts as 0, and the
+  // program goes on.
   void VariableError(const char* format, XrmQuark name) {
-    kiv::Error(format, XrmQuarkToString(name));
+    kiv::AppWarning(app_, format, XrmQuarkToString(name));
   }
 
  private:
+  XtAppContext app_;
   std::unordered_map<XrmQuark, Widget> children_;
 };
 
+// Without a tree (none given, or its description did not convert) a Layout
+// with no size yet takes the largest natural size of its children, and at
+// least one pixel, so that it can still be realized.
+void SizeWithoutTree(LayoutWidget l) {
+  Widget w = reinterpret_cast<Widget>(l);
+  if (w->core.width != 0 && w->core.height != 0) return;
+  int width = 1, height = 1;
+  for (Cardinal i = 0; i < l->composite.num_children; ++i) {
+    Widget child = l->composite.children[i];
+    if (!XtIsManaged(child) || !child->core.constraints) continue;
+    width = std::max(width, Natural(child).natural[0]);
+    height = std::max(height, Natural(child).natural[1]);
+  }
+  if (w->core.width == 0) w->core.width = ToDimension(width);
+  if (w->core.height == 0) w->core.height = ToDimension(height);
+}
+
 void DoLayout(LayoutWidget l, bool attempt_resize) {
   LayoutBox* root = l->layout.layout;
-  if (root == nullptr) return;
+  if (root == nullptr) {
+    SizeWithoutTree(l);
+    return;
+  }
   WidgetHost host(l);
   kiv::layout::Solver solver(kiv::layout::HostOf(host));
   solver.ComputeNatural(root, LayoutHorizontal);
-  Dimension preferred_width = ToDimension(root->natural[0]);
-  Dimension preferred_height = ToDimension(root->natural[1]);
+  // A window is at least one pixel on each side, even when the tree names
+  // no child that exists.
+  Dimension preferred_width = std::max<Dimension>(ToDimension(root->natural[0]), 1);
+  Dimension preferred_height = std::max<Dimension>(ToDimension(root->natural[1]), 1);
   if (l->core.width == 0 || l->core.height == 0) {
     l->core.width = preferred_width;
     l->core.height = preferred_height;
