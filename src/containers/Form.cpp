@@ -61,6 +61,7 @@ static kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::Wa
 static void ClassInitialize();
 static void ClassPartInitialize(WidgetClass);
 static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Destroy(Widget);
 static void Resize(Widget);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
@@ -94,7 +95,7 @@ FormClassRec formClassRec = {
             .compress_exposure = True,
             .compress_enterleave = True,
             .visible_interest = False,
-            .destroy = nullptr,
+            .destroy = Destroy,
             .resize = Resize,
             .expose = XtInheritExpose,
             .set_values = SetValues,
@@ -331,12 +332,19 @@ static Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) 
   return placed;
 }
 
+// A pass that calls the children's methods stops when one of them destroys
+// the Form.
+static void Destroy(Widget w) { kiv::geometry::PassGuard::End(w); }
+
 static void Resize(Widget w) {
   FormWidget fw = AsForm(w);
   if (!fw->form.resize_is_no_op) {
     const Dimension old_w = fw->form.old_width, old_h = fw->form.old_height;
     const Dimension new_w = w->core.width, new_h = w->core.height;
-    ForEachManagedChild(fw, [&](Widget child) {
+    kiv::geometry::PassGuard pass(w);
+    for (Cardinal i = 0; !pass.Ended() && i < fw->composite.num_children; ++i) {
+      Widget child = fw->composite.children[i];
+      if (!XtIsManaged(child)) continue;
       FormConstraintsPart& c = Constraints(child);
       const Wide border2 = 2 * Wide{child->core.border_width};
       const Wide x = TransformCoord(child->core.x, old_w, new_w, c.left);
@@ -348,11 +356,13 @@ static void Resize(Widget w) {
           TransformCoord(child->core.y + c.virtual_height + border2, old_h, new_h, c.bottom) -
           (y + border2));
       // Shown at least one pixel wide; the virtual size keeps the true one.
+      // (This runs the child's resize method.)
       XtConfigureWidget(child, ToPosition(x), ToPosition(y),
                         static_cast<Dimension>(std::max<short>(c.virtual_width, 1)),
                         static_cast<Dimension>(std::max<short>(c.virtual_height, 1)),
                         child->core.border_width);
-    });
+    }
+    if (pass.Ended()) return;
   }
   fw->form.old_width = w->core.width;
   fw->form.old_height = w->core.height;
@@ -495,14 +505,17 @@ extern "C" void KivFormDoLayout(Widget w, Boolean doit) {
   FormWidget fw = AsForm(w);
   fw->form.no_refigure = !doit;
   if (!doit || !XtIsRealized(w)) return;
-  ForEachManagedChild(fw, [](Widget child) {
+  kiv::geometry::PassGuard pass(w);
+  for (Cardinal i = 0; !pass.Ended() && i < fw->composite.num_children; ++i) {
+    Widget child = fw->composite.children[i];
+    if (!XtIsManaged(child)) continue;
     if (XtIsWidget(child) && XtIsRealized(child))
       XMoveResizeWindow(XtDisplay(child), XtWindow(child), child->core.x, child->core.y,
                         child->core.width, child->core.height);
     FormConstraintsPart& c = Constraints(child);
     if (c.deferred_resize && XtClass(child)->core_class.resize) {
+      c.deferred_resize = False;  // before the call, which may destroy the child
       XtClass(child)->core_class.resize(child);
-      c.deferred_resize = False;
     }
-  });
+  }
 }

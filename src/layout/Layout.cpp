@@ -41,6 +41,7 @@ static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometr
 static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
 static void ChangeManaged(Widget);
 static void InsertChild(Widget);
+static void ConstraintDestroy(Widget);
 
 extern "C" {
 
@@ -94,7 +95,7 @@ LayoutClassRec layoutClassRec = {
             .num_resources = 0,
             .constraint_size = sizeof(LayoutConstraintsRec),
             .initialize = nullptr,
-            .destroy = nullptr,
+            .destroy = ConstraintDestroy,
             .set_values = nullptr,
             .extension = nullptr,
         },
@@ -168,6 +169,13 @@ void ReleaseConvertedLayout(LayoutBox* tree) {
   KivLayoutFreeTree(tree);
 }
 
+// The same once no layout pass of the widget walks the tree any more: a
+// child's resize method may replace the tree or destroy the widget.
+void ReleaseConvertedLayoutAfterPasses(Widget w, LayoutBox* tree) {
+  kiv::geometry::PassGuard::AfterPasses(
+      w, [](void* data) { ReleaseConvertedLayout(static_cast<LayoutBox*>(data)); }, tree);
+}
+
 // ---------------------------------------------------------------------------
 // The solver's view of the widget
 
@@ -182,7 +190,11 @@ class WidgetHost {
  public:
   // Indexes the children by name (the first of a name wins, as with
   // XtNameToWidget), so that a layout takes time linear in their number.
-  explicit WidgetHost(LayoutWidget l) : app_(XtWidgetToApplicationContext(reinterpret_cast<Widget>(l))) {
+  // Guards the pass: once the Layout or one of its children is destroyed
+  // (by a child's resize method), nothing more is found or configured.
+  explicit WidgetHost(LayoutWidget l)
+      : pass_(reinterpret_cast<Widget>(l)),
+        app_(XtWidgetToApplicationContext(reinterpret_cast<Widget>(l))) {
     children_.reserve(l->composite.num_children);
     for (Cardinal i = 0; i < l->composite.num_children; ++i) {
       Widget child = l->composite.children[i];
@@ -190,7 +202,10 @@ class WidgetHost {
     }
   }
 
+  bool Ended() const { return pass_.Ended(); }
+
   bool FindChild(XrmQuark name, kiv::layout::ChildSize* out) {
+    if (pass_.Ended()) return false;
     auto it = children_.find(name);
     if (it == children_.end()) return false;
     const LayoutConstraintsPart& natural = Natural(it->second);
@@ -202,6 +217,7 @@ class WidgetHost {
   }
 
   void Configure(Widget child, int x, int y, int width, int height, int border) {
+    if (pass_.Ended()) return;
     XtConfigureWidget(child, ToPosition(x), ToPosition(y), ToDimension(width),
                       ToDimension(height), ToDimension(border));
   }
@@ -214,6 +230,7 @@ class WidgetHost {
   }
 
  private:
+  kiv::geometry::PassGuard pass_;
   XtAppContext app_;
   std::unordered_map<XrmQuark, Widget> children_;
 };
@@ -259,7 +276,9 @@ void DoLayout(LayoutWidget l, bool attempt_resize) {
     Widget w = reinterpret_cast<Widget>(l);
     XtGeometryResult answer =
         XtMakeResizeRequest(w, preferred_width, preferred_height, &width, &height);
-    if (answer == XtGeometryAlmost) answer = XtMakeResizeRequest(w, width, height, &width, &height);
+    if (answer == XtGeometryAlmost && !host.Ended())
+      answer = XtMakeResizeRequest(w, width, height, &width, &height);
+    if (host.Ended()) return;
     // Laid out again only for a size the parent granted.
     if ((answer == XtGeometryYes || answer == XtGeometryDone) &&
         (l->core.width != root->size[0] || l->core.height != root->size[1])) {
@@ -296,7 +315,8 @@ static void ClassInitialize() {
 }
 
 static void Destroy(Widget w) {
-  ReleaseConvertedLayout(reinterpret_cast<LayoutWidget>(w)->layout.layout);
+  kiv::geometry::PassGuard::End(w);
+  ReleaseConvertedLayoutAfterPasses(w, reinterpret_cast<LayoutWidget>(w)->layout.layout);
 }
 
 static void Resize(Widget w) { DoLayout(reinterpret_cast<LayoutWidget>(w), false); }
@@ -305,7 +325,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   auto old_l = reinterpret_cast<LayoutWidget>(current);
   auto new_l = reinterpret_cast<LayoutWidget>(new_w);
   if (old_l->layout.layout != new_l->layout.layout) {
-    ReleaseConvertedLayout(old_l->layout.layout);
+    ReleaseConvertedLayoutAfterPasses(new_w, old_l->layout.layout);
     DoLayout(new_l, true);
   }
   return False;
@@ -390,3 +410,6 @@ static void InsertChild(Widget child) {
   super->composite_class.insert_child(child);
   RefreshNatural(child);
 }
+
+// A pass that holds the children by name stops when one is destroyed.
+static void ConstraintDestroy(Widget child) { kiv::geometry::PassGuard::End(XtParent(child)); }

@@ -238,6 +238,38 @@ TEST_F(FormTest, FarPositionsClamp) {
   EXPECT_EQ(last->core.width, 10);
 }
 
+// A child's resize method that destroys the Form (outside event dispatch,
+// where the Intrinsics free it at once) ends the pass over the children.
+TEST_F(FormTest, ChildResizeMayDestroyTheForm) {
+  const struct {
+    const char* name;
+    bool frozen;  // the resize owed since the freeze, run by KivFormDoLayout
+  } cases[] = {{"resize", false}, {"KivFormDoLayout", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Widget shell = NewShell();
+    Widget form = MakeForm(shell);
+    Widget destroyer = AddChild(form, "destroyer", 40, 20, 0, containers::destroyerWidgetClass);
+    XtVaSetValues(AddChild(form, "after", 20, 20), XtNfromHoriz, destroyer, nullptr);
+    RealizeAndWait(shell);
+    bool destroyed = false;
+    XtAddCallback(
+        form, XtNdestroyCallback,
+        [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; }, &destroyed);
+    containers::g_destroy_on_resize = form;
+    if (c.frozen) {
+      XtVaSetValues(destroyer, XtNresizable, True, nullptr);
+      KivFormDoLayout(form, False);
+      EXPECT_EQ(AskSize(destroyer, 50, 20), XtGeometryYes);  // Done, handed on as Yes
+      KivFormDoLayout(form, True);
+    } else {
+      XtResizeWidget(form, 200, 100, 0);
+    }
+    EXPECT_TRUE(destroyed);
+    XtDestroyWidget(shell);
+  }
+}
+
 TEST_F(FormTest, ChainsAreResolvedInAnyChildOrder) {
   Widget form = MakeForm(top_);
   // Created last-first, so every child comes before its bases in the list.

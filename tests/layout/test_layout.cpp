@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocatedBytes.h"
+#include "../containers/ContainerFixtures.h"
 
 namespace {
 
@@ -348,6 +349,38 @@ TEST_F(LayoutTest, ManagedChildrenAreMeasuredAgain) {
   XWindowAttributes attributes;
   XGetWindowAttributes(dpy_, XtWindow(XtNameToWidget(l, "b")), &attributes);
   EXPECT_EQ(attributes.x, 35);
+}
+
+// A child's resize method that destroys the Layout, or a sibling laid out
+// after it, ends the pass (outside event dispatch the Intrinsics free them
+// at once, with the tree the pass walks).
+TEST_F(LayoutTest, ChildResizeMayDestroyTheLayoutOrASibling) {
+  for (const char* target : {"layout", "b"}) {
+    SCOPED_TRACE(target);
+    Widget shell =
+        XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_, nullptr);
+    Widget l = XtVaCreateManagedWidget("layout", layoutWidgetClass, shell, XtNwidth, 100,
+                                       XtNheight, 10, nullptr);
+    for (WidgetClass wc : {containers::destroyerWidgetClass, simpleWidgetClass})
+      XtVaCreateManagedWidget(wc == simpleWidgetClass ? "b" : "d", wc, l, XtNwidth, 10,
+                              XtNheight, 10, XtNborderWidth, 0, nullptr);
+    SetLayout(l, "horizontal { d <+ inf * > b }");
+    RealizeAndWait(shell);
+    ExpectGeometry(l, {"d", 0, 0, 90, 10}, "before");
+    Widget victim = std::strcmp(target, "b") == 0 ? XtNameToWidget(l, "b") : l;
+    bool destroyed = false;
+    XtAddCallback(
+        victim, XtNdestroyCallback,
+        [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; }, &destroyed);
+    containers::g_destroy_on_resize = victim;
+    XtResizeWidget(l, 200, 10, 0);
+    EXPECT_TRUE(destroyed);
+    if (victim != l) {
+      EXPECT_EQ(XtNameToWidget(l, "b"), nullptr);
+      EXPECT_NE(XtNameToWidget(l, "d"), nullptr);
+    }
+    XtDestroyWidget(shell);
+  }
 }
 
 TEST_F(LayoutTest, FailedConversionLeavesNoTree) {
