@@ -127,11 +127,53 @@ void MapChildren(BoxWidget box, Cardinal mapped_count) {
   }
 }
 
+// Moves the children in a positioning pass.  A moving child is unmapped
+// while it moves, so that it does not show at both places.  When many move,
+// the Box's own window is unmapped instead, once, and mapped again when the
+// pass is over: the server's work for unmapping, moving or mapping one of
+// many siblings grows with their number, while children of a window that is
+// not viewable move at no such cost.
+class Mover {
+ public:
+  explicit Mover(BoxWidget box) : box_(box) {}
+  ~Mover() {
+    if (box_hidden_) XMapWindow(XtDisplay(box_), XtWindow(box_));
+  }
+  Mover(const Mover&) = delete;
+  Mover& operator=(const Mover&) = delete;
+
+  void Move(Widget child, Position x, Position y) {
+    if (HasOwnWindow(child) && child->core.mapped_when_managed && !box_hidden_) {
+      if (++unmapped_ > kMovesBeforeHidingTheBox && BoxIsViewable()) {
+        XUnmapWindow(XtDisplay(box_), XtWindow(box_));
+        box_hidden_ = true;
+      } else {
+        XUnmapWindow(XtDisplay(child), XtWindow(child));
+      }
+    }
+    XtMoveWidget(child, x, y);
+  }
+
+ private:
+  static constexpr int kMovesBeforeHidingTheBox = 64;
+
+  bool BoxIsViewable() const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(XtDisplay(box_), XtWindow(box_), &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+
+  BoxWidget box_;
+  int unmapped_ = 0;
+  bool box_hidden_ = false;
+};
+
 // The layout computation.  Measures the size the children need when the Box
-// is offered (width, height); with position set it also moves the children.
+// is offered (width, height); given a mover it also moves the children.
 // The sums are wide, so that no spacing or child size can wrap them around
 // (which would make the width never fit); positions are clamped to 16 bits.
-Extent DoLayout(BoxWidget box, Wide width, Wide height, bool position) {
+Extent DoLayout(BoxWidget box, Wide width, Wide height, Mover* mover) {
+  const bool position = mover != nullptr;
   using kiv::geometry::OuterHeight;
   using kiv::geometry::OuterWidth;
   using kiv::geometry::ToPosition;
@@ -168,17 +210,12 @@ Extent DoLayout(BoxWidget box, Wide width, Wide height, bool position) {
         }
       } else if (!position) {
         // The child alone is wider than the offer: measure again around it.
-        return DoLayout(box, line_width + bw, height, false);
+        return DoLayout(box, line_width + bw, height, nullptr);
       }
     }
 
     const Position x = ToPosition(line_width), y = ToPosition(h);
-    if (position && (child->core.x != x || child->core.y != y)) {
-      // Unmapped while it moves, so that it does not show at both places.
-      if (HasOwnWindow(child) && child->core.mapped_when_managed)
-        XUnmapWindow(XtDisplay(child), XtWindow(child));
-      XtMoveWidget(child, x, y);
-    }
+    if (position && (child->core.x != x || child->core.y != y)) mover->Move(child, x, y);
     line_width += bw;
     line_height = std::max(line_height, OuterHeight(child));
   }
@@ -192,13 +229,13 @@ Extent DoLayout(BoxWidget box, Wide width, Wide height, bool position) {
     Wide needed = width;
     while (s.height < height && s.width > width) {
       needed = s.width;
-      s = DoLayout(box, s.width - 1, height, false);
+      s = DoLayout(box, s.width - 1, height, nullptr);
       // Below the widest child the measure cannot get narrower: stop there.
       if (s.width >= needed) break;
     }
     if (s.height < height) needed = s.width;
     if (needed != line_width) {
-      Extent result = DoLayout(box, needed, height, position);
+      Extent result = DoLayout(box, needed, height, mover);
       box->box.orientation = saved;
       return result;
     }
@@ -209,7 +246,7 @@ Extent DoLayout(BoxWidget box, Wide width, Wide height, bool position) {
   // lays out again at the width that holds it.
   if (vertical && (width < w || width < line_width)) {
     w = std::max(w, line_width);
-    return DoLayout(box, w, height, position);
+    return DoLayout(box, w, height, mover);
   }
 
   if (position && XtIsRealized(reinterpret_cast<Widget>(box))) MapChildren(box, mapped_count);
@@ -223,7 +260,7 @@ Extent DoLayout(BoxWidget box, Wide width, Wide height, bool position) {
 
 // The size the children need at an offer, as a window can have it.
 Size Measure(BoxWidget box, Wide width, Wide height) {
-  return DoLayout(box, width, height, false).Clamped();
+  return DoLayout(box, width, height, nullptr).Clamped();
 }
 
 Size CoreSize(Widget w) { return {w->core.width, w->core.height}; }
@@ -292,7 +329,10 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
   XtCreateWindow(w, InputOutput, static_cast<Visual*>(CopyFromParent), *mask, attributes);
 }
 
-static void Resize(Widget w) { DoLayout(AsBox(w), w->core.width, w->core.height, true); }
+static void Resize(Widget w) {
+  Mover mover(AsBox(w));
+  DoLayout(AsBox(w), w->core.width, w->core.height, &mover);
+}
 
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
   // New spacing and orientation take effect at the next layout.
@@ -321,7 +361,7 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
       width = 0;
       constraint->width = 65535;  // unbounded
     }
-    Extent s = DoLayout(box, width, 0, false);
+    Extent s = DoLayout(box, width, 0, nullptr);
 
     // Asked for a height only: find the narrowest width whose rows fit it,
     // doubling the width first, then stepping down one pixel at a time for
@@ -330,14 +370,14 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
       Wide try_width = s.width;
       do {
         try_width = std::min<Wide>(2 * try_width, constraint->width);
-        s = DoLayout(box, try_width, 0, false);
+        s = DoLayout(box, try_width, 0, nullptr);
       } while (s.height > constraint->height && try_width < constraint->width);
       if (try_width != constraint->width) {
         do {
           try_width = s.width;
-          s = DoLayout(box, s.width - 1, 0, false);
+          s = DoLayout(box, s.width - 1, 0, nullptr);
         } while (s.height < constraint->height && s.width < try_width);
-        s = DoLayout(box, try_width, 0, false);
+        s = DoLayout(box, try_width, 0, nullptr);
       }
     }
     const Size preferred = s.Clamped();
