@@ -463,6 +463,29 @@ TEST_F(BoxTest, ManagingAndUnmanagingResizesTheBox) {
   EXPECT_EQ(attributes.map_state, IsViewable);
 }
 
+// When many children move at once the Box is hidden during the moves (one
+// unmap instead of one per child); afterwards all are where they belong and
+// viewable again.
+TEST_F(BoxTest, ManyMovingChildrenEndViewableInPlace) {
+  std::vector<Child> children(200, Child{20, 10});
+  Widget box = MakeBox(top_, XtorientVertical, 244, children);
+  RealizeAndWait();
+  XtUnmanageChild(ChildAt(box, 0));
+  ProcessPending();
+  XWindowAttributes attributes;
+  XGetWindowAttributes(dpy_, XtWindow(box), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  for (Cardinal i = 1; i < children.size(); ++i) {
+    Widget child = ChildAt(box, i);
+    const int place = static_cast<int>(i) - 1;  // ten to a row of 244
+    ASSERT_EQ(CoreGeometry(child), (Geometry{4 + place % 10 * 24, 4 + place / 10 * 14, 20, 10}))
+        << i;
+    ASSERT_EQ(WindowGeometry(child), CoreGeometry(child)) << i;
+    XGetWindowAttributes(dpy_, XtWindow(child), &attributes);
+    ASSERT_EQ(attributes.map_state, IsViewable) << i;
+  }
+}
+
 TEST_F(BoxTest, NestedBoxesPassAGrowingRequestUpToTheShell) {
   Widget outer = MakeBox(top_, XtorientVertical, 300, {});
   Widget inner[2], grower = nullptr;
