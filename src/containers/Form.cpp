@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "init/Geometry.h"
 #include "init/Resources.h"
@@ -175,6 +176,9 @@ short ToVirtualSize(Wide v) {
   return static_cast<short>(std::clamp<Wide>(v, SHRT_MIN, SHRT_MAX));
 }
 
+// Set when a chain walk meets a constraint loop.
+bool loop_found = false;
+
 // Places one child after the siblings it is chained to (the chain walk).
 void LayoutChild(Widget child) {
   FormConstraintsPart& c = Constraints(child);
@@ -182,6 +186,7 @@ void LayoutChild(Widget child) {
     case KivLayoutDone:
       return;
     case KivLayoutInProgress: {
+      loop_found = true;
       String params[] = {XtName(child), XtName(XtParent(child))};
       Cardinal num_params = XtNumber(params);
       XtAppWarningMsg(XtWidgetToApplicationContext(child), "constraintLoop", "kivFormLayout",
@@ -258,6 +263,47 @@ Wide TransformCoord(Wide c, Dimension old_size, Dimension new_size, KivEdgeType 
   }
 }
 
+// What the last complete layout pass left, when every child was managed and
+// placed: managing children added after it then lays out only those, so
+// that creating a long chain of children one by one stays linear.  Anything
+// that may change the placement of the others (a child's request, a
+// constraint change, a resize, a destroyed child) forgets it.
+struct PlacedChildren {
+  Cardinal count;  // children[0, count) are placed
+  Wide maxx, maxy;
+};
+std::unordered_map<Widget, PlacedChildren> placed_children;
+
+void ForgetPlacedChildren(Widget form) { placed_children.erase(form); }
+
+// Asks the parent for the preferred size and tells whether the children may
+// be placed: the Form got what it asked for, or enough, or force is set.
+bool GetPreferredSize(FormWidget fw, Boolean force) {
+  FormRequest answer =
+      ChangeFormGeometry(fw, false, fw->form.preferred_width, fw->form.preferred_height);
+  fw->form.old_width = fw->core.width;
+  fw->form.old_height = fw->core.height;
+  return force || answer.always_resize ||
+         (fw->core.width >= fw->form.preferred_width &&
+          fw->core.height >= fw->form.preferred_height);
+}
+
+void SetPreferredSize(FormWidget fw, Wide maxx, Wide maxy) {
+  fw->form.preferred_width = kiv::geometry::ToDimension(maxx + fw->form.default_spacing);
+  fw->form.preferred_height = kiv::geometry::ToDimension(maxy + fw->form.default_spacing);
+}
+
+void PlaceChild(FormWidget fw, Widget child) {
+  const FormConstraintsPart& c = Constraints(child);
+  if (fw->form.no_refigure) {
+    // Frozen: only the record moves; KivFormDoLayout moves the window.
+    child->core.x = c.new_x;
+    child->core.y = c.new_y;
+  } else {
+    XtMoveWidget(child, c.new_x, c.new_y);
+  }
+}
+
 }  // namespace
 
 static void ClassInitialize() {
@@ -292,53 +338,89 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 // parent for the size that holds them and, if it got it (or force is set),
 // moves the children there.
 static Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
+  Widget w = reinterpret_cast<Widget>(fw);
+  ForgetPlacedChildren(w);
   for (Cardinal i = 0; i < fw->composite.num_children; ++i)
     Constraints(fw->composite.children[i]).layout_state = KivLayoutPending;
 
   Wide maxx = 1, maxy = 1;
+  Cardinal managed = 0;
+  loop_found = false;
   ForEachManagedChild(fw, [&](Widget child) {
     LayoutChild(child);
     const FormConstraintsPart& c = Constraints(child);
     maxx = std::max(maxx, c.new_x + OuterWidth(child));
     maxy = std::max(maxy, c.new_y + OuterHeight(child));
+    ++managed;
   });
-
-  fw->form.preferred_width = kiv::geometry::ToDimension(maxx + fw->form.default_spacing);
-  fw->form.preferred_height = kiv::geometry::ToDimension(maxy + fw->form.default_spacing);
+  SetPreferredSize(fw, maxx, maxy);
 
   Boolean placed = False;
   if (fw->form.resize_in_layout) {
-    FormRequest answer =
-        ChangeFormGeometry(fw, false, fw->form.preferred_width, fw->form.preferred_height);
-    fw->form.old_width = fw->core.width;
-    fw->form.old_height = fw->core.height;
-    placed = answer.always_resize || (fw->core.width >= fw->form.preferred_width &&
-                                      fw->core.height >= fw->form.preferred_height);
-    if (force) placed = True;
+    placed = GetPreferredSize(fw, force);
     if (placed) {
-      ForEachManagedChild(fw, [&](Widget child) {
-        const FormConstraintsPart& c = Constraints(child);
-        if (fw->form.no_refigure) {
-          // Frozen: only the record moves; KivFormDoLayout moves the window.
-          child->core.x = c.new_x;
-          child->core.y = c.new_y;
-        } else {
-          XtMoveWidget(child, c.new_x, c.new_y);
-        }
-      });
+      ForEachManagedChild(fw, [&](Widget child) { PlaceChild(fw, child); });
+      // (A loop is warned about in every complete pass: none is skipped.)
+      if (managed == fw->composite.num_children && !loop_found)
+        placed_children[w] = {managed, maxx, maxy};
     }
   }
   fw->form.needs_relayout = False;
   return placed;
 }
 
+// The layout of change_managed when the only change since the last complete
+// pass is children added after it and managed: those are laid out and
+// placed, the others stay where they are.  False when that does not apply.
+static bool PlaceAddedChildren(FormWidget fw) {
+  Widget w = reinterpret_cast<Widget>(fw);
+  auto it = placed_children.find(w);
+  const auto wc = reinterpret_cast<FormWidgetClass>(XtClass(w));
+  if (it == placed_children.end() || wc->form_class.layout != Layout ||
+      fw->form.needs_relayout || !fw->form.resize_in_layout)
+    return false;
+  const Cardinal first = it->second.count, count = fw->composite.num_children;
+  if (count <= first) return false;
+  for (Cardinal i = first; i < count; ++i) {
+    Widget child = fw->composite.children[i];
+    if (!XtIsManaged(child)) return false;
+  }
+  for (Cardinal i = first; i < count; ++i) {
+    Widget child = fw->composite.children[i];
+    FormConstraintsPart& c = Constraints(child);
+    c.layout_state = KivLayoutPending;
+    // As for every managed child in the complete pass.
+    if (child->core.width != 1) c.virtual_width = ToVirtualSize(child->core.width);
+    if (child->core.height != 1) c.virtual_height = ToVirtualSize(child->core.height);
+  }
+  Wide maxx = it->second.maxx, maxy = it->second.maxy;
+  loop_found = false;
+  for (Cardinal i = first; i < count; ++i) {
+    Widget child = fw->composite.children[i];
+    LayoutChild(child);
+    const FormConstraintsPart& c = Constraints(child);
+    maxx = std::max(maxx, c.new_x + OuterWidth(child));
+    maxy = std::max(maxy, c.new_y + OuterHeight(child));
+  }
+  placed_children.erase(it);  // the request below may change anything
+  SetPreferredSize(fw, maxx, maxy);
+  GetPreferredSize(fw, True);
+  for (Cardinal i = first; i < count; ++i) PlaceChild(fw, fw->composite.children[i]);
+  if (!loop_found) placed_children[w] = {count, maxx, maxy};
+  return true;
+}
+
 // A pass that calls the children's methods stops when one of them destroys
 // the Form.
-static void Destroy(Widget w) { kiv::geometry::PassGuard::End(w); }
+static void Destroy(Widget w) {
+  kiv::geometry::PassGuard::End(w);
+  ForgetPlacedChildren(w);
+}
 
 static void Resize(Widget w) {
   FormWidget fw = AsForm(w);
   if (!fw->form.resize_is_no_op) {
+    ForgetPlacedChildren(w);
     const Dimension old_w = fw->form.old_width, old_h = fw->form.old_height;
     const Dimension new_w = w->core.width, new_h = w->core.height;
     kiv::geometry::PassGuard pass(w);
@@ -368,8 +450,9 @@ static void Resize(Widget w) {
   fw->form.old_height = w->core.height;
 }
 
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
+static Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
   // "defaultDistance" takes effect at the next layout.
+  ForgetPlacedChildren(new_w);
   return False;
 }
 
@@ -390,6 +473,7 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
                                         XtWidgetGeometry*) {
   FormWidget fw = AsForm(XtParent(child));
   FormConstraintsPart& c = Constraints(child);
+  ForgetPlacedChildren(XtParent(child));
 
   // Refused; a constraint change that waited for this request is applied.
   auto refuse = [&] {
@@ -443,6 +527,7 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
 
 static void ChangeManaged(Widget w) {
   FormWidget fw = AsForm(w);
+  if (PlaceAddedChildren(fw)) return;
   ForEachManagedChild(fw, [](Widget child) {
     // A size of 1 is what a resize clamps to: the virtual size stays true.
     FormConstraintsPart& c = Constraints(child);
@@ -466,6 +551,7 @@ static void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
 // the Form's edge instead of following a pointer to a freed widget.
 static void ConstraintDestroy(Widget w) {
   FormWidget fw = AsForm(XtParent(w));
+  ForgetPlacedChildren(XtParent(w));
   if (fw->core.being_destroyed) return;  // the siblings go with the Form
   for (Cardinal i = 0; i < fw->composite.num_children; ++i) {
     Widget sibling = fw->composite.children[i];
@@ -485,6 +571,7 @@ static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList
     return False;
 
   FormWidget fw = AsForm(XtParent(new_w));
+  ForgetPlacedChildren(XtParent(new_w));
   const bool geometry_unchanged =
       current->core.x == new_w->core.x && current->core.y == new_w->core.y &&
       current->core.width == new_w->core.width && current->core.height == new_w->core.height &&
@@ -503,6 +590,7 @@ static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList
 
 extern "C" void KivFormDoLayout(Widget w, Boolean doit) {
   FormWidget fw = AsForm(w);
+  ForgetPlacedChildren(w);
   fw->form.no_refigure = !doit;
   if (!doit || !XtIsRealized(w)) return;
   kiv::geometry::PassGuard pass(w);

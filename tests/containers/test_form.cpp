@@ -270,6 +270,39 @@ TEST_F(FormTest, ChildResizeMayDestroyTheForm) {
   }
 }
 
+// Children added to a realized Form are laid out alone, one by one or
+// managed together; they land where a complete layout pass puts them.
+TEST_F(FormTest, AddedChildrenArePlacedAsACompletePassPlacesThem) {
+  Widget form = MakeForm(top_);
+  auto add = [&](const char* name, Dimension width, const char* base_resource, Widget base,
+                 bool managed = true) {
+    Widget w = XtVaCreateWidget(name, simpleWidgetClass, form, XtNwidth, width, XtNheight, 10,
+                                XtNborderWidth, 1, base_resource, base, nullptr);
+    if (managed) XtManageChild(w);
+    return w;
+  };
+  Widget a = add("a", 30, XtNfromHoriz, nullptr);
+  RealizeAndWait();
+  Widget b = add("b", 20, XtNfromHoriz, a);
+  Widget c = add("c", 10, XtNfromVert, b);
+  Widget e = add("e", 10, XtNfromHoriz, c, false);
+  Widget f = add("f", 10, XtNfromVert, e, false);
+  Widget both[] = {f, e};
+  XtManageChildren(both, XtNumber(both));
+  ProcessPending();
+  EXPECT_EQ(CoreGeometry(b), (Geometry{40, 4, 20, 10}));
+  EXPECT_EQ(CoreGeometry(f), (Geometry{4, 20, 10, 10}));
+
+  std::vector<Geometry> added;
+  for (Widget w : {a, b, c, e, f, form}) added.push_back(CoreGeometry(w));
+  XtVaSetValues(a, XtNhorizDistance, 5, nullptr);  // complete passes
+  XtVaSetValues(a, XtNhorizDistance, 4, nullptr);
+  std::vector<Geometry> complete;
+  for (Widget w : {a, b, c, e, f, form}) complete.push_back(CoreGeometry(w));
+  EXPECT_EQ(added, complete);
+  for (Widget w : {a, b, c, e, f}) EXPECT_EQ(WindowGeometry(w), CoreGeometry(w));
+}
+
 TEST_F(FormTest, ChainsAreResolvedInAnyChildOrder) {
   Widget form = MakeForm(top_);
   // Created last-first, so every child comes before its bases in the list.
