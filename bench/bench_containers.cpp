@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Box and Form with many children: unmanaging one child of a realized Box,
 // a resize of the shell that holds the Box, and creating a chain of Form
-// children, each below the one before, in a realized Form.  The children
+// children, each below the one before, in a realized Form and in one that
+// is realized afterwards.  The children
 // are plain Core widgets, so that only the containers' own work (and the
 // server's) is measured.  Needs an X display: $DISPLAY, or the one CTest
 // allots.
@@ -135,6 +136,28 @@ void BM_FormChain(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FormChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same chain created before the shell is realized, then realized.
+void BM_FormChainThenRealize(benchmark::State& state) {
+  for (auto _ : state) {
+    Widget shell = NewShell();
+    Widget form = XtCreateManagedWidget("form", formWidgetClass, shell, nullptr, 0);
+    Widget above = nullptr;
+    for (int i = 0; i < state.range(0); ++i) above = AddBelow(form, above);
+    XtRealizeWidget(shell);
+    XSync(TheDisplay(), False);
+    state.PauseTiming();
+    XtDestroyWidget(shell);
+    XSync(TheDisplay(), False);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FormChainThenRealize)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 
