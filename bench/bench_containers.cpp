@@ -115,18 +115,22 @@ void BM_BoxShellResize(benchmark::State& state) {
 BENCHMARK(BM_BoxShellResize)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Creates a chain of `count` children, each "fromVert" the one before, in a
-// realized Form; destroying the Form is not timed.
-void BM_FormChain(benchmark::State& state) {
+// realized Form, or in one realized afterwards (the realize is timed, the
+// destruction is not).
+void BM_FormChain(benchmark::State& state, bool realized_first) {
   for (auto _ : state) {
     state.PauseTiming();
     Widget shell = NewShell();
     Widget form = XtCreateManagedWidget("form", formWidgetClass, shell, nullptr, 0);
-    AddCore(form);
-    XtRealizeWidget(shell);
-    XSync(TheDisplay(), False);
+    if (realized_first) {
+      AddCore(form);
+      XtRealizeWidget(shell);
+      XSync(TheDisplay(), False);
+    }
     state.ResumeTiming();
     Widget above = nullptr;
     for (int i = 0; i < state.range(0); ++i) above = AddBelow(form, above);
+    if (!realized_first) XtRealizeWidget(shell);
     XSync(TheDisplay(), False);
     state.PauseTiming();
     XtDestroyWidget(shell);
@@ -135,25 +139,12 @@ void BM_FormChain(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FormChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
-
-// The same chain created before the shell is realized, then realized.
-void BM_FormChainThenRealize(benchmark::State& state) {
-  for (auto _ : state) {
-    Widget shell = NewShell();
-    Widget form = XtCreateManagedWidget("form", formWidgetClass, shell, nullptr, 0);
-    Widget above = nullptr;
-    for (int i = 0; i < state.range(0); ++i) above = AddBelow(form, above);
-    XtRealizeWidget(shell);
-    XSync(TheDisplay(), False);
-    state.PauseTiming();
-    XtDestroyWidget(shell);
-    XSync(TheDisplay(), False);
-    state.ResumeTiming();
-  }
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_FormChainThenRealize)
+BENCHMARK_CAPTURE(BM_FormChain, Realized, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(BM_FormChain, ThenRealize, false)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
