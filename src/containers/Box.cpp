@@ -144,7 +144,9 @@ class Mover {
 
   void Move(Widget child, Position x, Position y) {
     if (HasOwnWindow(child) && child->core.mapped_when_managed && !box_hidden_) {
-      if (++unmapped_ > kMovesBeforeHidingTheBox && BoxIsViewable()) {
+      // (A Box that is not viewable is asked once; its children then move
+      // one by one, which costs the server little.)
+      if (++unmapped_ == kMovesBeforeHidingTheBox + 1 && BoxIsViewable()) {
         XUnmapWindow(XtDisplay(box_), XtWindow(box_));
         box_hidden_ = true;
       } else {
