@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "init/Geometry.h"
 #include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
@@ -93,19 +94,22 @@ WidgetClass boxWidgetClass = reinterpret_cast<WidgetClass>(&boxClassRec);
 
 namespace {
 
+using kiv::geometry::Wide;
+
 struct Size {
   Dimension width, height;
   bool operator==(const Size&) const = default;
 };
 
-BoxWidget AsBox(Widget w) { return reinterpret_cast<BoxWidget>(w); }
+// What a layout needs, before it is clamped to what a window can be.
+struct Extent {
+  Wide width, height;
+  Size Clamped() const {
+    return {kiv::geometry::ToDimension(width), kiv::geometry::ToDimension(height)};
+  }
+};
 
-Dimension OuterWidth(Widget child) {
-  return static_cast<Dimension>(child->core.width + 2 * child->core.border_width);
-}
-Dimension OuterHeight(Widget child) {
-  return static_cast<Dimension>(child->core.height + 2 * child->core.border_width);
-}
+BoxWidget AsBox(Widget w) { return reinterpret_cast<BoxWidget>(w); }
 
 bool HasOwnWindow(Widget child) { return XtIsWidget(child) && XtIsRealized(child); }
 
@@ -123,53 +127,98 @@ void MapChildren(BoxWidget box, Cardinal mapped_count) {
   }
 }
 
+// Moves the children in a positioning pass.  A moving child is unmapped
+// while it moves, so that it does not show at both places.  When many move,
+// the Box's own window is unmapped instead, once, and mapped again when the
+// pass is over: the server's work for unmapping, moving or mapping one of
+// many siblings grows with their number, while children of a window that is
+// not viewable move at no such cost.
+class Mover {
+ public:
+  explicit Mover(BoxWidget box) : box_(box) {}
+  ~Mover() {
+    if (box_hidden_) XMapWindow(XtDisplay(box_), XtWindow(box_));
+  }
+  Mover(const Mover&) = delete;
+  Mover& operator=(const Mover&) = delete;
+
+  void Move(Widget child, Position x, Position y) {
+    if (HasOwnWindow(child) && child->core.mapped_when_managed && !box_hidden_) {
+      // (A Box that is not viewable is asked once; its children then move
+      // one by one, which costs the server little.)
+      if (++unmapped_ == kMovesBeforeHidingTheBox + 1 && BoxIsViewable()) {
+        XUnmapWindow(XtDisplay(box_), XtWindow(box_));
+        box_hidden_ = true;
+      } else {
+        XUnmapWindow(XtDisplay(child), XtWindow(child));
+      }
+    }
+    XtMoveWidget(child, x, y);
+  }
+
+ private:
+  static constexpr int kMovesBeforeHidingTheBox = 64;
+
+  bool BoxIsViewable() const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(XtDisplay(box_), XtWindow(box_), &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+
+  BoxWidget box_;
+  int unmapped_ = 0;
+  bool box_hidden_ = false;
+};
+
 // The layout computation.  Measures the size the children need when the Box
-// is offered (width, height); with position set it also moves the children.
-Size DoLayout(BoxWidget box, Dimension width, Dimension height, bool position) {
+// is offered (width, height); given a mover it also moves the children.
+// The sums are wide, so that no spacing or child size can wrap them around
+// (which would make the width never fit); positions are clamped to 16 bits.
+Extent DoLayout(BoxWidget box, Wide width, Wide height, Mover* mover) {
+  const bool position = mover != nullptr;
+  using kiv::geometry::OuterHeight;
+  using kiv::geometry::OuterWidth;
+  using kiv::geometry::ToPosition;
   const bool vertical = box->box.orientation == XtorientVertical;
-  const Dimension hspace = box->box.h_space;
-  const Dimension vspace = box->box.v_space;
+  const Wide hspace = box->box.h_space;
+  const Wide vspace = box->box.v_space;
   const Cardinal num_children = box->composite.num_children;
   WidgetList children = box->composite.children;
 
   // The Box is never narrower than its widest child, managed or not.
-  Dimension w = 0;
-  for (Cardinal i = 0; i < num_children; ++i) w = std::max(w, children[i]->core.width);
-  w = static_cast<Dimension>(w + hspace);
+  Wide w = 0;
+  for (Cardinal i = 0; i < num_children; ++i) w = std::max<Wide>(w, children[i]->core.width);
+  w += hspace;
   if (width < w) width = w;
 
-  Dimension h = vspace;
-  Dimension line_height = 0;
-  Dimension line_width = hspace;
+  Wide h = vspace;
+  Wide line_height = 0;
+  Wide line_width = hspace;
   Cardinal mapped_count = 0;
 
   for (Cardinal i = 0; i < num_children; ++i) {
     Widget child = children[i];
     if (!XtIsManaged(child)) continue;
     if (child->core.mapped_when_managed) ++mapped_count;
-    const Dimension bw = static_cast<Dimension>(OuterWidth(child) + hspace);
+    const Wide bw = OuterWidth(child) + hspace;
 
-    if (int{line_width} + bw > width) {
+    if (line_width + bw > width) {
       if (line_width > hspace) {
         w = std::max(w, line_width);
         if (vertical) {  // a horizontal Box keeps going on the same row
-          h = static_cast<Dimension>(h + line_height + vspace);
+          h += line_height + vspace;
           line_height = 0;
           line_width = hspace;
         }
       } else if (!position) {
         // The child alone is wider than the offer: measure again around it.
-        return DoLayout(box, static_cast<Dimension>(line_width + bw), height, false);
+        return DoLayout(box, line_width + bw, height, nullptr);
       }
     }
 
-    if (position && (child->core.x != int{line_width} || child->core.y != int{h})) {
-      // Unmapped while it moves, so that it does not show at both places.
-      if (HasOwnWindow(child) && child->core.mapped_when_managed)
-        XUnmapWindow(XtDisplay(child), XtWindow(child));
-      XtMoveWidget(child, static_cast<Position>(line_width), static_cast<Position>(h));
-    }
-    line_width = static_cast<Dimension>(line_width + bw);
+    const Position x = ToPosition(line_width), y = ToPosition(h);
+    if (position && (child->core.x != x || child->core.y != y)) mover->Move(child, x, y);
+    line_width += bw;
     line_height = std::max(line_height, OuterHeight(child));
   }
 
@@ -178,17 +227,17 @@ Size DoLayout(BoxWidget box, Dimension width, Dimension height, bool position) {
   if (!vertical && width != 0 && line_width > width && line_height < height) {
     const XtOrientation saved = box->box.orientation;
     box->box.orientation = XtorientVertical;
-    Size s{line_width, line_height};
-    Dimension needed = width;
+    Extent s{line_width, line_height};
+    Wide needed = width;
     while (s.height < height && s.width > width) {
       needed = s.width;
-      s = DoLayout(box, static_cast<Dimension>(s.width - 1), height, false);
+      s = DoLayout(box, s.width - 1, height, nullptr);
       // Below the widest child the measure cannot get narrower: stop there.
       if (s.width >= needed) break;
     }
     if (s.height < height) needed = s.width;
     if (needed != line_width) {
-      Size result = DoLayout(box, needed, height, position);
+      Extent result = DoLayout(box, needed, height, mover);
       box->box.orientation = saved;
       return result;
     }
@@ -199,16 +248,21 @@ Size DoLayout(BoxWidget box, Dimension width, Dimension height, bool position) {
   // lays out again at the width that holds it.
   if (vertical && (width < w || width < line_width)) {
     w = std::max(w, line_width);
-    return DoLayout(box, w, height, position);
+    return DoLayout(box, w, height, mover);
   }
 
   if (position && XtIsRealized(reinterpret_cast<Widget>(box))) MapChildren(box, mapped_count);
 
   if (line_width > hspace) {
     w = std::max(w, line_width);
-    h = static_cast<Dimension>(h + line_height + vspace);
+    h += line_height + vspace;
   }
-  return {std::max<Dimension>(w, 1), std::max<Dimension>(h, 1)};
+  return {std::max<Wide>(w, 1), std::max<Wide>(h, 1)};
+}
+
+// The size the children need at an offer, as a window can have it.
+Size Measure(BoxWidget box, Wide width, Wide height) {
+  return DoLayout(box, width, height, nullptr).Clamped();
 }
 
 Size CoreSize(Widget w) { return {w->core.width, w->core.height}; }
@@ -217,7 +271,7 @@ Size CoreSize(Widget w) { return {w->core.width, w->core.height}; }
 // Accepts a compromise when it holds the children; gives up after ten rounds.
 bool TryNewLayout(BoxWidget box) {
   Widget self = reinterpret_cast<Widget>(box);
-  Size needed = DoLayout(box, box->core.width, box->core.height, false);
+  Size needed = Measure(box, box->core.width, box->core.height);
   if (needed == CoreSize(self)) return true;
 
   Size proposed = needed;
@@ -227,7 +281,7 @@ bool TryNewLayout(BoxWidget box) {
       case XtGeometryYes:
         return true;
       case XtGeometryNo:
-        if (attempt > 0) needed = DoLayout(box, box->core.width, box->core.height, false);
+        if (attempt > 0) needed = Measure(box, box->core.width, box->core.height);
         return needed.width <= box->core.width && needed.height <= box->core.height;
       case XtGeometryAlmost:
         if (proposed.height >= needed.height && proposed.width >= needed.width) {
@@ -235,7 +289,7 @@ bool TryNewLayout(BoxWidget box) {
           return true;
         }
         if (proposed.width != needed.width) {
-          needed = DoLayout(box, proposed.width, 0, false);
+          needed = Measure(box, proposed.width, 0);
           proposed.height = needed.height;
         } else {
           // Only the height is short: refresh the preferred size for it.
@@ -277,7 +331,10 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
   XtCreateWindow(w, InputOutput, static_cast<Visual*>(CopyFromParent), *mask, attributes);
 }
 
-static void Resize(Widget w) { DoLayout(AsBox(w), w->core.width, w->core.height, true); }
+static void Resize(Widget w) {
+  Mover mover(AsBox(w));
+  DoLayout(AsBox(w), w->core.width, w->core.height, &mover);
+}
 
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
   // New spacing and orientation take effect at the next layout.
@@ -301,31 +358,33 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
     box->box.last_query_width = constraint->width;
     box->box.last_query_height = constraint->height;
 
-    Dimension width = constraint->width;
+    Wide width = constraint->width;
     if (!(mode & CWWidth)) {
       width = 0;
       constraint->width = 65535;  // unbounded
     }
-    Size s = DoLayout(box, width, 0, false);
+    Extent s = DoLayout(box, width, 0, nullptr);
 
     // Asked for a height only: find the narrowest width whose rows fit it,
-    // doubling the width first, then stepping down one pixel at a time.
+    // doubling the width first, then stepping down one pixel at a time for
+    // as long as the rows still get narrower.
     if ((mode & CWHeight) && s.height > constraint->height && constraint->width >= s.width) {
-      int try_width = s.width;
+      Wide try_width = s.width;
       do {
-        try_width = std::min(2 * try_width, int{constraint->width});
-        s = DoLayout(box, static_cast<Dimension>(try_width), 0, false);
+        try_width = std::min<Wide>(2 * try_width, constraint->width);
+        s = DoLayout(box, try_width, 0, nullptr);
       } while (s.height > constraint->height && try_width < constraint->width);
       if (try_width != constraint->width) {
         do {
           try_width = s.width;
-          s = DoLayout(box, static_cast<Dimension>(s.width - 1), 0, false);
-        } while (s.height < constraint->height);
-        s = DoLayout(box, static_cast<Dimension>(try_width), 0, false);
+          s = DoLayout(box, s.width - 1, 0, nullptr);
+        } while (s.height < constraint->height && s.width < try_width);
+        s = DoLayout(box, try_width, 0, nullptr);
       }
     }
-    box->box.preferred_width = s.width;
-    box->box.preferred_height = s.height;
+    const Size preferred = s.Clamped();
+    box->box.preferred_width = preferred.width;
+    box->box.preferred_height = preferred.height;
   }
 
   preferred->request_mode = CWWidth | CWHeight;
@@ -347,7 +406,7 @@ static XtGeometryResult QueryChildRequest(BoxWidget box, Widget child,
   child->core.width = request.width;
   child->core.height = request.height;
   child->core.border_width = request.border_width;
-  Size needed = DoLayout(box, box->core.width, box->core.height, false);
+  Size needed = Measure(box, box->core.width, box->core.height);
   child->core.width = saved_width;
   child->core.height = saved_height;
   child->core.border_width = saved_border;

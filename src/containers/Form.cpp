@@ -6,9 +6,12 @@
 #include <X11/Xmu/Converters.h>
 
 #include <algorithm>
+#include <climits>
+#include <unordered_map>
 
-#include "init/WordConverter.h"
+#include "init/Geometry.h"
 #include "init/Resources.h"
+#include "init/WordConverter.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -59,6 +62,7 @@ static kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::Wa
 static void ClassInitialize();
 static void ClassPartInitialize(WidgetClass);
 static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Destroy(Widget);
 static void Resize(Widget);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
@@ -92,7 +96,7 @@ FormClassRec formClassRec = {
             .compress_exposure = True,
             .compress_enterleave = True,
             .visible_interest = False,
-            .destroy = nullptr,
+            .destroy = Destroy,
             .resize = Resize,
             .expose = XtInheritExpose,
             .set_values = SetValues,
@@ -161,7 +165,19 @@ Widget SiblingBase(Widget child, Widget base) {
   return base && XtParent(base) == XtParent(child) ? base : nullptr;
 }
 
-int OuterSize(Dimension size, Dimension border) { return size + 2 * border; }
+using kiv::geometry::OuterHeight;
+using kiv::geometry::OuterWidth;
+using kiv::geometry::ToPosition;
+using kiv::geometry::Wide;
+
+// The virtual sizes are shorts in the constraint record: a larger size
+// saturates there rather than turning negative.
+short ToVirtualSize(Wide v) {
+  return static_cast<short>(std::clamp<Wide>(v, SHRT_MIN, SHRT_MAX));
+}
+
+// Set when a chain walk meets a constraint loop.
+bool loop_found = false;
 
 // Places one child after the siblings it is chained to (the chain walk).
 void LayoutChild(Widget child) {
@@ -170,6 +186,7 @@ void LayoutChild(Widget child) {
     case KivLayoutDone:
       return;
     case KivLayoutInProgress: {
+      loop_found = true;
       String params[] = {XtName(child), XtName(XtParent(child))};
       Cardinal num_params = XtNumber(params);
       XtAppWarningMsg(XtWidgetToApplicationContext(child), "constraintLoop", "kivFormLayout",
@@ -183,18 +200,18 @@ void LayoutChild(Widget child) {
       break;
   }
 
-  c.new_x = static_cast<Position>(c.dx);
-  c.new_y = static_cast<Position>(c.dy);
+  // Distances and chains add up in wide arithmetic; the position clamps.
+  Wide x = c.dx, y = c.dy;
   if (Widget base = SiblingBase(child, c.horiz_base)) {
     LayoutChild(base);
-    c.new_x = static_cast<Position>(
-        c.new_x + Constraints(base).new_x + OuterSize(base->core.width, base->core.border_width));
+    x += Constraints(base).new_x + OuterWidth(base);
   }
   if (Widget base = SiblingBase(child, c.vert_base)) {
     LayoutChild(base);
-    c.new_y = static_cast<Position>(c.new_y + Constraints(base).new_y +
-                                    OuterSize(base->core.height, base->core.border_width));
+    y += Constraints(base).new_y + OuterHeight(base);
   }
+  c.new_x = ToPosition(x);
+  c.new_y = ToPosition(y);
   c.layout_state = KivLayoutDone;
 }
 
@@ -232,16 +249,58 @@ FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width,
 }
 
 // A coordinate moved from the old Form size to the new one by an edge type.
-Position TransformCoord(Position c, Dimension old_size, Dimension new_size, KivEdgeType edge) {
+// Wide, so that the callers clamp what no longer fits in 16 bits.
+Wide TransformCoord(Wide c, Dimension old_size, Dimension new_size, KivEdgeType edge) {
   switch (edge) {
     case KivRubber:
-      if (old_size != 0) return static_cast<Position>(int{c} * int{new_size} / int{old_size});
+      if (old_size != 0) return c * new_size / old_size;
       return c;
     case KivChainBottom:
     case KivChainRight:
-      return static_cast<Position>(c + new_size - old_size);
+      return c + new_size - old_size;
     default:
       return c;
+  }
+}
+
+// What the last complete layout pass left, when every child was managed and
+// placed: managing children added after it then lays out only those, so
+// that creating a long chain of children one by one stays linear.  Anything
+// that may change the placement of the others (a child's request, a
+// constraint change, a resize, a destroyed child) forgets it.
+struct PlacedChildren {
+  Cardinal count;  // children[0, count) are placed
+  Wide maxx, maxy;
+};
+std::unordered_map<Widget, PlacedChildren> placed_children;
+
+void ForgetPlacedChildren(Widget form) { placed_children.erase(form); }
+
+// Asks the parent for the preferred size and tells whether the children may
+// be placed: the Form got what it asked for, or enough, or force is set.
+bool GetPreferredSize(FormWidget fw, Boolean force) {
+  FormRequest answer =
+      ChangeFormGeometry(fw, false, fw->form.preferred_width, fw->form.preferred_height);
+  fw->form.old_width = fw->core.width;
+  fw->form.old_height = fw->core.height;
+  return force || answer.always_resize ||
+         (fw->core.width >= fw->form.preferred_width &&
+          fw->core.height >= fw->form.preferred_height);
+}
+
+void SetPreferredSize(FormWidget fw, Wide maxx, Wide maxy) {
+  fw->form.preferred_width = kiv::geometry::ToDimension(maxx + fw->form.default_spacing);
+  fw->form.preferred_height = kiv::geometry::ToDimension(maxy + fw->form.default_spacing);
+}
+
+void PlaceChild(FormWidget fw, Widget child) {
+  const FormConstraintsPart& c = Constraints(child);
+  if (fw->form.no_refigure) {
+    // Frozen: only the record moves; KivFormDoLayout moves the window.
+    child->core.x = c.new_x;
+    child->core.y = c.new_y;
+  } else {
+    XtMoveWidget(child, c.new_x, c.new_y);
   }
 }
 
@@ -279,80 +338,121 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 // parent for the size that holds them and, if it got it (or force is set),
 // moves the children there.
 static Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
+  Widget w = reinterpret_cast<Widget>(fw);
+  ForgetPlacedChildren(w);
   for (Cardinal i = 0; i < fw->composite.num_children; ++i)
     Constraints(fw->composite.children[i]).layout_state = KivLayoutPending;
 
-  Dimension maxx = 1, maxy = 1;
+  Wide maxx = 1, maxy = 1;
+  Cardinal managed = 0;
+  loop_found = false;
   ForEachManagedChild(fw, [&](Widget child) {
     LayoutChild(child);
     const FormConstraintsPart& c = Constraints(child);
-    auto right = static_cast<Position>(
-        c.new_x + OuterSize(child->core.width, child->core.border_width));
-    auto bottom = static_cast<Position>(
-        c.new_y + OuterSize(child->core.height, child->core.border_width));
-    if (right > int{maxx}) maxx = static_cast<Dimension>(right);
-    if (bottom > int{maxy}) maxy = static_cast<Dimension>(bottom);
+    maxx = std::max(maxx, c.new_x + OuterWidth(child));
+    maxy = std::max(maxy, c.new_y + OuterHeight(child));
+    ++managed;
   });
-
-  fw->form.preferred_width = static_cast<Dimension>(maxx + fw->form.default_spacing);
-  fw->form.preferred_height = static_cast<Dimension>(maxy + fw->form.default_spacing);
+  SetPreferredSize(fw, maxx, maxy);
 
   Boolean placed = False;
   if (fw->form.resize_in_layout) {
-    FormRequest answer =
-        ChangeFormGeometry(fw, false, fw->form.preferred_width, fw->form.preferred_height);
-    fw->form.old_width = fw->core.width;
-    fw->form.old_height = fw->core.height;
-    placed = answer.always_resize || (fw->core.width >= fw->form.preferred_width &&
-                                      fw->core.height >= fw->form.preferred_height);
-    if (force) placed = True;
+    placed = GetPreferredSize(fw, force);
     if (placed) {
-      ForEachManagedChild(fw, [&](Widget child) {
-        const FormConstraintsPart& c = Constraints(child);
-        if (fw->form.no_refigure) {
-          // Frozen: only the record moves; KivFormDoLayout moves the window.
-          child->core.x = c.new_x;
-          child->core.y = c.new_y;
-        } else {
-          XtMoveWidget(child, c.new_x, c.new_y);
-        }
-      });
+      ForEachManagedChild(fw, [&](Widget child) { PlaceChild(fw, child); });
+      // (A loop is warned about in every complete pass: none is skipped.)
+      if (managed == fw->composite.num_children && !loop_found)
+        placed_children[w] = {managed, maxx, maxy};
     }
   }
   fw->form.needs_relayout = False;
   return placed;
 }
 
+// The layout of change_managed when the only change since the last complete
+// pass is children added after it and managed: those are laid out and
+// placed, the others stay where they are.  False when that does not apply.
+static bool PlaceAddedChildren(FormWidget fw) {
+  Widget w = reinterpret_cast<Widget>(fw);
+  auto it = placed_children.find(w);
+  const auto wc = reinterpret_cast<FormWidgetClass>(XtClass(w));
+  if (it == placed_children.end() || wc->form_class.layout != Layout ||
+      fw->form.needs_relayout || !fw->form.resize_in_layout)
+    return false;
+  const Cardinal first = it->second.count, count = fw->composite.num_children;
+  if (count <= first) return false;
+  for (Cardinal i = first; i < count; ++i) {
+    Widget child = fw->composite.children[i];
+    if (!XtIsManaged(child)) return false;
+  }
+  for (Cardinal i = first; i < count; ++i) {
+    Widget child = fw->composite.children[i];
+    FormConstraintsPart& c = Constraints(child);
+    c.layout_state = KivLayoutPending;
+    // As for every managed child in the complete pass.
+    if (child->core.width != 1) c.virtual_width = ToVirtualSize(child->core.width);
+    if (child->core.height != 1) c.virtual_height = ToVirtualSize(child->core.height);
+  }
+  Wide maxx = it->second.maxx, maxy = it->second.maxy;
+  loop_found = false;
+  for (Cardinal i = first; i < count; ++i) {
+    Widget child = fw->composite.children[i];
+    LayoutChild(child);
+    const FormConstraintsPart& c = Constraints(child);
+    maxx = std::max(maxx, c.new_x + OuterWidth(child));
+    maxy = std::max(maxy, c.new_y + OuterHeight(child));
+  }
+  placed_children.erase(it);  // the request below may change anything
+  SetPreferredSize(fw, maxx, maxy);
+  GetPreferredSize(fw, True);
+  for (Cardinal i = first; i < count; ++i) PlaceChild(fw, fw->composite.children[i]);
+  if (!loop_found) placed_children[w] = {count, maxx, maxy};
+  return true;
+}
+
+// A pass that calls the children's methods stops when one of them destroys
+// the Form.
+static void Destroy(Widget w) {
+  kiv::geometry::PassGuard::End(w);
+  ForgetPlacedChildren(w);
+}
+
 static void Resize(Widget w) {
   FormWidget fw = AsForm(w);
   if (!fw->form.resize_is_no_op) {
+    ForgetPlacedChildren(w);
     const Dimension old_w = fw->form.old_width, old_h = fw->form.old_height;
     const Dimension new_w = w->core.width, new_h = w->core.height;
-    ForEachManagedChild(fw, [&](Widget child) {
+    kiv::geometry::PassGuard pass(w);
+    for (Cardinal i = 0; !pass.Ended() && i < fw->composite.num_children; ++i) {
+      Widget child = fw->composite.children[i];
+      if (!XtIsManaged(child)) continue;
       FormConstraintsPart& c = Constraints(child);
-      const int border2 = 2 * child->core.border_width;
-      const Position x = TransformCoord(child->core.x, old_w, new_w, c.left);
-      const Position y = TransformCoord(child->core.y, old_h, new_h, c.top);
-      c.virtual_width = static_cast<short>(
-          TransformCoord(static_cast<Position>(child->core.x + c.virtual_width + border2), old_w,
-                         new_w, c.right) -
+      const Wide border2 = 2 * Wide{child->core.border_width};
+      const Wide x = TransformCoord(child->core.x, old_w, new_w, c.left);
+      const Wide y = TransformCoord(child->core.y, old_h, new_h, c.top);
+      c.virtual_width = ToVirtualSize(
+          TransformCoord(child->core.x + c.virtual_width + border2, old_w, new_w, c.right) -
           (x + border2));
-      c.virtual_height = static_cast<short>(
-          TransformCoord(static_cast<Position>(child->core.y + c.virtual_height + border2), old_h,
-                         new_h, c.bottom) -
+      c.virtual_height = ToVirtualSize(
+          TransformCoord(child->core.y + c.virtual_height + border2, old_h, new_h, c.bottom) -
           (y + border2));
       // Shown at least one pixel wide; the virtual size keeps the true one.
-      XtConfigureWidget(child, x, y, static_cast<Dimension>(std::max<short>(c.virtual_width, 1)),
+      // (This runs the child's resize method.)
+      XtConfigureWidget(child, ToPosition(x), ToPosition(y),
+                        static_cast<Dimension>(std::max<short>(c.virtual_width, 1)),
                         static_cast<Dimension>(std::max<short>(c.virtual_height, 1)),
                         child->core.border_width);
-    });
+    }
+    if (pass.Ended()) return;
   }
   fw->form.old_width = w->core.width;
   fw->form.old_height = w->core.height;
 }
 
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
+static Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
   // "defaultDistance" takes effect at the next layout.
+  ForgetPlacedChildren(new_w);
   return False;
 }
 
@@ -373,6 +473,7 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
                                         XtWidgetGeometry*) {
   FormWidget fw = AsForm(XtParent(child));
   FormConstraintsPart& c = Constraints(child);
+  ForgetPlacedChildren(XtParent(child));
 
   // Refused; a constraint change that waited for this request is applied.
   auto refuse = [&] {
@@ -414,8 +515,8 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
     restore();
     return XtGeometryNo;
   }
-  c.virtual_width = static_cast<short>(child->core.width);
-  c.virtual_height = static_cast<short>(child->core.height);
+  c.virtual_width = ToVirtualSize(child->core.width);
+  c.virtual_height = ToVirtualSize(child->core.height);
   if (fw->form.no_refigure) {
     // Frozen: the window follows at KivFormDoLayout(w, True).
     c.deferred_resize = True;
@@ -426,11 +527,12 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
 
 static void ChangeManaged(Widget w) {
   FormWidget fw = AsForm(w);
+  if (PlaceAddedChildren(fw)) return;
   ForEachManagedChild(fw, [](Widget child) {
     // A size of 1 is what a resize clamps to: the virtual size stays true.
     FormConstraintsPart& c = Constraints(child);
-    if (child->core.width != 1) c.virtual_width = static_cast<short>(child->core.width);
-    if (child->core.height != 1) c.virtual_height = static_cast<short>(child->core.height);
+    if (child->core.width != 1) c.virtual_width = ToVirtualSize(child->core.width);
+    if (child->core.height != 1) c.virtual_height = ToVirtualSize(child->core.height);
   });
   ClassLayout(fw, w->core.width, w->core.height, True);
 }
@@ -438,8 +540,8 @@ static void ChangeManaged(Widget w) {
 static void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
   FormConstraintsPart& c = Constraints(new_w);
   FormWidget fw = AsForm(XtParent(new_w));
-  c.virtual_width = static_cast<short>(new_w->core.width);
-  c.virtual_height = static_cast<short>(new_w->core.height);
+  c.virtual_width = ToVirtualSize(new_w->core.width);
+  c.virtual_height = ToVirtualSize(new_w->core.height);
   if (c.dx == kUseDefaultDistance) c.dx = fw->form.default_spacing;
   if (c.dy == kUseDefaultDistance) c.dy = fw->form.default_spacing;
   c.deferred_resize = False;
@@ -449,6 +551,7 @@ static void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
 // the Form's edge instead of following a pointer to a freed widget.
 static void ConstraintDestroy(Widget w) {
   FormWidget fw = AsForm(XtParent(w));
+  ForgetPlacedChildren(XtParent(w));
   if (fw->core.being_destroyed) return;  // the siblings go with the Form
   for (Cardinal i = 0; i < fw->composite.num_children; ++i) {
     Widget sibling = fw->composite.children[i];
@@ -468,6 +571,7 @@ static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList
     return False;
 
   FormWidget fw = AsForm(XtParent(new_w));
+  ForgetPlacedChildren(XtParent(new_w));
   const bool geometry_unchanged =
       current->core.x == new_w->core.x && current->core.y == new_w->core.y &&
       current->core.width == new_w->core.width && current->core.height == new_w->core.height &&
@@ -486,16 +590,20 @@ static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList
 
 extern "C" void KivFormDoLayout(Widget w, Boolean doit) {
   FormWidget fw = AsForm(w);
+  ForgetPlacedChildren(w);
   fw->form.no_refigure = !doit;
   if (!doit || !XtIsRealized(w)) return;
-  ForEachManagedChild(fw, [](Widget child) {
+  kiv::geometry::PassGuard pass(w);
+  for (Cardinal i = 0; !pass.Ended() && i < fw->composite.num_children; ++i) {
+    Widget child = fw->composite.children[i];
+    if (!XtIsManaged(child)) continue;
     if (XtIsWidget(child) && XtIsRealized(child))
       XMoveResizeWindow(XtDisplay(child), XtWindow(child), child->core.x, child->core.y,
                         child->core.width, child->core.height);
     FormConstraintsPart& c = Constraints(child);
     if (c.deferred_resize && XtClass(child)->core_class.resize) {
+      c.deferred_resize = False;  // before the call, which may destroy the child
       XtClass(child)->core_class.resize(child);
-      c.deferred_resize = False;
     }
-  });
+  }
 }

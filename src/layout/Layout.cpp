@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "init/Geometry.h"
 #include "init/Messages.h"
-#include "layout/Solver.h"
 #include "init/Resources.h"
+#include "layout/Solver.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -40,6 +41,7 @@ static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometr
 static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
 static void ChangeManaged(Widget);
 static void InsertChild(Widget);
+static void ConstraintDestroy(Widget);
 
 extern "C" {
 
@@ -93,7 +95,7 @@ LayoutClassRec layoutClassRec = {
             .num_resources = 0,
             .constraint_size = sizeof(LayoutConstraintsRec),
             .initialize = nullptr,
-            .destroy = nullptr,
+            .destroy = ConstraintDestroy,
             .set_values = nullptr,
             .extension = nullptr,
         },
@@ -167,6 +169,13 @@ void ReleaseConvertedLayout(LayoutBox* tree) {
   KivLayoutFreeTree(tree);
 }
 
+// The same once no layout pass of the widget walks the tree any more: a
+// child's resize method may replace the tree or destroy the widget.
+void ReleaseConvertedLayoutAfterPasses(Widget w, LayoutBox* tree) {
+  kiv::geometry::PassGuard::AfterPasses(
+      w, [](void* data) { ReleaseConvertedLayout(static_cast<LayoutBox*>(data)); }, tree);
+}
+
 // ---------------------------------------------------------------------------
 // The solver's view of the widget
 
@@ -174,16 +183,18 @@ LayoutConstraintsPart& Natural(Widget child) {
   return reinterpret_cast<LayoutConstraints>(child->core.constraints)->layout;
 }
 
-Position ToPosition(int v) {
-  return static_cast<Position>(std::clamp(v, -32768, 32767));
-}
-Dimension ToDimension(int v) { return static_cast<Dimension>(std::clamp(v, 0, 65535)); }
+using kiv::geometry::ToDimension;
+using kiv::geometry::ToPosition;
 
 class WidgetHost {
  public:
   // Indexes the children by name (the first of a name wins, as with
   // XtNameToWidget), so that a layout takes time linear in their number.
-  explicit WidgetHost(LayoutWidget l) {
+  // Guards the pass: once the Layout or one of its children is destroyed
+  // (by a child's resize method), nothing more is found or configured.
+  explicit WidgetHost(LayoutWidget l)
+      : pass_(reinterpret_cast<Widget>(l)),
+        app_(XtWidgetToApplicationContext(reinterpret_cast<Widget>(l))) {
     children_.reserve(l->composite.num_children);
     for (Cardinal i = 0; i < l->composite.num_children; ++i) {
       Widget child = l->composite.children[i];
@@ -191,7 +202,10 @@ class WidgetHost {
     }
   }
 
+  bool Ended() const { return pass_.Ended(); }
+
   bool FindChild(XrmQuark name, kiv::layout::ChildSize* out) {
+    if (pass_.Ended()) return false;
     auto it = children_.find(name);
     if (it == children_.end()) return false;
     const LayoutConstraintsPart& natural = Natural(it->second);
@@ -203,26 +217,54 @@ class WidgetHost {
   }
 
   void Configure(Widget child, int x, int y, int width, int height, int border) {
+    if (pass_.Ended()) return;
     XtConfigureWidget(child, ToPosition(x), ToPosition(y), ToDimension(width),
                       ToDimension(height), ToDimension(border));
   }
 
+  // A variable that cannot be evaluated is a mistake in the description,
+  // often in a resource file: it is reported and counts as 0, and the
+  // program goes on.
   void VariableError(const char* format, XrmQuark name) {
-    kiv::Error(format, XrmQuarkToString(name));
+    kiv::AppWarning(app_, format, XrmQuarkToString(name));
   }
 
  private:
+  kiv::geometry::PassGuard pass_;
+  XtAppContext app_;
   std::unordered_map<XrmQuark, Widget> children_;
 };
 
+// Without a tree (none given, or its description did not convert) a Layout
+// with no size yet takes the largest natural size of its children, and at
+// least one pixel, so that it can still be realized.
+void SizeWithoutTree(LayoutWidget l) {
+  Widget w = reinterpret_cast<Widget>(l);
+  if (w->core.width != 0 && w->core.height != 0) return;
+  int width = 1, height = 1;
+  for (Cardinal i = 0; i < l->composite.num_children; ++i) {
+    Widget child = l->composite.children[i];
+    if (!XtIsManaged(child) || !child->core.constraints) continue;
+    width = std::max(width, Natural(child).natural[0]);
+    height = std::max(height, Natural(child).natural[1]);
+  }
+  if (w->core.width == 0) w->core.width = ToDimension(width);
+  if (w->core.height == 0) w->core.height = ToDimension(height);
+}
+
 void DoLayout(LayoutWidget l, bool attempt_resize) {
   LayoutBox* root = l->layout.layout;
-  if (root == nullptr) return;
+  if (root == nullptr) {
+    SizeWithoutTree(l);
+    return;
+  }
   WidgetHost host(l);
   kiv::layout::Solver solver(kiv::layout::HostOf(host));
   solver.ComputeNatural(root, LayoutHorizontal);
-  Dimension preferred_width = ToDimension(root->natural[0]);
-  Dimension preferred_height = ToDimension(root->natural[1]);
+  // A window is at least one pixel on each side, even when the tree names
+  // no child that exists.
+  Dimension preferred_width = std::max<Dimension>(ToDimension(root->natural[0]), 1);
+  Dimension preferred_height = std::max<Dimension>(ToDimension(root->natural[1]), 1);
   if (l->core.width == 0 || l->core.height == 0) {
     l->core.width = preferred_width;
     l->core.height = preferred_height;
@@ -234,7 +276,9 @@ void DoLayout(LayoutWidget l, bool attempt_resize) {
     Widget w = reinterpret_cast<Widget>(l);
     XtGeometryResult answer =
         XtMakeResizeRequest(w, preferred_width, preferred_height, &width, &height);
-    if (answer == XtGeometryAlmost) answer = XtMakeResizeRequest(w, width, height, &width, &height);
+    if (answer == XtGeometryAlmost && !host.Ended())
+      answer = XtMakeResizeRequest(w, width, height, &width, &height);
+    if (host.Ended()) return;
     // Laid out again only for a size the parent granted.
     if ((answer == XtGeometryYes || answer == XtGeometryDone) &&
         (l->core.width != root->size[0] || l->core.height != root->size[1])) {
@@ -271,7 +315,8 @@ static void ClassInitialize() {
 }
 
 static void Destroy(Widget w) {
-  ReleaseConvertedLayout(reinterpret_cast<LayoutWidget>(w)->layout.layout);
+  kiv::geometry::PassGuard::End(w);
+  ReleaseConvertedLayoutAfterPasses(w, reinterpret_cast<LayoutWidget>(w)->layout.layout);
 }
 
 static void Resize(Widget w) { DoLayout(reinterpret_cast<LayoutWidget>(w), false); }
@@ -280,7 +325,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   auto old_l = reinterpret_cast<LayoutWidget>(current);
   auto new_l = reinterpret_cast<LayoutWidget>(new_w);
   if (old_l->layout.layout != new_l->layout.layout) {
-    ReleaseConvertedLayout(old_l->layout.layout);
+    ReleaseConvertedLayoutAfterPasses(new_w, old_l->layout.layout);
     DoLayout(new_l, true);
   }
   return False;
@@ -365,3 +410,6 @@ static void InsertChild(Widget child) {
   super->composite_class.insert_child(child);
   RefreshNatural(child);
 }
+
+// A pass that holds the children by name stops when one is destroyed.
+static void ConstraintDestroy(Widget child) { kiv::geometry::PassGuard::End(XtParent(child)); }

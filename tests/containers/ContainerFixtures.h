@@ -60,6 +60,29 @@ inline XtGeometryResult AskSize(Widget w, Dimension width, Dimension height,
 }
 
 // ---------------------------------------------------------------------------
+// Destroyer: a plain Core child whose resize method destroys the widget set
+// in g_destroy_on_resize (once), as an application's subclass might.
+
+inline Widget g_destroy_on_resize = nullptr;
+
+inline void DestroyerResize(Widget) {
+  if (Widget target = g_destroy_on_resize) {
+    g_destroy_on_resize = nullptr;
+    XtDestroyWidget(target);
+  }
+}
+
+inline CoreClassPart DestroyerCorePart() {
+  CoreClassPart part = growerClassRec.core_class;
+  part.class_name = const_cast<char*>("Destroyer");
+  part.widget_size = sizeof(WidgetRec);
+  part.resize = DestroyerResize;
+  return part;
+}
+inline WidgetClassRec destroyerClassRec = {DestroyerCorePart()};
+inline WidgetClass destroyerWidgetClass = &destroyerClassRec;
+
+// ---------------------------------------------------------------------------
 // Scripted parent: a Composite whose geometry manager gives the queued
 // answers in turn (XtGeometryYes once the queue is empty) and records every
 // request.  Yes applies the request; Almost offers the queued size.

@@ -5,6 +5,9 @@
 #include <kiv/BoxP.h>
 #include <kiv/Simple.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,9 @@ class BoxTest : public kivtest::XTest {
  protected:
   std::vector<std::string> FallbackResources() override {
     // Shells follow their child's requests, as applications set them up.
-    return {"*allowShellResize: true", "*hbox.orientation: horizontal"};
+    return {"*allowShellResize: true", "*hbox.orientation: horizontal",
+            // Stored as 65531 after the Intrinsics' conversion warning.
+            "*minus.hSpace: -5"};
   }
 
   Widget NewShell() {
@@ -458,6 +463,29 @@ TEST_F(BoxTest, ManagingAndUnmanagingResizesTheBox) {
   EXPECT_EQ(attributes.map_state, IsViewable);
 }
 
+// When many children move at once the Box is hidden during the moves (one
+// unmap instead of one per child); afterwards all are where they belong and
+// viewable again.
+TEST_F(BoxTest, ManyMovingChildrenEndViewableInPlace) {
+  std::vector<Child> children(200, Child{20, 10});
+  Widget box = MakeBox(top_, XtorientVertical, 244, children);
+  RealizeAndWait();
+  XtUnmanageChild(ChildAt(box, 0));
+  ProcessPending();
+  XWindowAttributes attributes;
+  XGetWindowAttributes(dpy_, XtWindow(box), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  for (Cardinal i = 1; i < children.size(); ++i) {
+    Widget child = ChildAt(box, i);
+    const int place = static_cast<int>(i) - 1;  // ten to a row of 244
+    ASSERT_EQ(CoreGeometry(child), (Geometry{4 + place % 10 * 24, 4 + place / 10 * 14, 20, 10}))
+        << i;
+    ASSERT_EQ(WindowGeometry(child), CoreGeometry(child)) << i;
+    XGetWindowAttributes(dpy_, XtWindow(child), &attributes);
+    ASSERT_EQ(attributes.map_state, IsViewable) << i;
+  }
+}
+
 TEST_F(BoxTest, NestedBoxesPassAGrowingRequestUpToTheShell) {
   Widget outer = MakeBox(top_, XtorientVertical, 300, {});
   Widget inner[2], grower = nullptr;
@@ -477,6 +505,58 @@ TEST_F(BoxTest, NestedBoxesPassAGrowingRequestUpToTheShell) {
   EXPECT_EQ(CoreGeometry(outer), (Geometry{0, 0, 196, 76}));
   EXPECT_EQ(top_->core.height, 76);
   for (Widget w : {grower, inner[0], inner[1], outer}) EXPECT_EQ(WindowGeometry(w), CoreGeometry(w));
+}
+
+// A negative "hSpace" in a resource file becomes 65531: the sums of the
+// layout pass 16 bits, yet the layout ends and the far positions clamp.
+TEST_F(BoxTest, HugeSpacingFromAResourceFileStillRealizes) {
+  EXPECT_EXIT(
+      {
+        alarm(10);  // the layout used never to end
+        Widget box = XtVaCreateManagedWidget("minus", boxWidgetClass, top_, XtNborderWidth, 0,
+                                             nullptr);
+        for (int i = 0; i < 2; ++i)
+          XtVaCreateManagedWidget("c", simpleWidgetClass, box, XtNwidth, 40, XtNheight, 20,
+                                  XtNborderWidth, 0, nullptr);
+        RealizeAndWait();
+        std::fprintf(stderr, "hSpace %d, box %dx%d, children at %d,%d and %d,%d\n",
+                     reinterpret_cast<BoxWidget>(box)->box.h_space, box->core.width,
+                     box->core.height, ChildAt(box, 0)->core.x, ChildAt(box, 0)->core.y,
+                     ChildAt(box, 1)->core.x, ChildAt(box, 1)->core.y);
+        std::fflush(stderr);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "hSpace 65531, box 65535x52, children at 32767,4 and 32767,28");
+}
+
+// Positions and sizes past 16 bits clamp to what X can hold instead of
+// wrapping around.
+TEST_F(BoxTest, FarPositionsAndSizesClamp) {
+  struct Case {
+    const char* name;
+    Spacing spacing;
+    std::vector<Child> children;
+    std::vector<int> ys;  // of the children, in order
+    Dimension box_height;
+  } cases[] = {
+      {"large vSpace", {4, 20000}, {{40, 20}, {40, 20}, {40, 20}}, {20000, 32767, 32767}, 65535},
+      {"vSpace within 16 bits", {4, 20000}, {{40, 20}, {40, 20}}, {20000, 32767}, 60040},
+      {"tallest child", {}, {{40, 65535}, {40, 20}}, {4, 32767}, 65535},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Widget shell = NewShell();
+    Widget box = MakeBox(shell, XtorientVertical, 48, c.children, c.spacing);
+    RealizeAndWait(shell);
+    EXPECT_EQ(box->core.width, 48);
+    EXPECT_EQ(box->core.height, c.box_height);
+    for (Cardinal i = 0; i < c.ys.size(); ++i) {
+      EXPECT_EQ(ChildAt(box, i)->core.x, 4) << i;
+      EXPECT_EQ(ChildAt(box, i)->core.y, c.ys[i]) << i;
+    }
+    XtDestroyWidget(shell);
+  }
 }
 
 }  // namespace

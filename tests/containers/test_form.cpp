@@ -117,6 +117,10 @@ class FormTest : public kivtest::XTest {
     return edge;
   }
 
+  static const FormConstraintsPart& Constraints(Widget child) {
+    return reinterpret_cast<FormConstraints>(child->core.constraints)->form;
+  }
+
   int LoopWarnings() const {
     int n = 0;
     for (const auto& m : Warnings()) n += m.name == "constraintLoop";
@@ -198,6 +202,105 @@ TEST_F(FormTest, PlacesChildrenFromTheEdgeAndSizesItselfAroundThem) {
     EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 1 + c.distance, 1 + c.distance}));
     XtDestroyWidget(shell);
   }
+}
+
+// Distances and chains that pass 16 bits clamp to what X can hold instead
+// of wrapping around to negative positions.
+TEST_F(FormTest, FarPositionsClamp) {
+  Widget shell = NewShell();
+  Widget form = MakeForm(shell, "form", 40000);
+  Widget far = AddChild(form, "far", 50, 30);
+  RealizeAndWait(shell);
+  EXPECT_EQ(CoreGeometry(far), (Geometry{32767, 32767, 50, 30}));
+  EXPECT_EQ(CoreGeometry(form), (Geometry{0, 0, 65535, 65535}));
+  XtDestroyWidget(shell);
+
+  // A long chain: each child 24 pixels below the one before.
+  shell = NewShell();
+  form = MakeForm(shell);
+  Widget above = nullptr, last = nullptr, within = nullptr;
+  for (int i = 0; i < 1500; ++i) {
+    last = XtVaCreateManagedWidget("link", widgetClass, form, XtNwidth, 10, XtNheight, 20,
+                                   XtNborderWidth, 0, XtNfromVert, above, nullptr);
+    if (i == 1000) within = last;
+    above = last;
+  }
+  RealizeAndWait(shell);
+  EXPECT_EQ(within->core.y, 4 + 1000 * 24);
+  EXPECT_EQ(CoreGeometry(last), (Geometry{4, 32767, 10, 20}));
+  EXPECT_EQ(form->core.height, 32767 + 20 + 4);
+
+  // Edges chained to the right of a growing Form carry a child past 16 bits.
+  XtVaSetValues(last, XtNleft, KivChainRight, XtNright, KivChainRight, nullptr);
+  XtResizeWidget(form, 40000, form->core.height, 0);
+  XtResizeWidget(form, 65535, form->core.height, 0);
+  EXPECT_EQ(last->core.x, 32767);
+  EXPECT_EQ(last->core.width, 10);
+}
+
+// A child's resize method that destroys the Form (outside event dispatch,
+// where the Intrinsics free it at once) ends the pass over the children.
+TEST_F(FormTest, ChildResizeMayDestroyTheForm) {
+  const struct {
+    const char* name;
+    bool frozen;  // the resize owed since the freeze, run by KivFormDoLayout
+  } cases[] = {{"resize", false}, {"KivFormDoLayout", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Widget shell = NewShell();
+    Widget form = MakeForm(shell);
+    Widget destroyer = AddChild(form, "destroyer", 40, 20, 0, containers::destroyerWidgetClass);
+    XtVaSetValues(AddChild(form, "after", 20, 20), XtNfromHoriz, destroyer, nullptr);
+    RealizeAndWait(shell);
+    bool destroyed = false;
+    XtAddCallback(
+        form, XtNdestroyCallback,
+        [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; }, &destroyed);
+    containers::g_destroy_on_resize = form;
+    if (c.frozen) {
+      XtVaSetValues(destroyer, XtNresizable, True, nullptr);
+      KivFormDoLayout(form, False);
+      EXPECT_EQ(AskSize(destroyer, 50, 20), XtGeometryYes);  // Done, handed on as Yes
+      KivFormDoLayout(form, True);
+    } else {
+      XtResizeWidget(form, 200, 100, 0);
+    }
+    EXPECT_TRUE(destroyed);
+    XtDestroyWidget(shell);
+  }
+}
+
+// Children added to a realized Form are laid out alone, one by one or
+// managed together; they land where a complete layout pass puts them.
+TEST_F(FormTest, AddedChildrenArePlacedAsACompletePassPlacesThem) {
+  Widget form = MakeForm(top_);
+  auto add = [&](const char* name, Dimension width, const char* base_resource, Widget base,
+                 bool managed = true) {
+    Widget w = XtVaCreateWidget(name, simpleWidgetClass, form, XtNwidth, width, XtNheight, 10,
+                                XtNborderWidth, 1, base_resource, base, nullptr);
+    if (managed) XtManageChild(w);
+    return w;
+  };
+  Widget a = add("a", 30, XtNfromHoriz, nullptr);
+  RealizeAndWait();
+  Widget b = add("b", 20, XtNfromHoriz, a);
+  Widget c = add("c", 10, XtNfromVert, b);
+  Widget e = add("e", 10, XtNfromHoriz, c, false);
+  Widget f = add("f", 10, XtNfromVert, e, false);
+  Widget both[] = {f, e};
+  XtManageChildren(both, XtNumber(both));
+  ProcessPending();
+  EXPECT_EQ(CoreGeometry(b), (Geometry{40, 4, 20, 10}));
+  EXPECT_EQ(CoreGeometry(f), (Geometry{4, 20, 10, 10}));
+
+  std::vector<Geometry> added;
+  for (Widget w : {a, b, c, e, f, form}) added.push_back(CoreGeometry(w));
+  XtVaSetValues(a, XtNhorizDistance, 5, nullptr);  // complete passes
+  XtVaSetValues(a, XtNhorizDistance, 4, nullptr);
+  std::vector<Geometry> complete;
+  for (Widget w : {a, b, c, e, f, form}) complete.push_back(CoreGeometry(w));
+  EXPECT_EQ(added, complete);
+  for (Widget w : {a, b, c, e, f}) EXPECT_EQ(WindowGeometry(w), CoreGeometry(w));
 }
 
 TEST_F(FormTest, ChainsAreResolvedInAnyChildOrder) {

@@ -6,11 +6,15 @@
 #include <kiv/Registry.h>
 #include <kiv/Simple.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "AllocatedBytes.h"
+#include "../containers/ContainerFixtures.h"
 
 namespace {
 
@@ -199,28 +203,34 @@ TEST_F(LayoutTest, FiniteShrinkIsALimit) {
   }
 }
 
-TEST_F(LayoutTest, UnusableVariablesAreFatal) {
-  const struct {
-    const char* text;
-    const char* message;
-  } cases[] = {
-      {"vertical { a $x }", "Layout: undefined variable x"},
-      {"vertical { a $x x = 5 }", "Layout: undefined variable x"},
-      {"vertical { horizontal { x = 5 } a <+ $x * > }", "Layout: undefined variable x"},
-      {"vertical { x = ($x + 1) a $x }", "Layout: variable x is defined in terms of itself"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EXIT(MakeLayout(c.text, {{"a", 10, 10}}, 10, 10), testing::ExitedWithCode(1),
-                c.message)
-        << c.text;
-
-  // A chain of thousands of variables, each defined by the one before.
-  std::string chain = "vertical { v0 = 1 ";
+// A variable that cannot be evaluated is reported and counts as 0; the
+// Layout goes on (it used to end the program).
+TEST_F(LayoutTest, UnusableVariablesWarnAndCountAsZero) {
+  std::string chain = "vertical { v0 = 1 ";  // thousands of variables, each by the one before
   for (int i = 1; i <= 3000; ++i)
     chain += "v" + std::to_string(i) + " = $v" + std::to_string(i - 1) + " ";
   chain += "a $v3000 }";
-  EXPECT_EXIT(MakeLayout(chain.c_str(), {{"a", 10, 10}}, 10, 10), testing::ExitedWithCode(1),
-              "Layout: variable v[0-9]+ is nested too deeply");
+  const struct {
+    std::string text;
+    const char* message;
+    int height;  // the child's 10 and the glue's value
+  } cases[] = {
+      {"vertical { a $x }", "Layout: undefined variable x\n", 10},
+      {"vertical { a $x x = 5 }", "Layout: undefined variable x\n", 10},
+      {"vertical { horizontal { x = 5 } a <+ $x * > }", "Layout: undefined variable x\n", 10},
+      {"vertical { x = ($x + 1) a $x }", "Layout: variable x is defined in terms of itself\n", 11},
+      {chain, "Layout: variable v1000 is nested too deeply\n", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    ClearMessages();
+    Widget l = MakeLayout(c.text.c_str(), {{"a", 10, 10}});
+    EXPECT_TRUE(HasWarning(c.message));
+    EXPECT_EQ(l->core.width, 10);
+    EXPECT_EQ(l->core.height, c.height);
+    ExpectGeometry(l, {"a", 0, 0, 10, 10}, c.text);
+    XtDestroyWidget(l);
+  }
 }
 
 TEST_F(LayoutTest, DebugPrintsTheSolvedTree) {
@@ -341,6 +351,38 @@ TEST_F(LayoutTest, ManagedChildrenAreMeasuredAgain) {
   EXPECT_EQ(attributes.x, 35);
 }
 
+// A child's resize method that destroys the Layout, or a sibling laid out
+// after it, ends the pass (outside event dispatch the Intrinsics free them
+// at once, with the tree the pass walks).
+TEST_F(LayoutTest, ChildResizeMayDestroyTheLayoutOrASibling) {
+  for (const char* target : {"layout", "b"}) {
+    SCOPED_TRACE(target);
+    Widget shell =
+        XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_, nullptr);
+    Widget l = XtVaCreateManagedWidget("layout", layoutWidgetClass, shell, XtNwidth, 100,
+                                       XtNheight, 10, nullptr);
+    for (WidgetClass wc : {containers::destroyerWidgetClass, simpleWidgetClass})
+      XtVaCreateManagedWidget(wc == simpleWidgetClass ? "b" : "d", wc, l, XtNwidth, 10,
+                              XtNheight, 10, XtNborderWidth, 0, nullptr);
+    SetLayout(l, "horizontal { d <+ inf * > b }");
+    RealizeAndWait(shell);
+    ExpectGeometry(l, {"d", 0, 0, 90, 10}, "before");
+    Widget victim = std::strcmp(target, "b") == 0 ? XtNameToWidget(l, "b") : l;
+    bool destroyed = false;
+    XtAddCallback(
+        victim, XtNdestroyCallback,
+        [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; }, &destroyed);
+    containers::g_destroy_on_resize = victim;
+    XtResizeWidget(l, 200, 10, 0);
+    EXPECT_TRUE(destroyed);
+    if (victim != l) {
+      EXPECT_EQ(XtNameToWidget(l, "b"), nullptr);
+      EXPECT_NE(XtNameToWidget(l, "d"), nullptr);
+    }
+    XtDestroyWidget(shell);
+  }
+}
+
 TEST_F(LayoutTest, FailedConversionLeavesNoTree) {
   Widget l = MakeLayout("vertical { a", {{"a", 10, 10}}, 30, 30);
   LayoutBox* tree = reinterpret_cast<LayoutBox*>(0x1);
@@ -355,9 +397,44 @@ class LayoutResourceTest : public LayoutTest {
   std::vector<std::string> FallbackResources() override {
     std::string boxes;
     for (int i = 0; i < 100; ++i) boxes += "a <+ 1 inf - (2 * width a) * > 3 <+ 2> ";
-    return {"*fromFile.layout: horizontal { " + boxes + " }"};
+    return {"*fromFile.layout: horizontal { " + boxes + " }",
+            // Mistakes as they are made in resource files.
+            "*typo.layout: vertical { a", "*undefined.layout: vertical { a $gap b }",
+            "*nobody.layout: vertical { nobody }"};
   }
 };
+
+// A mistaken description gives its diagnostic and a Layout that still
+// realizes (the program used to end at realize, or at once).
+TEST_F(LayoutResourceTest, MistakenDescriptionsStillRealize) {
+  const struct {
+    const char* name;
+    const char* output;  // the diagnostic, then the size realized
+  } cases[] = {
+      // No tree: the largest natural size of the children.
+      {"typo", "syntax error(.|\n)*realized 20x30"},
+      {"undefined", "Layout: undefined variable gap(.|\n)*realized 20x40"},
+      {"nobody", "realized 1x1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          Widget shell = XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_,
+                                            nullptr);
+          Widget l = XtCreateManagedWidget(c.name, layoutWidgetClass, shell, nullptr, 0);
+          XtVaCreateManagedWidget("a", simpleWidgetClass, l, XtNwidth, 20, XtNheight, 10,
+                                  XtNborderWidth, 0, nullptr);
+          XtVaCreateManagedWidget("b", simpleWidgetClass, l, XtNwidth, 10, XtNheight, 30,
+                                  XtNborderWidth, 0, nullptr);
+          RealizeAndWait(shell);
+          std::fprintf(stderr, "realized %dx%d\n", l->core.width, l->core.height);
+          std::fflush(stderr);
+          _exit(0);
+        },
+        testing::ExitedWithCode(0), c.output)
+        << c.name;
+  }
+}
 
 TEST_F(LayoutResourceTest, ConvertedTreesAreFreedWhenReplacedAndDestroyed) {
   if (!AllocatedBytes()) GTEST_SKIP() << "needs the AddressSanitizer allocator statistics";
