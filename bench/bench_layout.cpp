@@ -50,7 +50,7 @@ class BenchHost {
     return true;
   }
   void Configure(Widget, int x, int, int, int, int) { benchmark::DoNotOptimize(x); }
-  void VariableError(const char*, XrmQuark) {}
+  void VariableError(const char*, const char*, XrmQuark) {}
 
  private:
   std::unordered_map<XrmQuark, kiv::layout::ChildSize> children_;

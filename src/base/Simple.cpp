@@ -110,10 +110,10 @@ static void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<SimpleWidgetClass>(wc);
   auto super = reinterpret_cast<SimpleWidgetClass>(wc->core_class.superclass);
   if (c->simple_class.change_sensitive == nullptr) {
-    kiv::Warning(
-        "%s Widget: The Simple Widget class method 'change_sensitive' is undefined.\n"
-        "A function must be defined or inherited.",
-        wc->core_class.class_name);
+    kiv::Warning({"undefinedMethod", "changeSensitive", kiv::kWarningClass},
+                 "%s Widget: The Simple Widget class method 'change_sensitive' is undefined.\n"
+                 "A function must be defined or inherited.",
+                 {wc->core_class.class_name});
     c->simple_class.change_sensitive = ChangeSensitive;
   }
   if (c->simple_class.change_sensitive == XtInheritChangeSensitive)
@@ -142,8 +142,8 @@ static void ConvertCursor(Widget w) {
   if (XtConvertAndStore(w, XtRString, &from, XtRColorCursor, &to)) {
     if (cursor != None) sw->simple.cursor = cursor;
   } else {
-    XtAppErrorMsg(XtWidgetToApplicationContext(w), "convertFailed", "ConvertCursor", "KivError",
-                  "Simple: ConvertCursor failed.", nullptr, nullptr);
+    kiv::Error(w, {"convertFailed", "ConvertCursor", kiv::kErrorClass},
+               "Simple: ConvertCursor failed.");
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/Graphics.h"
 #include "base/Shadows.h"
+#include "init/Messages.h"
 #include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
@@ -124,8 +125,13 @@ constexpr const Side* kSides[] = {&kTop, &kBottom};
 ThreeDPart& PartOf(Widget w) { return reinterpret_cast<ThreeDWidget>(w)->threeD; }
 
 void ComputeRGB(Widget w, XColor* color, const Side& side) {
-  if (w && XtIsSubclass(w, threeDWidgetClass))
-    side.compute(XtScreen(w), w->core.background_pixel, PartOf(w).*side.contrast, *color);
+  side.compute(XtScreen(w), w->core.background_pixel, PartOf(w).*side.contrast, *color);
+}
+
+// The exported form: for a widget of another class, black.
+void ComputeCheckedRGB(Widget w, XColor* color, const Side& side, const char* function) {
+  if (kiv::IsWidgetOf(w, threeDWidgetClass, function))
+    ComputeRGB(w, color, side);
   else
     color->red = color->green = color->blue = 0;
 }
@@ -164,10 +170,12 @@ void RemakeGC(Widget current, Widget new_w, const Side& side) {
 
 }  // namespace
 
-extern "C" void KivelComputeTopShadowRGB(Widget w, XColor* color) { ComputeRGB(w, color, kTop); }
+extern "C" void KivelComputeTopShadowRGB(Widget w, XColor* color) {
+  ComputeCheckedRGB(w, color, kTop, "KivelComputeTopShadowRGB");
+}
 
 extern "C" void KivelComputeBottomShadowRGB(Widget w, XColor* color) {
-  ComputeRGB(w, color, kBottom);
+  ComputeCheckedRGB(w, color, kBottom, "KivelComputeBottomShadowRGB");
 }
 
 // ---------------------------------------------------------------------------

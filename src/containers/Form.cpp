@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "init/Geometry.h"
+#include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
 
@@ -187,12 +188,9 @@ void LayoutChild(Widget child) {
       return;
     case KivLayoutInProgress: {
       loop_found = true;
-      String params[] = {XtName(child), XtName(XtParent(child))};
-      Cardinal num_params = XtNumber(params);
-      XtAppWarningMsg(XtWidgetToApplicationContext(child), "constraintLoop", "kivFormLayout",
-                      "KivToolkitError",
-                      "constraint loop detected while laying out child '%s' in FormWidget '%s'",
-                      params, &num_params);
+      kiv::Warning(child, {"constraintLoop", "kivFormLayout", kiv::kToolkitErrorClass},
+                   "constraint loop detected while laying out child '%s' in FormWidget '%s'",
+                   {XtName(child), XtName(XtParent(child))});
       return;
     }
     case KivLayoutPending:
@@ -589,6 +587,7 @@ static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList
 }
 
 extern "C" void KivFormDoLayout(Widget w, Boolean doit) {
+  if (!kiv::IsWidgetOf(w, formWidgetClass, "KivFormDoLayout")) return;
   FormWidget fw = AsForm(w);
   ForgetPlacedChildren(w);
   fw->form.no_refigure = !doit;

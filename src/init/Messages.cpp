@@ -1,44 +1,74 @@
+// SPDX-License-Identifier: MIT
 #include "init/Messages.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
+#include <X11/IntrinsicP.h>
+
+#include <cstddef>
 
 namespace kiv {
 namespace {
 
-// Formats into a bounded buffer and hands the text to one of the Intrinsics'
-// message functions.
-template <typename Issue>
-void Format(Issue issue, const char* format, va_list args) {
-  char buffer[kMessageBufferSize];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  issue(buffer);
-}
+// The Intrinsics fill at most ten parameters into a default text.
+constexpr std::size_t kMaxParams = 10;
+
+// The arguments of the Intrinsics' named-message functions, which take
+// non-const strings.
+struct Arguments {
+  Arguments(MessageName id, const char* text, MessageParams params)
+      : name(const_cast<char*>(id.name)),
+        type(const_cast<char*>(id.type)),
+        klass(const_cast<char*>(id.klass)),
+        text(const_cast<char*>(text)) {
+    for (const char* p : params)
+      if (count < kMaxParams) list[count++] = const_cast<char*>(p);
+  }
+  String* Params() { return count ? list : nullptr; }
+  Cardinal* NumParams() { return count ? &count : nullptr; }
+
+  String name, type, klass, text;
+  String list[kMaxParams] = {};
+  Cardinal count = 0;
+};
+
+XtAppContext ContextOf(Widget w) { return w ? XtWidgetToApplicationContext(w) : nullptr; }
 
 }  // namespace
 
-#define KIV_ISSUE(issue)          \
-  va_list args;                   \
-  va_start(args, format);         \
-  Format(issue, format, args);    \
-  va_end(args)
-
-void Warning(const char* format, ...) { KIV_ISSUE([](char* text) { XtWarning(text); }); }
-
-void AppWarning(XtAppContext app, const char* format, ...) {
-  KIV_ISSUE([app](char* text) { XtAppWarning(app, text); });
+void Warning(XtAppContext app, MessageName id, const char* text, MessageParams params) {
+  Arguments a(id, text, params);
+  if (app)
+    XtAppWarningMsg(app, a.name, a.type, a.klass, a.text, a.Params(), a.NumParams());
+  else
+    XtWarningMsg(a.name, a.type, a.klass, a.text, a.Params(), a.NumParams());
 }
 
-// An error handler that returns may not continue the caller.
-void Error(const char* format, ...) {
-  KIV_ISSUE([](char* text) { XtError(text); });
-  std::abort();
+void Warning(Widget w, MessageName id, const char* text, MessageParams params) {
+  Warning(ContextOf(w), id, text, params);
 }
 
-void AppError(XtAppContext app, const char* format, ...) {
-  KIV_ISSUE([app](char* text) { XtAppError(app, text); });
-  std::abort();
+void Error(XtAppContext app, MessageName id, const char* text, MessageParams params) {
+  Arguments a(id, text, params);
+  if (app) XtAppErrorMsg(app, a.name, a.type, a.klass, a.text, a.Params(), a.NumParams());
+  XtErrorMsg(a.name, a.type, a.klass, a.text, a.Params(), a.NumParams());
+}
+
+void Warning(MessageName id, const char* text, MessageParams params) {
+  Warning(XtAppContext{nullptr}, id, text, params);
+}
+
+void Error(Widget w, MessageName id, const char* text, MessageParams params) {
+  Error(ContextOf(w), id, text, params);
+}
+
+void Error(MessageName id, const char* text, MessageParams params) {
+  Error(XtAppContext{nullptr}, id, text, params);
+}
+
+bool IsWidgetOf(Widget w, WidgetClass expected, const char* function) {
+  if (w != nullptr && XtIsSubclass(w, expected)) return true;
+  Warning(w, {"wrongClass", function, kWarningClass}, "%s: the widget is not a %s widget.",
+          {function, expected->core_class.class_name});
+  return false;
 }
 
 }  // namespace kiv

@@ -1,18 +1,47 @@
-// Formatting of the library's older, unnamed messages: the text is built in a
-// bounded buffer and issued through the Intrinsics' plain message functions.
+// SPDX-License-Identifier: MIT
+// The library's warnings and errors.  Every one is a named message of the
+// Intrinsics: a name, a type and a class that an application's error
+// database and message handlers can tell apart, and a default text whose %s
+// are filled from the parameters.  With a widget at hand the message goes
+// to its application context (XtAppWarningMsg, XtAppErrorMsg); without one
+// (a null widget, class initialization) to the default one (XtWarningMsg,
+// XtErrorMsg).
 #pragma once
 
 #include <X11/Intrinsic.h>
 
+#include <initializer_list>
+
 namespace kiv {
 
-inline constexpr size_t kMessageBufferSize = 5120;
+inline constexpr const char* kWarningClass = "KivWarning";
+inline constexpr const char* kErrorClass = "KivError";
+inline constexpr const char* kToolkitErrorClass = "KivToolkitError";
 
-// printf-style; an over-long text is cut at the buffer's end.
-void Warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void AppWarning(XtAppContext app, const char* format, ...) __attribute__((format(printf, 2, 3)));
-[[noreturn]] void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void AppError(XtAppContext app, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// What a message is, for the error database: "name.type" in class "class".
+struct MessageName {
+  const char* name;
+  const char* type;
+  const char* klass;
+};
+
+using MessageParams = std::initializer_list<const char*>;
+
+void Warning(Widget w, MessageName id, const char* text, MessageParams params = {});
+void Warning(XtAppContext app, MessageName id, const char* text, MessageParams params = {});
+void Warning(MessageName id, const char* text, MessageParams params = {});
+// An error ends the program: the Intrinsics declare their error functions
+// not to return, so an application's handler that returns ends it too.
+[[noreturn]] void Error(Widget w, MessageName id, const char* text, MessageParams params = {});
+[[noreturn]] void Error(XtAppContext app, MessageName id, const char* text,
+                        MessageParams params = {});
+[[noreturn]] void Error(MessageName id, const char* text, MessageParams params = {});
+
+// The check of an exported function's widget argument: true when w is an
+// object of class `expected` or of a subclass.  Otherwise (w null or of
+// another class) `function` warns, "wrongClass" / function / "KivWarning",
+// "<function>: the widget is not a <class name> widget.", and the caller
+// returns its do-nothing result.
+bool IsWidgetOf(Widget w, WidgetClass expected, const char* function);
 
 }  // namespace kiv

@@ -225,8 +225,9 @@ class WidgetHost {
   // A variable that cannot be evaluated is a mistake in the description,
   // often in a resource file: it is reported and counts as 0, and the
   // program goes on.
-  void VariableError(const char* format, XrmQuark name) {
-    kiv::AppWarning(app_, format, XrmQuarkToString(name));
+  void VariableError(const char* message_name, const char* format, XrmQuark name) {
+    kiv::Warning(app_, {message_name, "layout", kiv::kWarningClass}, format,
+                 {XrmQuarkToString(name)});
   }
 
  private:

@@ -311,15 +311,16 @@ double Solver::VariableValue(XrmQuark name) {
   auto [entry, first] = variables_.try_emplace(name, Variable{true, 0});
   if (!first) {
     if (entry->second.evaluating)
-      host_.VariableError("Layout: variable %s is defined in terms of itself\n", name);
+      host_.VariableError("variableLoop", "Layout: variable %s is defined in terms of itself\n",
+                          name);
     return entry->second.evaluating ? 0 : entry->second.value;
   }
   const LayoutBox* definition = FindDefinition(where_, name);
   double value = 0;
   if (definition == nullptr) {
-    host_.VariableError("Layout: undefined variable %s\n", name);
+    host_.VariableError("undefinedVariable", "Layout: undefined variable %s\n", name);
   } else if (depth_ >= kMaxEvaluationDepth) {
-    host_.VariableError("Layout: variable %s is nested too deeply\n", name);
+    host_.VariableError("variableTooDeep", "Layout: variable %s is nested too deeply\n", name);
   } else {
     ++depth_;
     value = Eval(definition->u.variable.expr);

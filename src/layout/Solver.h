@@ -24,21 +24,23 @@ struct ChildSize {
 //   bool FindChild(XrmQuark name, ChildSize* child)   the child so named;
 //                                                     false when there is none
 //   void Configure(Widget child, int x, int y, int width, int height, int border)
-//   void VariableError(const char* format, XrmQuark name)
-//       a variable that cannot be evaluated (format has one %s, the name);
+//   void VariableError(const char* message_name, const char* format, XrmQuark name)
+//       a variable that cannot be evaluated (the message's name, and its
+//       text, whose one %s is the variable's name);
 //       may end the program; when it returns, the reference evaluates to 0
 struct Host {
   void* owner;
   bool (*find_child)(void* owner, XrmQuark name, ChildSize* child);
   void (*configure)(void* owner, Widget child, int x, int y, int width, int height, int border);
-  void (*variable_error)(void* owner, const char* format, XrmQuark name);
+  void (*variable_error)(void* owner, const char* message_name, const char* format,
+                         XrmQuark name);
 
   bool FindChild(XrmQuark name, ChildSize* child) const { return find_child(owner, name, child); }
   void Configure(Widget child, int x, int y, int width, int height, int border) const {
     configure(owner, child, x, y, width, height, border);
   }
-  void VariableError(const char* format, XrmQuark name) const {
-    variable_error(owner, format, name);
+  void VariableError(const char* message_name, const char* format, XrmQuark name) const {
+    variable_error(owner, message_name, format, name);
   }
 };
 
@@ -51,8 +53,8 @@ Host HostOf(T& owner) {
           [](void* o, Widget child, int x, int y, int width, int height, int border) {
             static_cast<T*>(o)->Configure(child, x, y, width, height, border);
           },
-          [](void* o, const char* format, XrmQuark name) {
-            static_cast<T*>(o)->VariableError(format, name);
+          [](void* o, const char* message_name, const char* format, XrmQuark name) {
+            static_cast<T*>(o)->VariableError(message_name, format, name);
           }};
 }
 

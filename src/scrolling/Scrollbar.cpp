@@ -215,7 +215,7 @@ static void MakeGC(Widget w) {
     int x, y;
     unsigned width, height, border;
     if (!XGetGeometry(XtDisplay(w), sb.thumb, &root, &x, &y, &width, &height, &border, &depth))
-      XtAppError(XtWidgetToApplicationContext(w),
+      kiv::Error(w, {"thumbGeometry", "scrollbar", kiv::kErrorClass},
                  "Scrollbar Widget: Could not get geometry of thumb pixmap.");
   }
   XGCValues values;
@@ -396,6 +396,7 @@ static float ClampedFraction(float value, float current) {
 }
 
 extern "C" void KivScrollbarSetThumb(Widget w, float top, float shown) {
+  if (!kiv::IsWidgetOf(w, scrollbarWidgetClass, "KivScrollbarSetThumb")) return;
   ScrollbarPart& sb = PartOf(w);
   if (sb.direction == 'c') return;
   sb.top = ClampedFraction(top, sb.top);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "init/Messages.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
 
@@ -444,6 +445,7 @@ static XtGeometryResult QueryRequest(Widget w, XtWidgetGeometry* request, XtWidg
 // Public functions
 
 extern "C" void KivViewportSetLocation(Widget w, float xoff, float yoff) {
+  if (!kiv::IsWidgetOf(w, viewportWidgetClass, "KivViewportSetLocation")) return;
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child;
   if (child == nullptr) return;
@@ -457,6 +459,7 @@ extern "C" void KivViewportSetLocation(Widget w, float xoff, float yoff) {
 }
 
 extern "C" void KivViewportSetCoordinates(Widget w, Position x, Position y) {
+  if (!kiv::IsWidgetOf(w, viewportWidgetClass, "KivViewportSetCoordinates")) return;
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child;
   if (child == nullptr) return;

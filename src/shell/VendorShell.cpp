@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "init/Messages.h"
 #include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
@@ -181,8 +182,9 @@ static Boolean CvtCompoundTextToString(Display* dpy, XrmValue*, Cardinal*, XrmVa
   char** list = nullptr;
   int count = 0;
   if (XmbTextPropertyToTextList(dpy, &property, &list, &count) < 0) {
-    XtAppWarningMsg(XtDisplayToApplicationContext(dpy), "converter", "XmbTextPropertyToTextList",
-                    "KivError", "conversion from CT to MB failed.", nullptr, nullptr);
+    kiv::Warning(XtDisplayToApplicationContext(dpy),
+                 {"converter", "XmbTextPropertyToTextList", kiv::kErrorClass},
+                 "conversion from CT to MB failed.");
     return False;
   }
   const char* first = count > 0 && list ? list[0] : "";
@@ -234,6 +236,7 @@ static void VendorRealize(Widget w, XtValueMask* mask, XSetWindowAttributes* att
 }
 
 extern "C" void KivVendorShellExtResize(Widget w) {
+  if (!kiv::IsWidgetOf(w, vendorShellWidgetClass, "KivVendorShellExtResize")) return;
   auto shell = reinterpret_cast<CompositeWidget>(w);
   _KivImResizeVendorShell(w);
   Dimension height = _KivImGetShellHeight(w);

@@ -382,7 +382,9 @@ static void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_par
   if (count == 0) {
     cw->command.highlighted = KivHighlightWhenUnset;
   } else {
-    if (count > 1) kiv::Warning("Too many parameters passed to highlight action table.");
+    if (count > 1)
+      kiv::Warning(w, {"tooManyParameters", "highlight", kiv::kWarningClass},
+                   "Too many parameters passed to highlight action table.");
     const char first = params[0][0];
     cw->command.highlighted =
         first == 'A' || first == 'a' ? KivHighlightAlways : KivHighlightWhenUnset;

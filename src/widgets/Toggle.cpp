@@ -134,7 +134,8 @@ static void ClassInitialize() {
     }
   }
   XtFree(reinterpret_cast<char*>(list));
-  kiv::Error("Aborting, due to errors resolving bindings in the Toggle widget.");
+  kiv::Error({"unresolvedBindings", "toggle", kiv::kErrorClass},
+             "Aborting, due to errors resolving bindings in the Toggle widget.");
 }
 
 // ---------------------------------------------------------------------------
@@ -344,7 +345,7 @@ static void NotifyAction(Widget w, XEvent*, String*, Cardinal*) { CallWithState(
 extern "C" {
 
 void KivToggleChangeRadioGroup(Widget w, Widget radio_group) {
-  if (w == nullptr || !XtIsSubclass(w, toggleWidgetClass)) return;
+  if (!kiv::IsWidgetOf(w, toggleWidgetClass, "KivToggleChangeRadioGroup")) return;
   RemoveFromGroup(w);
   Widget member = GroupMember(w, radio_group);
   if (member == nullptr) return;
@@ -361,6 +362,7 @@ void KivToggleChangeRadioGroup(Widget w, Widget radio_group) {
 }
 
 XtPointer KivToggleGetCurrent(Widget radio_group) {
+  if (!kiv::IsWidgetOf(radio_group, toggleWidgetClass, "KivToggleGetCurrent")) return nullptr;
   KivRadioGroup* node = NodeOf(radio_group);
   if (node == nullptr) return nullptr;
   XtPointer current = nullptr;
@@ -371,7 +373,7 @@ XtPointer KivToggleGetCurrent(Widget radio_group) {
 }
 
 void KivToggleSetCurrent(Widget radio_group, XtPointer radio_data) {
-  if (radio_group == nullptr || !XtIsSubclass(radio_group, toggleWidgetClass)) return;
+  if (!kiv::IsWidgetOf(radio_group, toggleWidgetClass, "KivToggleSetCurrent")) return;
   Widget chosen = nullptr;
   if (KivRadioGroup* node = NodeOf(radio_group)) {
     ForEachMember(node, [&](Widget member) {
@@ -385,7 +387,7 @@ void KivToggleSetCurrent(Widget radio_group, XtPointer radio_data) {
 }
 
 void KivToggleUnsetCurrent(Widget radio_group) {
-  if (radio_group == nullptr || !XtIsSubclass(radio_group, toggleWidgetClass)) return;
+  if (!kiv::IsWidgetOf(radio_group, toggleWidgetClass, "KivToggleUnsetCurrent")) return;
   // The handle first, then the rest of its group; any of them may be
   // destroyed by the callbacks of another.
   XtActionProc unset = ClassPartOf(radio_group).Unset;

@@ -28,7 +28,7 @@ class FuzzHost {
   void Configure(Widget, int, int, int width, int height, int) {
     if (width < 1 || height < 1) __builtin_trap();  // the solver hides such children
   }
-  void VariableError(const char*, XrmQuark) {}
+  void VariableError(const char*, const char*, XrmQuark) {}
 };
 
 std::FILE* Sink() {

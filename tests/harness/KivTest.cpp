@@ -17,14 +17,24 @@ namespace {
 
 std::vector<Message> g_warnings;
 
+// The text as the Intrinsics' default handlers make it: without parameters
+// as it stands, with them each %s filled in turn.
 std::string FormatDefault(String text, String* params, Cardinal* num_params) {
-  String p[10] = {};
-  Cardinal n = num_params ? *num_params : 0;
-  for (Cardinal i = 0; i < n && i < 10; ++i) p[i] = params[i];
-  char buffer[8192];
-  std::snprintf(buffer, sizeof buffer, text ? text : "", p[0], p[1], p[2], p[3], p[4], p[5],
-                p[6], p[7], p[8], p[9]);
-  return buffer;
+  const Cardinal n = params && num_params ? *num_params : 0;
+  if (text == nullptr) return "";
+  if (n == 0) return text;
+  std::string out;
+  Cardinal next = 0;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (next < n && params[next]) out += params[next];
+      ++next;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
 }
 
 void CaptureWarningMsg(String name, String type, String klass, String text, String* params,
@@ -34,6 +44,16 @@ void CaptureWarningMsg(String name, String type, String klass, String text, Stri
   std::fprintf(stderr, "[warning %s/%s/%s] %s\n", m.name.c_str(), m.type.c_str(),
                m.klass.c_str(), m.text.c_str());
   g_warnings.push_back(std::move(m));
+}
+
+// A fatal named message prints its name, type and class before the text
+// ("Error bad argument/textSource/KivError: ..."), so that death tests see
+// all four, and ends the process as the Intrinsics' default handler does.
+_X_NORETURN void PrintNamedError(String name, String type, String klass, String text,
+                                 String* params, Cardinal* num_params) {
+  std::fprintf(stderr, "Error %s/%s/%s: %s\n", name ? name : "", type ? type : "",
+               klass ? klass : "", FormatDefault(text, params, num_params).c_str());
+  std::exit(1);
 }
 
 void CaptureWarning(String text) {
@@ -95,6 +115,7 @@ void XTest::SetUp() {
   dpy_ = XtDisplay(top_);
   XtAppSetWarningMsgHandler(app_, CaptureWarningMsg);
   XtAppSetWarningHandler(app_, CaptureWarning);
+  XtAppSetErrorMsgHandler(app_, PrintNamedError);
   MovePointerAway();
 }
 

@@ -67,7 +67,8 @@ class XTest : public ::testing::Test {
   void TypeKey(KeySym sym, unsigned modifiers_mask = 0);  // ShiftMask, ControlMask, Mod1Mask
 
   // Warnings captured since SetUp (or the last ClearMessages).
-  // Fatal errors end the process as under the Intrinsics' default handler:
+  // Fatal errors end the process as under the Intrinsics' default handler,
+  // a named one after printing "Error name/type/class: text" to stderr:
   // check them with death tests (EXPECT_EXIT ... ExitedWithCode(1)).
   const std::vector<Message>& Warnings() const;
   bool HasWarning(const std::string& text) const;

@@ -13,32 +13,8 @@
 
 namespace kivtest {
 
-// A fatal named message prints its name, type and class before the text
-// ("Error bad argument/textSource/KivError: ..."), so that death tests see
-// all four.
-_X_NORETURN inline void PrintNamedError(String name, String type, String klass, String text,
-                                        String* params, Cardinal* num_params) {
-  std::string out;
-  Cardinal next = 0;
-  for (const char* p = text; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      if (params && num_params && next < *num_params) out += params[next++];
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  std::fprintf(stderr, "Error %s/%s/%s: %s\n", name, type, klass, out.c_str());
-  std::exit(1);
-}
-
 class SourceTest : public XTest {
  protected:
-  void SetUp() override {
-    XTest::SetUp();
-    XtAppSetErrorMsgHandler(app_, PrintNamedError);
-  }
-
   Widget MakeSource(std::vector<Arg> args) {
     return XtCreateWidget("source", asciiSrcObjectClass, top_, args.data(),
                           static_cast<Cardinal>(args.size()));

@@ -165,10 +165,8 @@ static void ForgetTempFile(AsciiSrcPart& src) {
 }
 
 static void OpenFailed(Widget w, const char* name, const char* reason) {
-  String params[] = {const_cast<char*>(name ? name : ""), const_cast<char*>(reason)};
-  Cardinal num_params = 2;
-  XtAppWarningMsg(XtWidgetToApplicationContext(w), "openError", "asciiSourceCreate",
-                  "KivWarning", "Cannot open file %s; %s", params, &num_params);
+  kiv::Warning(w, {"openError", "asciiSourceCreate", kiv::kWarningClass},
+               "Cannot open file %s; %s", {name ? name : "", reason});
 }
 
 // Sets up `string`, `length` and, for a file, opens it; returns the opened
@@ -202,9 +200,8 @@ static int SetUpText(Widget w, bool copy_file_name) {
   switch (EditModeOf(w)) {
     case KivEditModeRead:
       if (src.string == nullptr) {
-        XtErrorMsg("NoFile", "asciiSourceCreate", "KivError",
-                   "Creating a read only disk widget and no file specified.", nullptr, nullptr);
-        return -1;
+        kiv::Error({"NoFile", "asciiSourceCreate", kiv::kErrorClass},
+                   "Creating a read only disk widget and no file specified.");
       }
       break;
     case KivEditModeAppend:
@@ -226,10 +223,8 @@ static int SetUpText(Widget w, bool copy_file_name) {
       }
       return -1;
     default:
-      XtErrorMsg("badMode", "asciiSourceCreate", "KivError",
-                 "Bad editMode for ascii source; must be Read, Append or Edit.", nullptr,
-                 nullptr);
-      return -1;
+      kiv::Error({"badMode", "asciiSourceCreate", kiv::kErrorClass},
+                 "Bad editMode for ascii source; must be Read, Append or Edit.");
   }
 
   if (copy_file_name) {
@@ -269,8 +264,7 @@ static void LoadPieces(Widget w, const char* repack, int fd) {
                           kiv::ReadTextFile(fd, buffers, sizes, count));
                     });
     if (size > 0 && pieces.Length() == 0)
-      XtErrorMsg("readError", "asciiSourceCreate", "KivError", "fread returned error.", nullptr,
-                 nullptr);
+      kiv::Error({"readError", "asciiSourceCreate", kiv::kErrorClass}, "fread returned error.");
   } else {
     pieces.Load(nullptr, 0, PieceCapacity(src));
   }
@@ -330,8 +324,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
   AsciiSrcPart& src = Src(new_w);
 
   if (src.use_string_in_place != old_src.use_string_in_place) {
-    kiv::AppWarning(XtWidgetToApplicationContext(new_w),
-                    "AsciiSrc: The XtNuseStringInPlace resource may not be changed.");
+    kiv::Warning(new_w, {"fixedResource", "asciiSource", kiv::kWarningClass},
+                 "AsciiSrc: The XtNuseStringInPlace resource may not be changed.");
     src.use_string_in_place = old_src.use_string_in_place;
   }
 
@@ -442,19 +436,16 @@ static KivTextPosition Search(Widget w, KivTextPosition pos, KivTextScanDirectio
 // ---------------------------------------------------------------------------
 // Exported functions
 
-// w as an AsciiSrc, after a fatal error (null if the handler returns) when
-// it is none.
-static Widget CheckAsciiSrc(Widget w, const char* message) {
-  if (w != nullptr && XtIsSubclass(w, asciiSrcObjectClass)) return w;
-  XtErrorMsg("bad argument", "asciiSource", "KivError", message, nullptr, nullptr);
-  return nullptr;
+// A fatal error, with the entry point's own text, unless w is an AsciiSrc.
+static void CheckAsciiSrc(Widget w, const char* message) {
+  if (w != nullptr && XtIsSubclass(w, asciiSrcObjectClass)) return;
+  kiv::Error({"bad argument", "asciiSource", kiv::kErrorClass}, message);
 }
 
 extern "C" {
 
 void KivAsciiSourceFreeString(Widget w) {
-  if (!CheckAsciiSrc(w, "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc."))
-    return;
+  CheckAsciiSrc(w, "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc.");
   AsciiSrcPart& src = Src(w);
   if (src.type != KivAsciiString || !src.allocated_string) return;
   XtFree(src.string);
@@ -463,8 +454,7 @@ void KivAsciiSourceFreeString(Widget w) {
 }
 
 Boolean KivAsciiSave(Widget w) {
-  if (!CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc."))
-    return False;
+  CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc.");
   AsciiSrcPart& src = Src(w);
   if (EditsInPlace(src)) return True;
   if (src.type == KivAsciiString) {
@@ -486,8 +476,7 @@ Boolean KivAsciiSave(Widget w) {
 }
 
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {
-  if (!CheckAsciiSrc(w, "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc."))
-    return False;
+  CheckAsciiSrc(w, "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc.");
   char* text = StoreToString(w);
   bool ok = kiv::WriteTextFile(name, text, static_cast<std::size_t>(Src(w).length));
   XtFree(text);
@@ -495,8 +484,7 @@ Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {
 }
 
 Boolean KivAsciiSourceChanged(Widget w) {
-  if (!CheckAsciiSrc(w, "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc."))
-    return True;
+  CheckAsciiSrc(w, "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc.");
   return Src(w).changes;
 }
 

@@ -25,6 +25,7 @@
 #include <new>
 #include <type_traits>
 
+#include "init/Messages.h"
 #include "text/model/PieceIndex.h"
 
 namespace kiv {
@@ -33,9 +34,7 @@ namespace kiv {
 // error rather than a silently shortened buffer.
 inline char* AllocateBytes(std::size_t bytes) {
   if (bytes > 0xffffffffu) {
-    XtErrorMsg("allocError", "textSource", "KivError", "Cannot allocate a text buffer.",
-               nullptr, nullptr);
-    return nullptr;
+    kiv::Error({"allocError", "textSource", kiv::kErrorClass}, "Cannot allocate a text buffer.");
   }
   return XtMalloc(static_cast<Cardinal>(bytes ? bytes : 1));
 }

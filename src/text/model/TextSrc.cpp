@@ -11,8 +11,9 @@
 #include <cstring>
 #include <cwchar>
 
-#include "init/WordConverter.h"
+#include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/WordConverter.h"
 
 extern "C" {
 unsigned long KivFmt8Bit = 0;
@@ -137,7 +138,8 @@ static void ClassPartInitialize(WidgetClass wc) {
 }
 
 static KivTextPosition Read(Widget w, KivTextPosition, KivTextBlock*, int) {
-  XtAppError(XtWidgetToApplicationContext(w), "TextSrc Object: No read function is defined.");
+  kiv::Error(w, {"noReadMethod", "textSource", kiv::kErrorClass},
+             "TextSrc Object: No read function is defined.");
   return 0;
 }
 
@@ -147,7 +149,8 @@ static int Replace(Widget, KivTextPosition, KivTextPosition, KivTextBlock*) {
 
 static KivTextPosition Scan(Widget w, KivTextPosition, KivTextScanType, KivTextScanDirection,
                             int, Boolean) {
-  XtAppError(XtWidgetToApplicationContext(w), "TextSrc Object: No SCAN function is defined.");
+  kiv::Error(w, {"noScanMethod", "textSource", kiv::kErrorClass},
+             "TextSrc Object: No SCAN function is defined.");
   return 0;
 }
 
@@ -167,11 +170,8 @@ static Boolean ConvertSelection(Widget, Atom*, Atom*, Atom*, XtPointer*, unsigne
 // The methods of w's class, after a fatal error unless w is a text source.
 static TextSrcClassPart& MethodsOf(Widget w, const char* entry_point) {
   if (w == nullptr || !XtIsSubclass(w, textSrcObjectClass)) {
-    String params[] = {const_cast<char*>(entry_point)};
-    Cardinal num_params = 1;
-    XtErrorMsg("bad argument", "textSource", "KivError",
-               "%s's 1st parameter must be subclass of asciiSrc.", params, &num_params);
-    std::abort();  // an error handler that returns may not continue
+    kiv::Error({"bad argument", "textSource", kiv::kErrorClass},
+               "%s's 1st parameter must be subclass of asciiSrc.", {entry_point});
   }
   return reinterpret_cast<TextSrcObjectClass>(XtClass(w))->textSrc_class;
 }
@@ -228,8 +228,8 @@ char* _KivTextWCToMB(Display* display, KivWideChar* wstr, int* length) {
     std::free(wide);
   }
   if (status < 0) {
-    XtWarningMsg("convertError", "textSource", "KivError", "Non-character code(s) in buffer.",
-                 nullptr, nullptr);
+    kiv::Warning({"convertError", "textSource", kiv::kErrorClass},
+                 "Non-character code(s) in buffer.");
     *length = 0;
     return nullptr;
   }
@@ -245,8 +245,7 @@ KivWideChar* _KivTextMBToWC(Display* display, char* str, int* length) {
   auto bytes = static_cast<std::size_t>(*length);
   auto* copy = static_cast<char*>(std::malloc(bytes + 1));
   if (!copy) {
-    XtErrorMsg("convertError", "multiSourceCreate", "KivError", "No Memory", nullptr, nullptr);
-    std::abort();
+    kiv::Error({"convertError", "multiSourceCreate", kiv::kErrorClass}, "No Memory");
   }
   std::memcpy(copy, str, bytes);
   copy[bytes] = '\0';
@@ -255,8 +254,8 @@ KivWideChar* _KivTextMBToWC(Display* display, char* str, int* length) {
   int status = XmbTextListToTextProperty(display, list, 1, XTextStyle, &property);
   std::free(copy);
   if (status != Success) {
-    XtWarningMsg("convertError", "textSource", "KivError",
-                 "No Memory, or Locale not supported.", nullptr, nullptr);
+    kiv::Warning({"convertError", "textSource", kiv::kErrorClass},
+                 "No Memory, or Locale not supported.");
     *length = 0;
     return nullptr;
   }
@@ -266,8 +265,8 @@ KivWideChar* _KivTextMBToWC(Display* display, char* str, int* length) {
   XFree(property.value);
   if (status < 0 || count < 1 || wide_list == nullptr) {
     if (wide_list) XwcFreeStringList(wide_list);
-    XtWarningMsg("convertError", "multiSourceCreate", "KivError",
-                 "Non-character code(s) in source.", nullptr, nullptr);
+    kiv::Warning({"convertError", "multiSourceCreate", kiv::kErrorClass},
+                 "Non-character code(s) in source.");
     *length = 0;
     return nullptr;
   }
