@@ -32,8 +32,7 @@ struct Host {
   void* owner;
   bool (*find_child)(void* owner, XrmQuark name, ChildSize* child);
   void (*configure)(void* owner, Widget child, int x, int y, int width, int height, int border);
-  void (*variable_error)(void* owner, const char* message_name, const char* format,
-                         XrmQuark name);
+  void (*variable_error)(void* owner, const char* message_name, const char* format, XrmQuark name);
 
   bool FindChild(XrmQuark name, ChildSize* child) const { return find_child(owner, name, child); }
   void Configure(Widget child, int x, int y, int width, int height, int border) const {

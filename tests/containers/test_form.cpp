@@ -146,7 +146,9 @@ TEST_F(FormTest, EdgeTypeConverterIgnoresCaseAndWarnsOnUnknownWords) {
   EXPECT_EQ(KivChainLeft, 2);
 
   ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_EQ(Warnings()[0].text, "Cannot convert string \"chain-left\" to type edgeType");
+  EXPECT_EQ(Warnings()[0],
+            (kivtest::Message{"conversionError", "string", "XtToolkitError",
+                              "Cannot convert string \"chain-left\" to type edgeType"}));
 }
 
 TEST_F(FormTest, EdgeTypeConverterRejectsOverlongWords) {
@@ -154,7 +156,8 @@ TEST_F(FormTest, EdgeTypeConverterRejectsOverlongWords) {
   std::string word(1200, 'r');
   XrmValue from{static_cast<unsigned>(word.size() + 1), word.data()}, to{0, nullptr};
   EXPECT_FALSE(XtConvertAndStore(top_, XtRString, &from, XtREdgeType, &to));
-  EXPECT_TRUE(HasWarning("Cannot convert string \"" + word + "\" to type edgeType"));
+  EXPECT_TRUE(HasWarning({"conversionError", "string", "XtToolkitError",
+                          "Cannot convert string \"" + word + "\" to type edgeType"}));
 }
 
 TEST_F(FormTest, WidgetConverterNamesASibling) {
@@ -346,10 +349,10 @@ TEST_F(FormTest, ConstraintLoopWarnsOncePerLayoutPass) {
   EXPECT_EQ(LoopWarnings(), 0);
   XtVaSetValues(b, XtNfromHoriz, a, nullptr);
   ASSERT_EQ(LoopWarnings(), 1);
-  const kivtest::Message& m = Warnings().back();
-  EXPECT_EQ(m.type, "kivFormLayout");
-  EXPECT_EQ(m.klass, "KivToolkitError");
-  EXPECT_EQ(m.text, "constraint loop detected while laying out child 'a' in FormWidget 'form'");
+  EXPECT_EQ(Warnings().back(),
+            (kivtest::Message{
+                "constraintLoop", "kivFormLayout", "KivToolkitError",
+                "constraint loop detected while laying out child 'a' in FormWidget 'form'"}));
 
   AddChild(form, "c", 10, 10);  // another pass
   EXPECT_EQ(LoopWarnings(), 2);

@@ -154,7 +154,9 @@ TEST_F(WordConverters, CompareCaseInsensitively) {
 TEST_F(WordConverters, UnknownWordWarnsAndFailsWhenAsked) {
   EXPECT_EQ(Convert("TestEdge", "chain-left"), -1);
   ASSERT_FALSE(Warnings().empty());
-  EXPECT_EQ(Warnings().front().text, "Cannot convert string \"chain-left\" to type edgeType");
+  EXPECT_EQ(Warnings().front(),
+            (kivtest::Message{"conversionError", "string", "XtToolkitError",
+                              "Cannot convert string \"chain-left\" to type edgeType"}));
 }
 
 TEST_F(WordConverters, UnknownWordFailsSilently) {

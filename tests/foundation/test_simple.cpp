@@ -133,7 +133,8 @@ TEST_F(SimpleTest, UnknownCursorNameIsWarnedAboutAndKeepsTheCursor) {
   Widget w = MakeSimple({{const_cast<char*>(XtNcursorName), reinterpret_cast<XtArgVal>("nocursor")}});
   RealizeAndWait();
   EXPECT_EQ(CursorOf(w), None);
-  EXPECT_TRUE(HasWarning("Cannot convert string \"nocursor\" to type Cursor"));
+  EXPECT_TRUE(HasWarning({"conversionError", "string", "XtToolkitError",
+                          "Cannot convert string \"nocursor\" to type Cursor"}));
 }
 
 Boolean RefuseConversion(Display*, XrmValue*, Cardinal*, XrmValue*, XrmValue*, XtPointer*) {
@@ -149,7 +150,7 @@ TEST_F(SimpleTest, FailedCursorConversionIsFatal) {
     XtRealizeWidget(top_);
   };
   EXPECT_EXIT(realize_with_failing_converter(), ::testing::ExitedWithCode(1),
-              "Simple: ConvertCursor failed.");
+              "convertFailed/ConvertCursor/KivError: Simple: ConvertCursor failed\\.");
 }
 
 TEST_F(SimpleTest, InternationalIsFixedAtCreation) {
@@ -184,9 +185,11 @@ Boolean CountingChangeSensitive(Widget) {
 TEST_F(SimpleTest, EmptyChangeSensitiveIsWarnedAboutAndFilledIn) {
   XtInitializeWidgetClass(reinterpret_cast<WidgetClass>(&nullClassRec));
   ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_EQ(Warnings()[0].text,
-            "Empty Widget: The Simple Widget class method 'change_sensitive' is undefined.\n"
-            "A function must be defined or inherited.");
+  EXPECT_EQ(Warnings()[0],
+            (kivtest::Message{
+                "undefinedMethod", "changeSensitive", "KivWarning",
+                "Empty Widget: The Simple Widget class method 'change_sensitive' is undefined.\n"
+                "A function must be defined or inherited."}));
   EXPECT_EQ(nullClassRec.simple_class.change_sensitive,
             simpleClassRec.simple_class.change_sensitive);
 }

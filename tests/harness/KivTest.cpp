@@ -46,16 +46,6 @@ void CaptureWarningMsg(String name, String type, String klass, String text, Stri
   g_warnings.push_back(std::move(m));
 }
 
-// A fatal named message prints its name, type and class before the text
-// ("Error bad argument/textSource/KivError: ..."), so that death tests see
-// all four, and ends the process as the Intrinsics' default handler does.
-_X_NORETURN void PrintNamedError(String name, String type, String klass, String text,
-                                 String* params, Cardinal* num_params) {
-  std::fprintf(stderr, "Error %s/%s/%s: %s\n", name ? name : "", type ? type : "",
-               klass ? klass : "", FormatDefault(text, params, num_params).c_str());
-  std::exit(1);
-}
-
 void CaptureWarning(String text) {
   std::fprintf(stderr, "[warning] %s\n", text ? text : "");
   g_warnings.push_back(Message{"", "", "", text ? text : ""});
@@ -64,6 +54,17 @@ void CaptureWarning(String text) {
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
+
+void PrintTo(const Message& m, std::ostream* out) {
+  *out << m.name << "/" << m.type << "/" << m.klass << ": \"" << m.text << "\"";
+}
+
+void PrintNamedError(String name, String type, String klass, String text, String* params,
+                     Cardinal* num_params) {
+  std::fprintf(stderr, "Error %s/%s/%s: %s\n", name ? name : "", type ? type : "",
+               klass ? klass : "", FormatDefault(text, params, num_params).c_str());
+  std::exit(1);
+}
 
 CoreClassPart InheritingCorePart(WidgetClass superclass, const char* class_name,
                                  Cardinal widget_size) {
@@ -264,6 +265,12 @@ const std::vector<Message>& XTest::Warnings() const { return g_warnings; }
 bool XTest::HasWarning(const std::string& text) const {
   for (auto& m : g_warnings)
     if (m.text == text) return true;
+  return false;
+}
+
+bool XTest::HasWarning(const Message& message) const {
+  for (auto& m : g_warnings)
+    if (m == message) return true;
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include <X11/Shell.h>
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,15 @@ namespace kivtest {
 struct Message {
   std::string name, type, klass;  // empty for the old-style (unnamed) forms
   std::string text;               // the default text with its parameters filled in
+  bool operator==(const Message&) const = default;
 };
+void PrintTo(const Message& m, std::ostream* out);
+
+// The error handler the fixture installs: prints "Error name/type/class:
+// text" to stderr and exits with status 1.  Tests without the fixture
+// install it with XtSetErrorMsgHandler.
+_X_NORETURN void PrintNamedError(String name, String type, String klass, String text,
+                                 String* params, Cardinal* num_params);
 
 // The display the harness opens: the one CTest allotted to this test
 // (CTEST_RESOURCE_GROUP_0_DISPLAYS), otherwise $DISPLAY.
@@ -72,6 +81,7 @@ class XTest : public ::testing::Test {
   // check them with death tests (EXPECT_EXIT ... ExitedWithCode(1)).
   const std::vector<Message>& Warnings() const;
   bool HasWarning(const std::string& text) const;
+  bool HasWarning(const Message& message) const;  // name, type, class and text
   void ClearMessages();
 
   unsigned long NamedPixel(const char* color_name);

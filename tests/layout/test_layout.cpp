@@ -212,20 +212,23 @@ TEST_F(LayoutTest, UnusableVariablesWarnAndCountAsZero) {
   chain += "a $v3000 }";
   const struct {
     std::string text;
+    const char* name;
     const char* message;
     int height;  // the child's 10 and the glue's value
   } cases[] = {
-      {"vertical { a $x }", "Layout: undefined variable x\n", 10},
-      {"vertical { a $x x = 5 }", "Layout: undefined variable x\n", 10},
-      {"vertical { horizontal { x = 5 } a <+ $x * > }", "Layout: undefined variable x\n", 10},
-      {"vertical { x = ($x + 1) a $x }", "Layout: variable x is defined in terms of itself\n", 11},
-      {chain, "Layout: variable v1000 is nested too deeply\n", 10},
+      {"vertical { a $x }", "undefinedVariable", "Layout: undefined variable x\n", 10},
+      {"vertical { a $x x = 5 }", "undefinedVariable", "Layout: undefined variable x\n", 10},
+      {"vertical { horizontal { x = 5 } a <+ $x * > }", "undefinedVariable",
+       "Layout: undefined variable x\n", 10},
+      {"vertical { x = ($x + 1) a $x }", "variableLoop",
+       "Layout: variable x is defined in terms of itself\n", 11},
+      {chain, "variableTooDeep", "Layout: variable v1000 is nested too deeply\n", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
     ClearMessages();
     Widget l = MakeLayout(c.text.c_str(), {{"a", 10, 10}});
-    EXPECT_TRUE(HasWarning(c.message));
+    EXPECT_TRUE(HasWarning({c.name, "layout", "KivWarning", c.message}));
     EXPECT_EQ(l->core.width, 10);
     EXPECT_EQ(l->core.height, c.height);
     ExpectGeometry(l, {"a", 0, 0, 10, 10}, c.text);

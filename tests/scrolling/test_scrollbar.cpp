@@ -399,7 +399,9 @@ TEST_F(ScrollbarTest, ThumbWithoutGeometryIsFatal) {
         XtVaCreateWidget("bar", scrollbarWidgetClass, holder_, XtNthumb, Pixmap(0x1fffffff),
                          nullptr);
       },
-      ::testing::ExitedWithCode(1), "Could not get geometry of thumb pixmap");
+      ::testing::ExitedWithCode(1),
+      "thumbGeometry/scrollbar/KivError: "
+      "Scrollbar Widget: Could not get geometry of thumb pixmap\\.");
 }
 
 }  // namespace

@@ -457,17 +457,15 @@ TEST_F(AsciiSrcTest, UseStringInPlaceIsFixed) {
   Widget src = StringSource("abc");
   XtVaSetValues(src, XtNuseStringInPlace, True, nullptr);
   EXPECT_FALSE(Part(src).use_string_in_place);
-  EXPECT_TRUE(HasWarning("AsciiSrc: The XtNuseStringInPlace resource may not be changed."));
+  EXPECT_TRUE(HasWarning({"fixedResource", "asciiSource", "KivWarning",
+                          "AsciiSrc: The XtNuseStringInPlace resource may not be changed."}));
 }
 
 TEST_F(AsciiSrcTest, MissingFileWarnsAndSaveCreatesIt) {
   std::string name = Path("new.txt");
   Widget src = FileSource(name, KivEditModeEdit);
-  EXPECT_TRUE(HasWarning("Cannot open file " + name + "; No such file or directory"));
-  ASSERT_FALSE(Warnings().empty());
-  EXPECT_EQ(Warnings()[0].name, "openError");
-  EXPECT_EQ(Warnings()[0].type, "asciiSourceCreate");
-  EXPECT_EQ(Warnings()[0].klass, "KivWarning");
+  EXPECT_TRUE(HasWarning({"openError", "asciiSourceCreate", "KivWarning",
+                          "Cannot open file " + name + "; No such file or directory"}));
   EXPECT_EQ(Text(src), "");
   ASSERT_EQ(Replace(src, 0, 0, "first line\n"), KivEditDone);
   EXPECT_TRUE(KivAsciiSave(src));
@@ -595,7 +593,9 @@ TEST_F(AsciiSrcTest, FileThatIsNotRegularIsRefusedBeforeReading) {
         for (KivTextEditType mode : {KivEditModeRead, KivEditModeEdit}) {
           ClearMessages();
           Widget src = FileSource(fifo, mode);
-          ok = ok && HasWarning("Cannot open file " + fifo + "; Not a regular file") &&
+          ok = ok &&
+               HasWarning({"openError", "asciiSourceCreate", "KivWarning",
+                           "Cannot open file " + fifo + "; Not a regular file"}) &&
                Text(src).empty() && Replace(src, 0, 0, "x") == KivEditError;
         }
         std::exit(ok ? 0 : 3);
@@ -605,7 +605,8 @@ TEST_F(AsciiSrcTest, FileThatIsNotRegularIsRefusedBeforeReading) {
   std::string dir = Path("dir");
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
   Widget src = FileSource(dir, KivEditModeRead);
-  EXPECT_TRUE(HasWarning("Cannot open file " + dir + "; Is a directory"));
+  EXPECT_TRUE(HasWarning({"openError", "asciiSourceCreate", "KivWarning",
+                          "Cannot open file " + dir + "; Is a directory"}));
   EXPECT_EQ(Text(src), "");
 }
 

@@ -65,13 +65,14 @@ TEST_F(TextSrcTest, MissingReadIsFatal) {
   Widget src = Bare();
   KivTextBlock block{};
   EXPECT_EXIT(KivTextSourceRead(src, 0, &block, 1), ::testing::ExitedWithCode(1),
-              "TextSrc Object: No read function is defined.");
+              "noReadMethod/textSource/KivError: TextSrc Object: No read function is defined\\.");
 }
 
 TEST_F(TextSrcTest, MissingScanIsFatal) {
   Widget src = Bare();
   EXPECT_EXIT(KivTextSourceScan(src, 0, KivScanEOL, KivScanRight, 1, True),
-              ::testing::ExitedWithCode(1), "TextSrc Object: No SCAN function is defined.");
+              ::testing::ExitedWithCode(1),
+              "noScanMethod/textSource/KivError: TextSrc Object: No SCAN function is defined\\.");
 }
 
 TEST_F(TextSrcTest, SlotsAreInheritedOneByOne) {

@@ -129,7 +129,10 @@ TEST_F(CommandTest, HighlightParametersChooseTheMode) {
     Act(w, "reset");
     Act(w, "highlight", c.params);
     EXPECT_EQ(AsCommand(w)->command.highlighted, c.mode);
-    EXPECT_EQ(HasWarning("Too many parameters passed to highlight action table."), c.warns);
+    EXPECT_EQ(HasWarning({"tooManyParameters", "highlight", "KivWarning",
+                          "Too many parameters passed to highlight action table."}),
+              c.warns);
+    EXPECT_EQ(Warnings().size(), c.warns ? 1u : 0u);
     EXPECT_EQ(Ring(w), black_);
     Act(w, "set");
     EXPECT_EQ(Inside(w), black_);

@@ -414,10 +414,12 @@ TEST(ToggleClassDeathTest, CommandWithoutSetAndUnsetIsFatal) {
   EXPECT_EXIT(
       {
         XtToolkitInitialize();
+        XtSetErrorMsgHandler(kivtest::PrintNamedError);
         commandClassRec.core_class.num_actions = 0;  // a Command without actions
         XtInitializeWidgetClass(toggleWidgetClass);
       },
       ::testing::ExitedWithCode(1),
+      "unresolvedBindings/toggle/KivError: "
       "Aborting, due to errors resolving bindings in the Toggle widget\\.");
 }
 

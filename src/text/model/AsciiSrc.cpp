@@ -165,8 +165,8 @@ static void ForgetTempFile(AsciiSrcPart& src) {
 }
 
 static void OpenFailed(Widget w, const char* name, const char* reason) {
-  kiv::Warning(w, {"openError", "asciiSourceCreate", kiv::kWarningClass},
-               "Cannot open file %s; %s", {name ? name : "", reason});
+  kiv::Warning(w, {"openError", "asciiSourceCreate", kiv::kWarningClass}, "Cannot open file %s; %s",
+               {name ? name : "", reason});
 }
 
 // Sets up `string`, `length` and, for a file, opens it; returns the opened
