@@ -15,20 +15,20 @@
 // Resources
 
 #define OFFSET(field) XtOffsetOf(SimpleRec, simple.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
-    RES(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor), cursor, XtRImmediate, None),
-    RES(XtNinsensitiveBorder, XtCInsensitive, XtRPixmap, sizeof(Pixmap), insensitive_border,
-        XtRImmediate, None),
-    RES(XtNpointerColor, XtCForeground, XtRPixel, sizeof(Pixel), pointer_fg, XtRString,
-        XtDefaultForeground),
-    RES(XtNpointerColorBackground, XtCBackground, XtRPixel, sizeof(Pixel), pointer_bg, XtRString,
-        XtDefaultBackground),
-    RES(XtNcursorName, XtCCursor, XtRString, sizeof(String), cursor_name, XtRString, nullptr),
-    RES(XtNinternational, XtCInternational, XtRBoolean, sizeof(Boolean), international,
-        XtRImmediate, False),
+    KIV_RESOURCE(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(cursor), XtRImmediate,
+                 None),
+    KIV_RESOURCE(XtNinsensitiveBorder, XtCInsensitive, XtRPixmap, sizeof(Pixmap),
+                 OFFSET(insensitive_border), XtRImmediate, None),
+    KIV_RESOURCE(XtNpointerColor, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(pointer_fg),
+                 XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNpointerColorBackground, XtCBackground, XtRPixel, sizeof(Pixel),
+                 OFFSET(pointer_bg), XtRString, XtDefaultBackground),
+    KIV_RESOURCE(XtNcursorName, XtCCursor, XtRString, sizeof(String), OFFSET(cursor_name),
+                 XtRString, nullptr),
+    KIV_RESOURCE(XtNinternational, XtCInternational, XtRBoolean, sizeof(Boolean),
+                 OFFSET(international), XtRImmediate, False),
 };
 
 #undef RES

@@ -10,34 +10,36 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(ThreeDRec, threeD.field)
 
-static XtResource resources[] = {
-    KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), OFFSET(shadow_width),
-        XtRImmediate, 2),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
+                 OFFSET(shadow_width), XtRImmediate, 2),
     // One default for both pixels: while they are equal initialize computes
     // both shadow colours from the background.
-    KIV_RESOURCE(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), OFFSET(top_shadow_pixel),
-        XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel),
+                 OFFSET(top_shadow_pixel), XtRString, XtDefaultForeground),
     KIV_RESOURCE(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),
-        OFFSET(bottom_shadow_pixel), XtRString, XtDefaultForeground),
+                 OFFSET(bottom_shadow_pixel), XtRString, XtDefaultForeground),
     KIV_RESOURCE(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap),
-        OFFSET(top_shadow_pixmap), XtRImmediate, None),
+                 OFFSET(top_shadow_pixmap), XtRImmediate, None),
     KIV_RESOURCE(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
-        OFFSET(bottom_shadow_pixmap), XtRImmediate, None),
+                 OFFSET(bottom_shadow_pixmap), XtRImmediate, None),
     KIV_RESOURCE(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int),
-        OFFSET(top_shadow_contrast), XtRImmediate, 20),
+                 OFFSET(top_shadow_contrast), XtRImmediate, 20),
     KIV_RESOURCE(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
-        OFFSET(bottom_shadow_contrast), XtRImmediate, 40),
-    KIV_RESOURCE(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data), XtRPointer,
-        nullptr),
+                 OFFSET(bottom_shadow_contrast), XtRImmediate, 40),
+    KIV_RESOURCE(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data),
+                 XtRPointer, nullptr),
     KIV_RESOURCE(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),
-        OFFSET(be_nice_to_colormap), XtRImmediate, True),
+                 OFFSET(be_nice_to_colormap), XtRImmediate, True),
     KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
-        XtOffsetOf(ThreeDRec, core.border_width), XtRImmediate, 0),
+                 XtOffsetOf(ThreeDRec, core.border_width), XtRImmediate, 0),
 };
 
 #undef OFFSET
@@ -45,13 +47,15 @@ static XtResource resources[] = {
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassPartInitialize(WidgetClass);
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
-static void Destroy(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static void DrawShadows(Widget, XEvent*, Region, Boolean);
+void ClassPartInitialize(WidgetClass);
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+void Destroy(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void DrawShadows(Widget, XEvent*, Region, Boolean);
+
+}  // namespace
 
 extern "C" {
 
@@ -99,11 +103,11 @@ WidgetClass threeDWidgetClass = reinterpret_cast<WidgetClass>(&threeDClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // The two shadows.  Each side of the frame is described once; the colour,
 // tile and GC steps below work on either.
-
-namespace {
 
 struct Side {
   Pixel ThreeDPart::*pixel;
@@ -178,17 +182,19 @@ extern "C" void KivelComputeBottomShadowRGB(Widget w, XColor* color) {
   ComputeCheckedRGB(w, color, kBottom, "KivelComputeBottomShadowRGB");
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
 
-static void ClassPartInitialize(WidgetClass wc) {
+void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<ThreeDWidgetClass>(wc);
   auto super = reinterpret_cast<ThreeDWidgetClass>(wc->core_class.superclass);
   if (c->threeD_class.draw_shadows == XtInheritDrawShadows)
     c->threeD_class.draw_shadows = super->threeD_class.draw_shadows;
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ThreeDPart& part = PartOf(new_w);
   if (UseTiles(new_w)) {
     for (const Side* side : kSides) AcquireTile(new_w, *side);
@@ -201,22 +207,20 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   for (const Side* side : kSides) MakeGC(new_w, *side);
 }
 
-static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   simpleClassRec.core_class.realize(w, mask, attributes);
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   for (const Side* side : kSides) {
     kiv::ReleaseGC(w, PartOf(w).*side->gc);
     ReleaseTile(w, *side);
   }
 }
 
-static void Redisplay(Widget w, XEvent* event, Region region) {
-  DrawShadows(w, event, region, True);
-}
+void Redisplay(Widget w, XEvent* event, Region region) { DrawShadows(w, event, region, True); }
 
-static void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
+void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
   ThreeDPart& part = PartOf(w);
   int s = part.shadow_width;
   if (s == 0 || !XtIsRealized(w)) return;
@@ -226,7 +230,7 @@ static void DrawShadows(Widget w, XEvent*, Region region, Boolean raised) {
                           w->core.height, s, region);
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   ThreeDPart& old_part = PartOf(current);
   ThreeDPart& part = PartOf(new_w);
   // The tiles are the ones the widget holds: a pixmap the application passes
@@ -270,3 +274,5 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   }
   return redisplay;
 }
+
+}  // namespace

@@ -7,18 +7,20 @@
 #include "init/Geometry.h"
 #include "init/Resources.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(BoxRec, box.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNhSpace, XtCHSpace, XtRDimension, sizeof(Dimension), h_space, XtRImmediate, 4),
-    RES(XtNvSpace, XtCVSpace, XtRDimension, sizeof(Dimension), v_space, XtRImmediate, 4),
-    RES(XtNorientation, XtCOrientation, XtROrientation, sizeof(XtOrientation), orientation,
-        XtRImmediate, XtorientVertical),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNhSpace, XtCHSpace, XtRDimension, sizeof(Dimension), OFFSET(h_space),
+                 XtRImmediate, 4),
+    KIV_RESOURCE(XtNvSpace, XtCVSpace, XtRDimension, sizeof(Dimension), OFFSET(v_space),
+                 XtRImmediate, 4),
+    KIV_RESOURCE(XtNorientation, XtCOrientation, XtROrientation, sizeof(XtOrientation),
+                 OFFSET(orientation), XtRImmediate, XtorientVertical),
 };
 
 #undef RES
@@ -27,14 +29,16 @@ static XtResource resources[] = {
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
-static void Resize(Widget);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void ChangeManaged(Widget);
+void ClassInitialize();
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+void Resize(Widget);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void ChangeManaged(Widget);
+
+}  // namespace
 
 extern "C" {
 
@@ -89,10 +93,10 @@ WidgetClass boxWidgetClass = reinterpret_cast<WidgetClass>(&boxClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
-
-namespace {
 
 using kiv::geometry::Wide;
 
@@ -307,14 +311,12 @@ bool TryNewLayout(BoxWidget box) {
   return false;
 }
 
-}  // namespace
-
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtROrientation, XmuCvtStringToOrientation, nullptr, 0);
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   BoxWidget box = AsBox(new_w);
   box->box.last_query_mode = CWWidth | CWHeight;
   box->box.last_query_width = box->box.last_query_height = 0;
@@ -324,25 +326,25 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   if (new_w->core.height == 0) new_w->core.height = box->box.preferred_height;
 }
 
-static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   // Children stay put when the window grows or shrinks; the layout moves them.
   attributes->bit_gravity = NorthWestGravity;
   *mask |= CWBitGravity;
   XtCreateWindow(w, InputOutput, static_cast<Visual*>(CopyFromParent), *mask, attributes);
 }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   Mover mover(AsBox(w));
   DoLayout(AsBox(w), w->core.width, w->core.height, &mover);
 }
 
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
   // New spacing and orientation take effect at the next layout.
   return False;
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
-                                      XtWidgetGeometry* preferred) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
+                               XtWidgetGeometry* preferred) {
   BoxWidget box = AsBox(w);
   constraint->request_mode &= CWWidth | CWHeight;
   const XtGeometryMask mode = constraint->request_mode;
@@ -399,8 +401,7 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
 // Answers a query-only request of a child without changing any geometry:
 // granted when the rows with the child at its asked size fit the Box as it
 // is, or the parent says it would give the Box the size they need.
-static XtGeometryResult QueryChildRequest(BoxWidget box, Widget child,
-                                          const XtWidgetGeometry& request) {
+XtGeometryResult QueryChildRequest(BoxWidget box, Widget child, const XtWidgetGeometry& request) {
   const Dimension saved_width = child->core.width, saved_height = child->core.height,
                   saved_border = child->core.border_width;
   child->core.width = request.width;
@@ -421,8 +422,7 @@ static XtGeometryResult QueryChildRequest(BoxWidget box, Widget child,
              : XtGeometryNo;
 }
 
-static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
-                                        XtWidgetGeometry*) {
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry*) {
   BoxWidget box = AsBox(XtParent(child));
   XtGeometryMask mode = request->request_mode;
 
@@ -454,7 +454,9 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
   return XtGeometryNo;
 }
 
-static void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   TryNewLayout(AsBox(w));
   Resize(w);
 }
+
+}  // namespace

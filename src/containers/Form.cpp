@@ -14,65 +14,68 @@
 #include "init/Resources.h"
 #include "init/WordConverter.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
-
-static XtResource resources[] = {
+XtResource resources[] = {
     KIV_RESOURCE(XtNdefaultDistance, XtCThickness, XtRInt, sizeof(int),
-        XtOffsetOf(FormRec, form.default_spacing), XtRImmediate, 4),
+                 XtOffsetOf(FormRec, form.default_spacing), XtRImmediate, 4),
 };
 
 // A distance left at this value is replaced by the Form's "defaultDistance".
-static constexpr int kUseDefaultDistance = -99999;
+constexpr int kUseDefaultDistance = -99999;
 
 #define OFFSET(field) XtOffsetOf(FormConstraintsRec, form.field)
 #define EDGE(name, field) \
   KIV_RESOURCE(name, XtCEdge, XtREdgeType, sizeof(KivEdgeType), OFFSET(field), XtRImmediate, KivRubber)
 
-static XtResource constraintResources[] = {
+XtResource constraintResources[] = {
     EDGE(XtNtop, top),
     EDGE(XtNbottom, bottom),
     EDGE(XtNleft, left),
     EDGE(XtNright, right),
     KIV_RESOURCE(XtNhorizDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dx), XtRImmediate,
-        kUseDefaultDistance),
-    KIV_RESOURCE(XtNfromHoriz, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(horiz_base), XtRImmediate,
-        nullptr),
+                 kUseDefaultDistance),
+    KIV_RESOURCE(XtNfromHoriz, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(horiz_base),
+                 XtRImmediate, nullptr),
     KIV_RESOURCE(XtNvertDistance, XtCThickness, XtRInt, sizeof(int), OFFSET(dy), XtRImmediate,
-        kUseDefaultDistance),
+                 kUseDefaultDistance),
     KIV_RESOURCE(XtNfromVert, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(vert_base), XtRImmediate,
-        nullptr),
+                 nullptr),
     KIV_RESOURCE(XtNresizable, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(allow_resize),
-        XtRImmediate, False),
+                 XtRImmediate, False),
 };
 
 #undef EDGE
 #undef OFFSET
 
 // The "EdgeType" converter: case-insensitive words, a warning for any other.
-static constexpr kiv::Word kEdgeTypes[] = {
+constexpr kiv::Word kEdgeTypes[] = {
     {"chaintop", KivChainTop},     {"chainbottom", KivChainBottom}, {"chainleft", KivChainLeft},
     {"chainright", KivChainRight}, {"rubber", KivRubber},
 };
-static kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::WarnAndFail, 1000};
+kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::WarnAndFail, 1000};
 
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void ClassPartInitialize(WidgetClass);
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Destroy(Widget);
-static void Resize(Widget);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void ChangeManaged(Widget);
-static void ConstraintInitialize(Widget, Widget, ArgList, Cardinal*);
-static void ConstraintDestroy(Widget);
-static Boolean ConstraintSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static Boolean Layout(FormWidget, unsigned int, unsigned int, Boolean);
+void ClassInitialize();
+void ClassPartInitialize(WidgetClass);
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
+void Resize(Widget);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void ChangeManaged(Widget);
+void ConstraintInitialize(Widget, Widget, ArgList, Cardinal*);
+void ConstraintDestroy(Widget);
+Boolean ConstraintSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+Boolean Layout(FormWidget, unsigned int, unsigned int, Boolean);
+
+}  // namespace
 
 extern "C" {
 
@@ -137,10 +140,10 @@ WidgetClass formWidgetClass = reinterpret_cast<WidgetClass>(&formClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
-
-namespace {
 
 FormWidget AsForm(Widget w) { return reinterpret_cast<FormWidget>(w); }
 FormConstraintsPart& Constraints(Widget child) {
@@ -302,9 +305,7 @@ void PlaceChild(FormWidget fw, Widget child) {
   }
 }
 
-}  // namespace
-
-static void ClassInitialize() {
+void ClassInitialize() {
   static XtConvertArgRec parentArg[] = {
       {XtWidgetBaseOffset, reinterpret_cast<XtPointer>(XtOffsetOf(WidgetRec, core.parent)),
        sizeof(Widget)},
@@ -316,13 +317,13 @@ static void ClassInitialize() {
                      XtNumber(parentArg), XtCacheNone, nullptr);
 }
 
-static void ClassPartInitialize(WidgetClass wc) {
+void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<FormWidgetClass>(wc);
   auto super = reinterpret_cast<FormWidgetClass>(wc->core_class.superclass);
   if (c->form_class.layout == XtInheritLayout) c->form_class.layout = super->form_class.layout;
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   FormWidget fw = AsForm(new_w);
   fw->form.old_width = new_w->core.width;
   fw->form.old_height = new_w->core.height;
@@ -335,7 +336,7 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 // The Form's layout step: places every managed child by its chain, asks the
 // parent for the size that holds them and, if it got it (or force is set),
 // moves the children there.
-static Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
+Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
   Widget w = reinterpret_cast<Widget>(fw);
   ForgetPlacedChildren(w);
   for (Cardinal i = 0; i < fw->composite.num_children; ++i)
@@ -370,7 +371,7 @@ static Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) 
 // The layout of change_managed when the only change since the last complete
 // pass is children added after it and managed: those are laid out and
 // placed, the others stay where they are.  False when that does not apply.
-static bool PlaceAddedChildren(FormWidget fw) {
+bool PlaceAddedChildren(FormWidget fw) {
   Widget w = reinterpret_cast<Widget>(fw);
   auto it = placed_children.find(w);
   const auto wc = reinterpret_cast<FormWidgetClass>(XtClass(w));
@@ -410,12 +411,12 @@ static bool PlaceAddedChildren(FormWidget fw) {
 
 // A pass that calls the children's methods stops when one of them destroys
 // the Form.
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   kiv::geometry::PassGuard::End(w);
   ForgetPlacedChildren(w);
 }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   FormWidget fw = AsForm(w);
   if (!fw->form.resize_is_no_op) {
     ForgetPlacedChildren(w);
@@ -448,27 +449,19 @@ static void Resize(Widget w) {
   fw->form.old_height = w->core.height;
 }
 
-static Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
   // "defaultDistance" takes effect at the next layout.
   ForgetPlacedChildren(new_w);
   return False;
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
-                                      XtWidgetGeometry* reply) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request, XtWidgetGeometry* reply) {
   FormWidget fw = AsForm(w);
-  reply->request_mode = CWWidth | CWHeight;
-  reply->width = fw->form.preferred_width;
-  reply->height = fw->form.preferred_height;
-  if ((request->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
-      request->width == reply->width && request->height == reply->height)
-    return XtGeometryYes;
-  if (reply->width == w->core.width && reply->height == w->core.height) return XtGeometryNo;
-  return XtGeometryAlmost;
+  return kiv::geometry::AnswerPreferredSize(w, request, reply, fw->form.preferred_width,
+                                            fw->form.preferred_height);
 }
 
-static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
-                                        XtWidgetGeometry*) {
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry*) {
   FormWidget fw = AsForm(XtParent(child));
   FormConstraintsPart& c = Constraints(child);
   ForgetPlacedChildren(XtParent(child));
@@ -523,7 +516,7 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
   return XtGeometryYes;
 }
 
-static void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   FormWidget fw = AsForm(w);
   if (PlaceAddedChildren(fw)) return;
   ForEachManagedChild(fw, [](Widget child) {
@@ -535,7 +528,7 @@ static void ChangeManaged(Widget w) {
   ClassLayout(fw, w->core.width, w->core.height, True);
 }
 
-static void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
   FormConstraintsPart& c = Constraints(new_w);
   FormWidget fw = AsForm(XtParent(new_w));
   c.virtual_width = ToVirtualSize(new_w->core.width);
@@ -547,7 +540,7 @@ static void ConstraintInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
 
 // A destroyed child may be the base of siblings: they are then placed from
 // the Form's edge instead of following a pointer to a freed widget.
-static void ConstraintDestroy(Widget w) {
+void ConstraintDestroy(Widget w) {
   FormWidget fw = AsForm(XtParent(w));
   ForgetPlacedChildren(XtParent(w));
   if (fw->core.being_destroyed) return;  // the siblings go with the Form
@@ -560,7 +553,7 @@ static void ConstraintDestroy(Widget w) {
   }
 }
 
-static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   const FormConstraintsPart& was = Constraints(current);
   const FormConstraintsPart& now = Constraints(new_w);
   if (was.top == now.top && was.bottom == now.bottom && was.left == now.left &&
@@ -585,6 +578,8 @@ static Boolean ConstraintSetValues(Widget current, Widget, Widget new_w, ArgList
     fw->form.needs_relayout = True;  // applied when the geometry request arrives
   return False;
 }
+
+}  // namespace
 
 extern "C" void KivFormDoLayout(Widget w, Boolean doit) {
   if (!kiv::IsWidgetOf(w, formWidgetClass, "KivFormDoLayout")) return;

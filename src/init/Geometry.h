@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Geometry helpers of the containers.  Sizes and positions are summed in
-// 64-bit integers, where no number of children or spacing can wrap around,
-// and narrowed only where they reach the Intrinsics' 16-bit fields, clamped
-// to what X can represent.  Also the guard that lets a pass over the
-// children survive their methods destroying the container.
+// Geometry helpers.  Sizes and positions are summed in 64-bit integers,
+// where no number of children or spacing can wrap around, and narrowed only
+// where they reach the Intrinsics' 16-bit fields, clamped to what X can
+// represent.  Also the query-geometry answer of a widget that prefers one
+// size, and the guard that lets a pass over a container's children survive
+// their methods destroying the container.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include <X11/IntrinsicP.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +32,22 @@ constexpr Position ToPosition(Wide v) {
 constexpr Wide OuterWidth(Widget w) { return Wide{w->core.width} + 2 * Wide{w->core.border_width}; }
 constexpr Wide OuterHeight(Widget w) {
   return Wide{w->core.height} + 2 * Wide{w->core.border_width};
+}
+
+// Replies width x height: Yes when the request names exactly that size, No
+// when the widget already has it, else Almost.
+inline XtGeometryResult AnswerPreferredSize(Widget w, const XtWidgetGeometry* request,
+                                            XtWidgetGeometry* reply, Dimension width,
+                                            Dimension height) {
+  constexpr XtGeometryMask kSize = CWWidth | CWHeight;
+  reply->request_mode = kSize;
+  reply->width = width;
+  reply->height = height;
+  if ((request->request_mode & kSize) == kSize && request->width == width &&
+      request->height == height)
+    return XtGeometryYes;
+  if (width == w->core.width && height == w->core.height) return XtGeometryNo;
+  return XtGeometryAlmost;
 }
 
 }  // namespace kiv::geometry

@@ -8,8 +8,7 @@ namespace kiv {
 
 void WordConverter::MakeQuarks() {
   if (quarks_made_) return;
-  for (std::size_t i = 0; i < words_.size() && i < kMaxWords; ++i)
-    quarks_[i] = XrmPermStringToQuark(words_[i].text);
+  for (std::size_t i = 0; i < words_.size(); ++i) quarks_[i] = XrmPermStringToQuark(words_[i].text);
   quarks_made_ = true;
 }
 
@@ -23,7 +22,7 @@ void WordConverter::Convert(const XrmValue* from, XrmValue* to) {
     char lowered[kMaxBuffer];
     XmuCopyISOLatin1Lowered(lowered, source);
     XrmQuark q = XrmStringToQuark(lowered);
-    for (std::size_t i = 0; i < words_.size() && i < kMaxWords; ++i) {
+    for (std::size_t i = 0; i < words_.size(); ++i) {
       if (quarks_[i] == q) {
         result_ = words_[i].value;
         known = true;

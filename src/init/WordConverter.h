@@ -33,9 +33,15 @@ class WordConverter {
   static constexpr std::size_t kMaxBuffer = kDefaultBuffer;
   static constexpr std::size_t kMaxWords = 16;
 
-  constexpr WordConverter(const char* warning_type, std::span<const Word> words, UnknownWord rule,
-                          std::size_t buffer_size = kDefaultBuffer, int initial_value = 0)
-      : warning_type_(warning_type), words_(words), rule_(rule),
+  // A table longer than kMaxWords does not compile.
+  template <std::size_t N>
+  requires(N <= kMaxWords) constexpr WordConverter(const char* warning_type, const Word (&words)[N],
+                                                   UnknownWord rule,
+                                                   std::size_t buffer_size = kDefaultBuffer,
+                                                   int initial_value = 0)
+      : warning_type_(warning_type),
+        words_(words),
+        rule_(rule),
         buffer_size_(buffer_size < kMaxBuffer ? buffer_size : kMaxBuffer),
         result_(initial_value) {}
 

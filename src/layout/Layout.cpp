@@ -15,16 +15,18 @@
 #include "init/Resources.h"
 #include "layout/Solver.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(LayoutRec, layout.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNlayout, XtCLayout, XtRLayout, sizeof(LayoutBox*), layout, XtRImmediate, nullptr),
-    RES(XtNdebug, XtCBoolean, XtRBoolean, sizeof(Boolean), debug, XtRImmediate, False),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNlayout, XtCLayout, XtRLayout, sizeof(LayoutBox*), OFFSET(layout), XtRImmediate,
+                 nullptr),
+    KIV_RESOURCE(XtNdebug, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(debug), XtRImmediate,
+                 False),
 };
 
 #undef RES
@@ -33,15 +35,17 @@ static XtResource resources[] = {
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void Destroy(Widget);
-static void Resize(Widget);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void ChangeManaged(Widget);
-static void InsertChild(Widget);
-static void ConstraintDestroy(Widget);
+void ClassInitialize();
+void Destroy(Widget);
+void Resize(Widget);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void ChangeManaged(Widget);
+void InsertChild(Widget);
+void ConstraintDestroy(Widget);
+
+}  // namespace
 
 extern "C" {
 
@@ -106,10 +110,10 @@ WidgetClass layoutWidgetClass = reinterpret_cast<WidgetClass>(&layoutClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // The String-to-Layout converter
-
-namespace {
 
 // Trees made by the converter, by conversion.  A converted tree belongs to
 // the widget that holds it: the widget frees it when the "layout" resource
@@ -305,24 +309,22 @@ void RefreshNatural(Widget child) {
   natural.natural[1] = preferred.height + 2 * preferred.border_width;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Methods
 
-static void ClassInitialize() {
+void ClassInitialize() {
   XtSetTypeConverter(XtRString, XtRLayout, CvtStringToLayout, nullptr, 0, XtCacheNone,
                      FreeConvertedLayout);
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   kiv::geometry::PassGuard::End(w);
   ReleaseConvertedLayoutAfterPasses(w, reinterpret_cast<LayoutWidget>(w)->layout.layout);
 }
 
-static void Resize(Widget w) { DoLayout(reinterpret_cast<LayoutWidget>(w), false); }
+void Resize(Widget w) { DoLayout(reinterpret_cast<LayoutWidget>(w), false); }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   auto old_l = reinterpret_cast<LayoutWidget>(current);
   auto new_l = reinterpret_cast<LayoutWidget>(new_w);
   if (old_l->layout.layout != new_l->layout.layout) {
@@ -332,8 +334,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   return False;
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
-                                      XtWidgetGeometry* reply) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request, XtWidgetGeometry* reply) {
   // The Intrinsics hand a plain query (XtQueryGeometry without a proposal)
   // over as a request that names nothing: it asks for the preferred size.
   // A proposal of anything but a size (a move, a border) is accepted.
@@ -378,8 +379,7 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
   return result;
 }
 
-static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
-                                        XtWidgetGeometry*) {
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry*) {
   // A query changes nothing.
   if (request->request_mode & XtCWQueryOnly) return XtGeometryYes;
   LayoutConstraintsPart& natural = Natural(child);
@@ -399,18 +399,20 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
   return XtGeometryDone;
 }
 
-static void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   auto l = reinterpret_cast<LayoutWidget>(w);
   for (Cardinal i = 0; i < l->composite.num_children; ++i)
     if (XtIsManaged(l->composite.children[i])) RefreshNatural(l->composite.children[i]);
   DoLayout(l, true);
 }
 
-static void InsertChild(Widget child) {
+void InsertChild(Widget child) {
   auto super = reinterpret_cast<CompositeWidgetClass>(layoutClassRec.core_class.superclass);
   super->composite_class.insert_child(child);
   RefreshNatural(child);
 }
 
 // A pass that holds the children by name stops when one is destroyed.
-static void ConstraintDestroy(Widget child) { kiv::geometry::PassGuard::End(XtParent(child)); }
+void ConstraintDestroy(Widget child) { kiv::geometry::PassGuard::End(XtParent(child)); }
+
+}  // namespace

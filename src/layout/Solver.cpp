@@ -294,15 +294,19 @@ double Solver::Eval(const LayoutExpr* expr) {
   return value;
 }
 
+namespace {
+
 // The nearest definition: in each enclosing box from the innermost out, the
 // first of the boxes before the one on the way up from the box in use.
-static const LayoutBox* FindDefinition(const LayoutBox* where, XrmQuark name) {
+const LayoutBox* FindDefinition(const LayoutBox* where, XrmQuark name) {
   for (const LayoutBox* path = where; path && path->parent; path = path->parent)
     for (const LayoutBox* b = path->parent->u.composite.first_child; b && b != path;
          b = b->next_sibling)
       if (b->kind == LayoutVariableBox && b->u.variable.name == name) return b;
   return nullptr;
 }
+
+}  // namespace
 
 double Solver::VariableValue(XrmQuark name) {
   // Within one evaluation a name always means the same definition, so each
@@ -331,11 +335,15 @@ double Solver::VariableValue(XrmQuark name) {
   return value;
 }
 
-static void PrintGlue(const LayoutGlue& glue, std::FILE* out) {
+namespace {
+
+void PrintGlue(const LayoutGlue& glue, std::FILE* out) {
   if (glue.order == LayoutFiniteOrder || glue.value != 1.0) std::fprintf(out, "%g", glue.value);
   if (glue.order > 0) std::fputs(" inf", out);
   if (glue.order >= 2) std::fprintf(out, " %d", glue.order);
 }
+
+}  // namespace
 
 void PrintTree(const LayoutBox* box, std::FILE* out, int depth) {
   std::fprintf(out, "%*s", 2 * depth, "");

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/Graphics.h"
+#include "init/Geometry.h"
 #include "init/Resources.h"
 #include "scrolling/Shared.h"
 
@@ -626,5 +627,6 @@ static void SetValuesAlmost(Widget old, Widget new_w, XtWidgetGeometry* request,
 
 static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
-  return kiv::AnswerPreferredSize(w, request, reply, PreferredWidth(w), PreferredHeight(w));
+  return kiv::geometry::AnswerPreferredSize(w, request, reply, PreferredWidth(w),
+                                            PreferredHeight(w));
 }

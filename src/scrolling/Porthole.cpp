@@ -9,26 +9,30 @@
 
 #include <algorithm>
 
+#include "init/Geometry.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
-#include "scrolling/Shared.h"
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Resources
 
-static XtResource resources[] = {
+XtResource resources[] = {
     KIV_RESOURCE(XtNreportCallback, XtCReportCallback, XtRCallback, sizeof(XtPointer),
-        XtOffsetOf(PortholeRec, porthole.report_callbacks), XtRCallback, nullptr),
+                 XtOffsetOf(PortholeRec, porthole.report_callbacks), XtRCallback, nullptr),
 };
 
 // ---------------------------------------------------------------------------
 // Class record
 
-static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
-static void Resize(Widget);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void ChangeManaged(Widget);
+void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+void Resize(Widget);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void ChangeManaged(Widget);
+
+}  // namespace
 
 extern "C" {
 
@@ -83,18 +87,20 @@ WidgetClass portholeWidgetClass = reinterpret_cast<WidgetClass>(&portholeClassRe
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Helpers
 
 // The first managed child; further children are ignored.
-static Widget ScrolledChild(Widget w) {
+Widget ScrolledChild(Widget w) {
   CompositeWidget cw = reinterpret_cast<CompositeWidget>(w);
   for (Cardinal i = 0; i < cw->composite.num_children; ++i)
     if (XtIsManaged(cw->composite.children[i])) return cw->composite.children[i];
   return nullptr;
 }
 
-static void SendReport(Widget w, Widget child, unsigned changed) {
+void SendReport(Widget w, Widget child, unsigned changed) {
   kiv::SendViewReport(w, reinterpret_cast<PortholeWidget>(w)->porthole.report_callbacks, changed,
                       child, w->core.width, w->core.height);
 }
@@ -105,7 +111,7 @@ struct Placement {
 
 // The child's geometry (or the requested one where `request` names it),
 // grown to cover the Porthole and moved so that it still covers it.
-static Placement FitChild(Widget w, Widget child, const XtWidgetGeometry* request) {
+Placement FitChild(Widget w, Widget child, const XtWidgetGeometry* request) {
   Placement p{child->core.x, child->core.y, child->core.width, child->core.height};
   if (request) {
     const XtGeometryMask mode = request->request_mode;
@@ -124,7 +130,7 @@ static Placement FitChild(Widget w, Widget child, const XtWidgetGeometry* reques
 // ---------------------------------------------------------------------------
 // Methods
 
-static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   attributes->bit_gravity = NorthWestGravity;
   *mask |= CWBitGravity;
   if (w->core.width == 0) w->core.width = 1;
@@ -132,7 +138,7 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
   compositeClassRec.core_class.realize(w, mask, attributes);
 }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   Widget child = ScrolledChild(w);
   if (child == nullptr) return;
   const Placement p = FitChild(w, child, nullptr);
@@ -141,15 +147,14 @@ static void Resize(Widget w) {
   SendReport(w, child, KivReportCanvasWidth | KivReportCanvasHeight);
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
-                                      XtWidgetGeometry* reply) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request, XtWidgetGeometry* reply) {
   Widget child = ScrolledChild(w);
   if (child == nullptr) return XtGeometryNo;
-  return kiv::AnswerPreferredSize(w, request, reply, child->core.width, child->core.height);
+  return kiv::geometry::AnswerPreferredSize(w, request, reply, child->core.width,
+                                            child->core.height);
 }
 
-static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
-                                        XtWidgetGeometry* reply) {
+XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request, XtWidgetGeometry* reply) {
   Widget w = XtParent(child);
   if (child != ScrolledChild(w)) return XtGeometryNo;
   const XtGeometryMask mode = request->request_mode;
@@ -186,7 +191,7 @@ static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
   return XtGeometryYes;
 }
 
-static void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   Widget child = ScrolledChild(w);
   if (child == nullptr) return;
   if (!XtIsRealized(w)) {
@@ -208,3 +213,5 @@ static void ChangeManaged(Widget w) {
                  std::max(child->core.height, w->core.height), 0);
   SendReport(w, child, KivReportAll);
 }
+
+}  // namespace

@@ -19,47 +19,49 @@
 #include "init/Resources.h"
 #include "scrolling/Shared.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(ScrollbarRec, scrollbar.field)
 
-static float kZero = 0.0f;
+float kZero = 0.0f;
 
-static XtResource resources[] = {
+XtResource resources[] = {
     KIV_RESOURCE(XtNscrollVCursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(verCursor),
-        XtRString, "sb_v_double_arrow"),
+                 XtRString, "sb_v_double_arrow"),
     KIV_RESOURCE(XtNscrollHCursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(horCursor),
-        XtRString, "sb_h_double_arrow"),
+                 XtRString, "sb_h_double_arrow"),
     KIV_RESOURCE(XtNscrollUCursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(upCursor),
-        XtRString, "sb_up_arrow"),
+                 XtRString, "sb_up_arrow"),
     KIV_RESOURCE(XtNscrollDCursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(downCursor),
-        XtRString, "sb_down_arrow"),
+                 XtRString, "sb_down_arrow"),
     KIV_RESOURCE(XtNscrollLCursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(leftCursor),
-        XtRString, "sb_left_arrow"),
+                 XtRString, "sb_left_arrow"),
     KIV_RESOURCE(XtNscrollRCursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(rightCursor),
-        XtRString, "sb_right_arrow"),
+                 XtRString, "sb_right_arrow"),
     KIV_RESOURCE(XtNlength, XtCLength, XtRDimension, sizeof(Dimension), OFFSET(length),
-        XtRImmediate, 1),
+                 XtRImmediate, 1),
     KIV_RESOURCE(XtNthickness, XtCThickness, XtRDimension, sizeof(Dimension), OFFSET(thickness),
-        XtRImmediate, 14),
+                 XtRImmediate, 14),
     KIV_RESOURCE(XtNorientation, XtCOrientation, XtROrientation, sizeof(XtOrientation),
-        OFFSET(orientation), XtRImmediate, XtorientVertical),
+                 OFFSET(orientation), XtRImmediate, XtorientVertical),
     KIV_RESOURCE(XtNscrollProc, XtCCallback, XtRCallback, sizeof(XtPointer), OFFSET(scrollProc),
-        XtRCallback, nullptr),
+                 XtRCallback, nullptr),
     KIV_RESOURCE(XtNthumbProc, XtCCallback, XtRCallback, sizeof(XtPointer), OFFSET(thumbProc),
-        XtRCallback, nullptr),
+                 XtRCallback, nullptr),
     KIV_RESOURCE(XtNjumpProc, XtCCallback, XtRCallback, sizeof(XtPointer), OFFSET(jumpProc),
-        XtRCallback, nullptr),
+                 XtRCallback, nullptr),
     KIV_RESOURCE(XtNthumb, XtCThumb, XtRBitmap, sizeof(Pixmap), OFFSET(thumb), XtRImmediate,
-        XtUnspecifiedPixmap),
+                 XtUnspecifiedPixmap),
     KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground),
-        XtRString, XtDefaultForeground),
+                 XtRString, XtDefaultForeground),
     KIV_RESOURCE(XtNshown, XtCShown, XtRFloat, sizeof(float), OFFSET(shown), XtRFloat, &kZero),
     KIV_RESOURCE(XtNtopOfThumb, XtCTopOfThumb, XtRFloat, sizeof(float), OFFSET(top), XtRFloat,
-        &kZero),
+                 &kZero),
     KIV_RESOURCE(XtNminimumThumb, XtCMinimumThumb, XtRDimension, sizeof(Dimension),
-        OFFSET(min_thumb), XtRImmediate, 7),
+                 OFFSET(min_thumb), XtRImmediate, 7),
 };
 
 #undef OFFSET
@@ -67,13 +69,13 @@ static XtResource resources[] = {
 // ---------------------------------------------------------------------------
 // Actions and translations
 
-static void StartScroll(Widget, XEvent*, String*, Cardinal*);
-static void MoveThumb(Widget, XEvent*, String*, Cardinal*);
-static void NotifyThumb(Widget, XEvent*, String*, Cardinal*);
-static void NotifyScroll(Widget, XEvent*, String*, Cardinal*);
-static void EndScroll(Widget, XEvent*, String*, Cardinal*);
+void StartScroll(Widget, XEvent*, String*, Cardinal*);
+void MoveThumb(Widget, XEvent*, String*, Cardinal*);
+void NotifyThumb(Widget, XEvent*, String*, Cardinal*);
+void NotifyScroll(Widget, XEvent*, String*, Cardinal*);
+void EndScroll(Widget, XEvent*, String*, Cardinal*);
 
-static XtActionsRec actions[] = {
+XtActionsRec actions[] = {
     {const_cast<char*>("StartScroll"), StartScroll},
     {const_cast<char*>("MoveThumb"), MoveThumb},
     {const_cast<char*>("NotifyThumb"), NotifyThumb},
@@ -81,7 +83,7 @@ static XtActionsRec actions[] = {
     {const_cast<char*>("EndScroll"), EndScroll},
 };
 
-static const char defaultTranslations[] =
+const char defaultTranslations[] =
     "<Btn1Down>:   StartScroll(Forward) \n"
     "     <Btn2Down>:   StartScroll(Continuous) MoveThumb() NotifyThumb() \n"
     "     <Btn3Down>:   StartScroll(Backward) \n"
@@ -91,13 +93,15 @@ static const char defaultTranslations[] =
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
-static void Destroy(Widget);
-static void Resize(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void ClassInitialize();
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+void Destroy(Widget);
+void Resize(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+
+}  // namespace
 
 extern "C" {
 
@@ -146,14 +150,16 @@ WidgetClass scrollbarWidgetClass = reinterpret_cast<WidgetClass>(&scrollbarClass
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Helpers
 
-static ScrollbarPart& PartOf(Widget w) { return reinterpret_cast<ScrollbarWidget>(w)->scrollbar; }
-static int ShadowOf(Widget w) { return reinterpret_cast<ScrollbarWidget>(w)->threeD.shadow_width; }
-static bool IsVertical(Widget w) { return PartOf(w).orientation == XtorientVertical; }
+ScrollbarPart& PartOf(Widget w) { return reinterpret_cast<ScrollbarWidget>(w)->scrollbar; }
+int ShadowOf(Widget w) { return reinterpret_cast<ScrollbarWidget>(w)->threeD.shadow_width; }
+bool IsVertical(Widget w) { return PartOf(w).orientation == XtorientVertical; }
 
-static void TakeSizeFromCore(Widget w) {
+void TakeSizeFromCore(Widget w) {
   ScrollbarPart& sb = PartOf(w);
   sb.length = IsVertical(w) ? w->core.height : w->core.width;
   sb.thickness = IsVertical(w) ? w->core.width : w->core.height;
@@ -162,7 +168,7 @@ static void TakeSizeFromCore(Widget w) {
 // Fills (or clears) the stretch top..bottom along the length, cut to the
 // trough.  The cut is measured from the clipped start, so a stretch that
 // begins inside the frame never reaches past its own end.
-static void PaintStretch(Widget w, int top, int bottom, bool fill) {
+void PaintStretch(Widget w, int top, int bottom, bool fill) {
   ScrollbarPart& sb = PartOf(w);
   if (bottom <= 0 || bottom <= top) return;
   const int s = ShadowOf(w);
@@ -184,7 +190,7 @@ static void PaintStretch(Widget w, int top, int bottom, bool fill) {
 
 // Recomputes the thumb's pixels from top and shown and repaints only what
 // changed.  A trough shorter than the frame has no room: L is 0 then.
-static void PaintThumb(Widget w) {
+void PaintThumb(Widget w) {
   ScrollbarPart& sb = PartOf(w);
   const int s = ShadowOf(w);
   const int usable = std::max(0, static_cast<int>(sb.length) - 2 * s);
@@ -204,7 +210,7 @@ static void PaintThumb(Widget w) {
   if (new_end > old_end) PaintStretch(w, std::max(new_start, old_end), new_end, true);
 }
 
-static void MakeGC(Widget w) {
+void MakeGC(Widget w) {
   ScrollbarPart& sb = PartOf(w);
   unsigned depth = 1;
   if (sb.thumb == XtUnspecifiedPixmap) {
@@ -236,13 +242,13 @@ static void MakeGC(Widget w) {
   sb.gc = kiv::GetSharedGC(w, mask, values);
 }
 
-static void SetCursor(Widget w, Cursor cursor) {
+void SetCursor(Widget w, Cursor cursor) {
   XtVaSetValues(w, XtNcursor, cursor, nullptr);
   XFlush(XtDisplay(w));
 }
 
 // Along the length; an event without a position counts as 0.
-static int AlongOf(Widget w, const XEvent* event) {
+int AlongOf(Widget w, const XEvent* event) {
   int x = 0, y = 0;
   kiv::EventPosition(event, x, y);
   return IsVertical(w) ? y : x;
@@ -250,7 +256,7 @@ static int AlongOf(Widget w, const XEvent* event) {
 
 // The fraction of the usable extent at the event's position, 0.0..1.0.  A
 // window no larger than its frame has no usable extent: the fraction is 0.
-static float FractionOf(Widget w, const XEvent* event) {
+float FractionOf(Widget w, const XEvent* event) {
   const int s = ShadowOf(w);
   const int extent = (IsVertical(w) ? w->core.height : w->core.width) - 2 * s;
   if (extent <= 0) return 0.0f;
@@ -258,7 +264,7 @@ static float FractionOf(Widget w, const XEvent* event) {
   return std::clamp(fraction, 0.0f, 1.0f);
 }
 
-static bool SameKind(const XEvent* a, const XEvent* b) {
+bool SameKind(const XEvent* a, const XEvent* b) {
   if (a->xany.display != b->xany.display || a->type != b->type || a->xany.window != b->xany.window)
     return false;
   switch (a->type) {
@@ -283,14 +289,14 @@ struct LookAhead {
   int seen, queued;
 };
 
-static Bool AcceptSameOrLast(Display*, XEvent* event, XPointer arg) {
+Bool AcceptSameOrLast(Display*, XEvent* event, XPointer arg) {
   auto* look = reinterpret_cast<LookAhead*>(arg);
   return ++look->seen >= look->queued || SameKind(event, look->current);
 }
 
 // Whether an event of the same kind is already waiting.  The predicate
 // accepts the last queued event at the latest, so the peek never blocks.
-static bool SameEventQueued(Widget w, const XEvent* event) {
+bool SameEventQueued(Widget w, const XEvent* event) {
   Display* dpy = XtDisplay(w);
   if (event == nullptr) return false;  // an action called by a program
   LookAhead look{event, 0, XEventsQueued(dpy, QueuedAlready)};
@@ -303,7 +309,7 @@ static bool SameEventQueued(Widget w, const XEvent* event) {
 // ---------------------------------------------------------------------------
 // Actions
 
-static void StartScroll(Widget w, XEvent*, String* params, Cardinal* num_params) {
+void StartScroll(Widget w, XEvent*, String* params, Cardinal* num_params) {
   ScrollbarPart& sb = PartOf(w);
   if (sb.direction != 0) return;
   const char direction = *num_params > 0 ? params[0][0] : 'C';
@@ -329,7 +335,7 @@ static void StartScroll(Widget w, XEvent*, String* params, Cardinal* num_params)
   SetCursor(w, cursor);
 }
 
-static void MoveThumb(Widget w, XEvent* event, String*, Cardinal*) {
+void MoveThumb(Widget w, XEvent* event, String*, Cardinal*) {
   ScrollbarPart& sb = PartOf(w);
   if (sb.direction == 0 || SameEventQueued(w, event)) return;
   if (event && event->type == MotionNotify && !event->xmotion.same_screen) return;
@@ -338,7 +344,7 @@ static void MoveThumb(Widget w, XEvent* event, String*, Cardinal*) {
   XFlush(XtDisplay(w));
 }
 
-static void NotifyThumb(Widget w, XEvent* event, String*, Cardinal*) {
+void NotifyThumb(Widget w, XEvent* event, String*, Cardinal*) {
   ScrollbarPart& sb = PartOf(w);
   if (sb.direction == 0 || SameEventQueued(w, event)) return;
   std::uint32_t bits;
@@ -348,7 +354,7 @@ static void NotifyThumb(Widget w, XEvent* event, String*, Cardinal*) {
   XtCallCallbacks(w, XtNjumpProc, &sb.top);
 }
 
-static void NotifyScroll(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+void NotifyScroll(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   ScrollbarPart& sb = PartOf(w);
   if (sb.direction == 0 || SameEventQueued(w, event)) return;
   const char style = *num_params > 0 ? params[0][0] : 'P';
@@ -379,7 +385,7 @@ static void NotifyScroll(Widget w, XEvent* event, String* params, Cardinal* num_
   XtCallCallbacks(w, XtNscrollProc, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(value)));
 }
 
-static void EndScroll(Widget w, XEvent*, String*, Cardinal*) {
+void EndScroll(Widget w, XEvent*, String*, Cardinal*) {
   ScrollbarPart& sb = PartOf(w);
   SetCursor(w, sb.inactiveCursor);
   sb.direction = 0;
@@ -389,11 +395,13 @@ static void EndScroll(Widget w, XEvent*, String*, Cardinal*) {
 // Public function
 
 // A fraction above 1 becomes 1; a negative one or NaN keeps `current`.
-static float ClampedFraction(float value, float current) {
+float ClampedFraction(float value, float current) {
   if (value > 1.0f) return 1.0f;
   if (value >= 0.0f) return value;
   return current;
 }
+
+}  // namespace
 
 extern "C" void KivScrollbarSetThumb(Widget w, float top, float shown) {
   if (!kiv::IsWidgetOf(w, scrollbarWidgetClass, "KivScrollbarSetThumb")) return;
@@ -404,15 +412,17 @@ extern "C" void KivScrollbarSetThumb(Widget w, float top, float shown) {
   PaintThumb(w);
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
 
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtROrientation, XmuCvtStringToOrientation, nullptr, 0);
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ScrollbarPart& sb = PartOf(new_w);
   // Fractions from a resource file or an argument list get the clamping of
   // KivScrollbarSetThumb, with 0 standing for the value kept.
@@ -430,25 +440,25 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   sb.inactiveCursor = None;
 }
 
-static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   ScrollbarPart& sb = PartOf(w);
   sb.inactiveCursor = IsVertical(w) ? sb.verCursor : sb.horCursor;
   XtVaSetValues(w, XtNcursor, sb.inactiveCursor, nullptr);
   threeDClassRec.core_class.realize(w, mask, attributes);
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   ScrollbarPart& sb = PartOf(w);
   kiv::ReleaseGC(w, sb.gc);
   if (sb.own_stipple != None) XmuReleaseStippledPixmap(XtScreen(w), sb.own_stipple);
 }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   TakeSizeFromCore(w);
   Redisplay(w, nullptr, nullptr);
 }
 
-static void Redisplay(Widget w, XEvent* event, Region region) {
+void Redisplay(Widget w, XEvent* event, Region region) {
   ScrollbarPart& sb = PartOf(w);
   auto wc = reinterpret_cast<ScrollbarWidgetClass>(XtClass(w));
   wc->threeD_class.draw_shadows(w, event, region, False);
@@ -464,7 +474,7 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
   }
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   ScrollbarPart& old_sb = PartOf(current);
   ScrollbarPart& sb = PartOf(new_w);
   if (!(sb.top >= 0.0f && sb.top <= 1.0f)) sb.top = old_sb.top;
@@ -482,3 +492,5 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   if (sb.top != old_sb.top || sb.shown != old_sb.shown) redisplay = true;
   return redisplay && XtIsRealized(new_w);
 }
+
+}  // namespace

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What the scrolling classes share: the pointer position of an event, and
-// the query-geometry answer of a widget that prefers one size.
+// What the scrolling classes share: the pointer position of an event.
 #pragma once
 
 #include <X11/IntrinsicP.h>
@@ -29,21 +28,6 @@ inline bool EventPosition(const XEvent* event, int& x, int& y) {
       return true;
   }
   return false;
-}
-
-// Replies width x height: Yes when the request names exactly that size, No
-// when the widget already has it, else Almost.
-inline XtGeometryResult AnswerPreferredSize(Widget w, const XtWidgetGeometry* request,
-                                            XtWidgetGeometry* reply, Dimension width,
-                                            Dimension height) {
-  reply->request_mode = CWWidth | CWHeight;
-  reply->width = width;
-  reply->height = height;
-  if ((request->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
-      request->width == width && request->height == height)
-    return XtGeometryYes;
-  if (width == w->core.width && height == w->core.height) return XtGeometryNo;
-  return XtGeometryAlmost;
 }
 
 }  // namespace kiv

@@ -22,22 +22,20 @@
 static constexpr Dimension kThicknessByShape = 32767;
 
 #define OFFSET(field) XtOffsetOf(CommandRec, field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
-    RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtCallbackList), command.callbacks,
-        XtRCallback, nullptr),
-    RES(XtNhighlightThickness, XtCThickness, XtRDimension, sizeof(Dimension),
-        command.highlight_thickness, XtRImmediate, kThicknessByShape),
-    RES(XtNshapeStyle, XtCShapeStyle, XtRShapeStyle, sizeof(int), command.shape_style,
-        XtRImmediate, XmuShapeRectangle),
-    RES(XtNcornerRoundPercent, XtCCornerRoundPercent, XtRDimension, sizeof(Dimension),
-        command.corner_round, XtRImmediate, 25),
-    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), threeD.shadow_width,
-        XtRImmediate, 2),
-    RES(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension), core.border_width,
-        XtRImmediate, 0),
+    KIV_RESOURCE(XtNcallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(command.callbacks), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNhighlightThickness, XtCThickness, XtRDimension, sizeof(Dimension),
+                 OFFSET(command.highlight_thickness), XtRImmediate, kThicknessByShape),
+    KIV_RESOURCE(XtNshapeStyle, XtCShapeStyle, XtRShapeStyle, sizeof(int),
+                 OFFSET(command.shape_style), XtRImmediate, XmuShapeRectangle),
+    KIV_RESOURCE(XtNcornerRoundPercent, XtCCornerRoundPercent, XtRDimension, sizeof(Dimension),
+                 OFFSET(command.corner_round), XtRImmediate, 25),
+    KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
+                 OFFSET(threeD.shadow_width), XtRImmediate, 2),
+    KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+                 OFFSET(core.border_width), XtRImmediate, 0),
 };
 
 #undef RES

@@ -13,38 +13,43 @@
 #include <string_view>
 
 #include "base/Graphics.h"
+#include "init/Geometry.h"
 #include "init/Resources.h"
 #include "widgets/LabelDrawing.h"
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(LabelRec, label.field)
 
-static XtResource resources[] = {
-    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground), XtRString,
-        XtDefaultForeground),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground),
+                 XtRString, XtDefaultForeground),
     KIV_RESOURCE(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), OFFSET(font), XtRString,
-        XtDefaultFont),
+                 XtDefaultFont),
     KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
-        XtDefaultFontSet),
+                 XtDefaultFontSet),
     KIV_RESOURCE(XtNlabel, XtCLabel, XtRString, sizeof(String), OFFSET(label), XtRString, nullptr),
     KIV_RESOURCE(XtNencoding, XtCEncoding, XtRUnsignedChar, sizeof(unsigned char), OFFSET(encoding),
-        XtRImmediate, 0),
-    KIV_RESOURCE(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), OFFSET(justify), XtRImmediate,
-        XtJustifyCenter),
-    KIV_RESOURCE(XtNinternalWidth, XtCWidth, XtRDimension, sizeof(Dimension), OFFSET(internal_width),
-        XtRImmediate, 4),
-    KIV_RESOURCE(XtNinternalHeight, XtCHeight, XtRDimension, sizeof(Dimension), OFFSET(internal_height),
-        XtRImmediate, 2),
+                 XtRImmediate, 0),
+    KIV_RESOURCE(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), OFFSET(justify),
+                 XtRImmediate, XtJustifyCenter),
+    KIV_RESOURCE(XtNinternalWidth, XtCWidth, XtRDimension, sizeof(Dimension),
+                 OFFSET(internal_width), XtRImmediate, 4),
+    KIV_RESOURCE(XtNinternalHeight, XtCHeight, XtRDimension, sizeof(Dimension),
+                 OFFSET(internal_height), XtRImmediate, 2),
     KIV_RESOURCE(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), OFFSET(left_bitmap),
-        XtRImmediate, None),
-    KIV_RESOURCE(XtNbitmap, XtCPixmap, XtRBitmap, sizeof(Pixmap), OFFSET(pixmap), XtRImmediate, None),
-    KIV_RESOURCE(XtNresize, XtCResize, XtRBoolean, sizeof(Boolean), OFFSET(resize), XtRImmediate, True),
+                 XtRImmediate, None),
+    KIV_RESOURCE(XtNbitmap, XtCPixmap, XtRBitmap, sizeof(Pixmap), OFFSET(pixmap), XtRImmediate,
+                 None),
+    KIV_RESOURCE(XtNresize, XtCResize, XtRBoolean, sizeof(Boolean), OFFSET(resize), XtRImmediate,
+                 True),
     KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
-        XtOffsetOf(LabelRec, threeD.shadow_width), XtRImmediate, 0),
+                 XtOffsetOf(LabelRec, threeD.shadow_width), XtRImmediate, 0),
     KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
-        XtOffsetOf(LabelRec, core.border_width), XtRImmediate, 1),
+                 XtOffsetOf(LabelRec, core.border_width), XtRImmediate, 1),
 };
 
 #undef OFFSET
@@ -52,15 +57,17 @@ static XtResource resources[] = {
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void ClassPartInitialize(WidgetClass);
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Resize(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static void Destroy(Widget);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void DrawFrame(Widget, XEvent*, Region);
+void ClassInitialize();
+void ClassPartInitialize(WidgetClass);
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Resize(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void DrawFrame(Widget, XEvent*, Region);
+
+}  // namespace
 
 extern "C" {
 
@@ -109,21 +116,21 @@ WidgetClass labelWidgetClass = reinterpret_cast<WidgetClass>(&labelClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Helpers
 
-static LabelPart& PartOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->label; }
-static ThreeDPart& FrameOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->threeD; }
-static bool IsInternational(Widget w) {
-  return reinterpret_cast<LabelWidget>(w)->simple.international;
-}
+LabelPart& PartOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->label; }
+ThreeDPart& FrameOf(Widget w) { return reinterpret_cast<LabelWidget>(w)->threeD; }
+bool IsInternational(Widget w) { return reinterpret_cast<LabelWidget>(w)->simple.international; }
 
-static kiv::TextGCs GCsOf(Widget w) {
+kiv::TextGCs GCsOf(Widget w) {
   LabelPart& part = PartOf(w);
   return {part.normal_gc, part.gray_gc, part.stipple};
 }
 
-static void MakeGCs(Widget w) {
+void MakeGCs(Widget w) {
   LabelPart& part = PartOf(w);
   GCsOf(w).Make(w, part.foreground, w->core.background_pixel, part.font, IsInternational(w));
 }
@@ -132,7 +139,7 @@ static void MakeGCs(Widget w) {
 // the text after the last newline when it is not empty.  A trailing newline
 // thus adds no empty line; two newlines in a row make an empty one.
 template <class LineFn>
-static void ForEachLine(std::string_view text, LineFn&& line) {
+void ForEachLine(std::string_view text, LineFn&& line) {
   for (;;) {
     auto end = text.find('\n');
     if (end == std::string_view::npos) {
@@ -144,11 +151,11 @@ static void ForEachLine(std::string_view text, LineFn&& line) {
   }
 }
 
-static std::string_view TextOf(const LabelPart& part) {
+std::string_view TextOf(const LabelPart& part) {
   return part.label ? std::string_view(part.label) : std::string_view();
 }
 
-static int LineWidth(Widget w, std::string_view line) {
+int LineWidth(Widget w, std::string_view line) {
   LabelPart& part = PartOf(w);
   int bytes = static_cast<int>(line.size());
   if (IsInternational(w)) return XmbTextEscapement(part.fontset, line.data(), bytes);
@@ -157,7 +164,7 @@ static int LineWidth(Widget w, std::string_view line) {
   return XTextWidth(part.font, line.data(), bytes);
 }
 
-static int LineHeight(Widget w) {
+int LineHeight(Widget w) {
   LabelPart& part = PartOf(w);
   if (IsInternational(w)) return XExtentsOfFontSet(part.fontset)->max_ink_extent.height;
   return part.font->max_bounds.ascent + part.font->max_bounds.descent;
@@ -165,16 +172,14 @@ static int LineHeight(Widget w) {
 
 // Sizes beyond the 16-bit range stop at its top instead of wrapping to a
 // small size.
-static Dimension ToDimension(long value) {
-  return static_cast<Dimension>(std::clamp(value, 0L, 65535L));
-}
+Dimension ToDimension(long value) { return static_cast<Dimension>(std::clamp(value, 0L, 65535L)); }
 
 struct PixmapGeometry {
   unsigned width, height, depth;
 };
 
 // None, or a pixmap whose geometry cannot be read, has no geometry.
-static std::optional<PixmapGeometry> GeometryOf(Widget w, Pixmap pixmap) {
+std::optional<PixmapGeometry> GeometryOf(Widget w, Pixmap pixmap) {
   Window root;
   int x, y;
   unsigned border;
@@ -186,7 +191,7 @@ static std::optional<PixmapGeometry> GeometryOf(Widget w, Pixmap pixmap) {
 }
 
 // Sets label width, height and length from the pixmap or the text.
-static void Measure(Widget w) {
+void Measure(Widget w) {
   LabelPart& part = PartOf(w);
   if (auto pixmap = GeometryOf(w, part.pixmap)) {
     part.label_width = static_cast<Dimension>(pixmap->width);
@@ -210,21 +215,21 @@ static void Measure(Widget w) {
                        : static_cast<Dimension>(std::min(text.size(), kLongestOneLine));
 }
 
-static Dimension PreferredWidth(Widget w) {
+Dimension PreferredWidth(Widget w) {
   LabelPart& part = PartOf(w);
   long width = part.label_width + 2 * part.internal_width + 2 * FrameOf(w).shadow_width;
   if (part.left_bitmap != None) width += static_cast<long>(part.lbm_width) + part.internal_width;
   return ToDimension(width);
 }
 
-static Dimension PreferredHeight(Widget w) {
+Dimension PreferredHeight(Widget w) {
   LabelPart& part = PartOf(w);
   return ToDimension(part.label_height + 2 * part.internal_height + 2 * FrameOf(w).shadow_width);
 }
 
 // The left bitmap's offset below the top margin, centring it in the inside;
 // negative when the bitmap is taller than the inside.
-static void PlaceLeftBitmap(Widget w) {
+void PlaceLeftBitmap(Widget w) {
   LabelPart& part = PartOf(w);
   part.lbm_y = part.lbm_height == 0
                    ? 0
@@ -233,7 +238,7 @@ static void PlaceLeftBitmap(Widget w) {
                          2;
 }
 
-static void RecordLeftBitmap(Widget w) {
+void RecordLeftBitmap(Widget w) {
   LabelPart& part = PartOf(w);
   auto bitmap = GeometryOf(w, part.left_bitmap);
   part.lbm_width = bitmap ? bitmap->width : 0;
@@ -244,7 +249,7 @@ static void RecordLeftBitmap(Widget w) {
 // Places the contents for a window of width x height.  Justification moves
 // the block as a whole, and never left of the left margin or the left
 // bitmap: a label too wide for its window overflows on the right.
-static void PlaceContents(Widget w, int width, int height) {
+void PlaceContents(Widget w, int width, int height) {
   LabelPart& part = PartOf(w);
   int s = FrameOf(w).shadow_width;
   int left_edge = s + part.internal_width;
@@ -267,7 +272,7 @@ constexpr size_t kPieceBytes = 512;
 // The bytes of the first piece of `text`.  Multibyte text ends its piece on
 // a character boundary of the locale's encoding (a byte that starts no valid
 // character counts as one).
-static size_t PieceLength(std::string_view text, bool multibyte) {
+size_t PieceLength(std::string_view text, bool multibyte) {
   if (!multibyte || text.size() <= kPieceBytes) return std::min(text.size(), kPieceBytes);
   std::mblen(nullptr, 0);
   size_t length = 0;
@@ -283,7 +288,7 @@ static size_t PieceLength(std::string_view text, bool multibyte) {
 // Draws the lines of the text through `gc`, only as far as a window can show
 // them: X positions are 16-bit, so nothing right of the window's width (or
 // of 32767) or below its height is sent, and each line goes in pieces.
-static void DrawText(Widget w, GC gc) {
+void DrawText(Widget w, GC gc) {
   LabelPart& part = PartOf(w);
   Display* dpy = XtDisplay(w);
   Window window = XtWindow(w);
@@ -328,12 +333,12 @@ static void DrawText(Widget w, GC gc) {
 // ---------------------------------------------------------------------------
 // Methods
 
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRJustify, XmuCvtStringToJustify, nullptr, 0);
 }
 
-static void ClassPartInitialize(WidgetClass wc) {
+void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<LabelWidgetClass>(wc);
   auto super = reinterpret_cast<LabelWidgetClass>(wc->core_class.superclass);
   KivLabelDrawFrameProc& draw_frame = c->label_class.draw_frame;
@@ -341,7 +346,7 @@ static void ClassPartInitialize(WidgetClass wc) {
     draw_frame = super->label_class.draw_frame;
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   LabelPart& part = PartOf(new_w);
   const char* text = part.label ? part.label : new_w->core.name;
   part.label = text ? XtNewString(text) : nullptr;
@@ -356,16 +361,18 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   XtClass(new_w)->core_class.resize(new_w);
 }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   PlaceContents(w, w->core.width, w->core.height);
   PlaceLeftBitmap(w);
 }
 
-static void DrawFrame(Widget w, XEvent* event, Region region) {
+void DrawFrame(Widget w, XEvent* event, Region region) {
   if (FrameOf(w).shadow_width != 0)
     reinterpret_cast<ThreeDWidgetClass>(XtClass(w))
         ->threeD_class.draw_shadows(w, event, region, True);
 }
+
+}  // namespace
 
 void kiv::RedisplayLabel(Widget w, XEvent* event, Region region, GC gc) {
   LabelPart& part = PartOf(w);
@@ -402,26 +409,21 @@ void kiv::RedisplayLabel(Widget w, XEvent* event, Region region, GC gc) {
   DrawText(w, gc);
 }
 
-static void Redisplay(Widget w, XEvent* event, Region region) {
+namespace {
+
+void Redisplay(Widget w, XEvent* event, Region region) {
   LabelPart& part = PartOf(w);
   kiv::RedisplayLabel(w, event, region, XtIsSensitive(w) ? part.normal_gc : part.gray_gc);
 }
 
-static bool InArgs(const char* name, ArgList args, Cardinal count) {
-  for (Cardinal i = 0; i < count; ++i)
-    if (std::strcmp(args[i].name, name) == 0) return true;
-  return false;
-}
+Font FontId(const XFontStruct* font) { return font ? font->fid : None; }
 
-static Font FontId(const XFontStruct* font) { return font ? font->fid : None; }
-
-static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList args,
-                         Cardinal* num_args) {
+Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList args, Cardinal* num_args) {
   LabelPart& old_part = PartOf(current);
   LabelPart& part = PartOf(new_w);
-  const bool bitmap_given = InArgs(XtNbitmap, args, *num_args);
-  const bool width_given = InArgs(XtNwidth, args, *num_args);
-  const bool height_given = InArgs(XtNheight, args, *num_args);
+  const bool bitmap_given = kiv::HasArg(args, *num_args, XtNbitmap);
+  const bool width_given = kiv::HasArg(args, *num_args, XtNwidth);
+  const bool height_given = kiv::HasArg(args, *num_args, XtNheight);
   bool content_changed = false, redisplay = false;
 
   if (part.label == nullptr) part.label = new_w->core.name;
@@ -468,22 +470,15 @@ static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList a
   return content_changed || redisplay || XtIsSensitive(current) != XtIsSensitive(new_w);
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   LabelPart& part = PartOf(w);
   if (part.label != w->core.name) XtFree(part.label);
   GCsOf(w).Release(w);
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
-                                      XtWidgetGeometry* preferred) {
-  preferred->request_mode = CWWidth | CWHeight;
-  preferred->width = PreferredWidth(w);
-  preferred->height = PreferredHeight(w);
-  constexpr XtGeometryMask kSize = CWWidth | CWHeight;
-  if ((intended->request_mode & kSize) == kSize && intended->width == preferred->width &&
-      intended->height == preferred->height)
-    return XtGeometryYes;
-  if (preferred->width == w->core.width && preferred->height == w->core.height)
-    return XtGeometryNo;
-  return XtGeometryAlmost;
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeometry* preferred) {
+  return kiv::geometry::AnswerPreferredSize(w, intended, preferred, PreferredWidth(w),
+                                            PreferredHeight(w));
 }
+
+}  // namespace

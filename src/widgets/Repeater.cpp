@@ -16,19 +16,21 @@
 // Resources
 
 #define OFFSET(field) XtOffsetOf(RepeaterRec, repeater.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
-    RES(XtNdecay, XtCDecay, XtRInt, sizeof(int), decay, XtRImmediate, 5),
-    RES(XtNinitialDelay, XtCDelay, XtRInt, sizeof(int), initial_delay, XtRImmediate, 200),
-    RES(XtNminimumDelay, XtCMinimumDelay, XtRInt, sizeof(int), minimum_delay, XtRImmediate, 10),
-    RES(XtNrepeatDelay, XtCDelay, XtRInt, sizeof(int), repeat_delay, XtRImmediate, 50),
-    RES(XtNflash, XtCBoolean, XtRBoolean, sizeof(Boolean), flash, XtRImmediate, False),
-    RES(XtNstartCallback, XtCStartCallback, XtRCallback, sizeof(XtCallbackList), start_callbacks,
-        XtRCallback, nullptr),
-    RES(XtNstopCallback, XtCStopCallback, XtRCallback, sizeof(XtCallbackList), stop_callbacks,
-        XtRCallback, nullptr),
+    KIV_RESOURCE(XtNdecay, XtCDecay, XtRInt, sizeof(int), OFFSET(decay), XtRImmediate, 5),
+    KIV_RESOURCE(XtNinitialDelay, XtCDelay, XtRInt, sizeof(int), OFFSET(initial_delay),
+                 XtRImmediate, 200),
+    KIV_RESOURCE(XtNminimumDelay, XtCMinimumDelay, XtRInt, sizeof(int), OFFSET(minimum_delay),
+                 XtRImmediate, 10),
+    KIV_RESOURCE(XtNrepeatDelay, XtCDelay, XtRInt, sizeof(int), OFFSET(repeat_delay), XtRImmediate,
+                 50),
+    KIV_RESOURCE(XtNflash, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(flash), XtRImmediate,
+                 False),
+    KIV_RESOURCE(XtNstartCallback, XtCStartCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(start_callbacks), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNstopCallback, XtCStopCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(stop_callbacks), XtRCallback, nullptr),
 };
 
 #undef RES

@@ -15,26 +15,30 @@
 #include "init/Resources.h"
 #include "widgets/CallbackSurvival.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(StripChartRec, field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNwidth, XtCWidth, XtRDimension, sizeof(Dimension), core.width, XtRImmediate, 120),
-    RES(XtNheight, XtCHeight, XtRDimension, sizeof(Dimension), core.height, XtRImmediate, 120),
-    RES(XtNupdate, XtCInterval, XtRInt, sizeof(int), strip_chart.update, XtRImmediate, 10),
-    RES(XtNminScale, XtCScale, XtRInt, sizeof(int), strip_chart.min_scale, XtRImmediate, 1),
-    RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), strip_chart.foreground_pixel,
-        XtRString, XtDefaultForeground),
-    RES(XtNhighlight, XtCForeground, XtRPixel, sizeof(Pixel), strip_chart.highlight_pixel,
-        XtRString, XtDefaultForeground),
-    RES(XtNgetValue, XtCCallback, XtRCallback, sizeof(XtCallbackList),
-        strip_chart.get_value_callbacks, XtRCallback, nullptr),
-    RES(XtNjumpScroll, XtCJumpScroll, XtRInt, sizeof(int), strip_chart.jump_value, XtRImmediate,
-        -1),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNwidth, XtCWidth, XtRDimension, sizeof(Dimension), OFFSET(core.width),
+                 XtRImmediate, 120),
+    KIV_RESOURCE(XtNheight, XtCHeight, XtRDimension, sizeof(Dimension), OFFSET(core.height),
+                 XtRImmediate, 120),
+    KIV_RESOURCE(XtNupdate, XtCInterval, XtRInt, sizeof(int), OFFSET(strip_chart.update),
+                 XtRImmediate, 10),
+    KIV_RESOURCE(XtNminScale, XtCScale, XtRInt, sizeof(int), OFFSET(strip_chart.min_scale),
+                 XtRImmediate, 1),
+    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel),
+                 OFFSET(strip_chart.foreground_pixel), XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNhighlight, XtCForeground, XtRPixel, sizeof(Pixel),
+                 OFFSET(strip_chart.highlight_pixel), XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNgetValue, XtCCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(strip_chart.get_value_callbacks), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNjumpScroll, XtCJumpScroll, XtRInt, sizeof(int), OFFSET(strip_chart.jump_value),
+                 XtRImmediate, -1),
 };
 
 #undef RES
@@ -43,11 +47,13 @@ static XtResource resources[] = {
 // ---------------------------------------------------------------------------
 // Class record
 
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Destroy(Widget);
-static void Resize(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
+void Resize(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+
+}  // namespace
 
 extern "C" {
 
@@ -96,10 +102,10 @@ WidgetClass stripChartWidgetClass = reinterpret_cast<WidgetClass>(&stripChartCla
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Geometry and values
-
-namespace {
 
 // The largest value stored: its scale, the value + 1, still fits an int.
 constexpr double kLargestValue = static_cast<double>(INT_MAX - 1);
@@ -343,12 +349,10 @@ void Update(XtPointer client_data, XtIntervalId*) {
   ++p.interval;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Methods
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   StripChartWidget sw = AsChart(new_w);
   StripChartPart& p = sw->strip_chart;
   // A scale below one unit would divide by zero.
@@ -364,7 +368,7 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ComputeScalePoints(sw);
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   StripChartWidget sw = AsChart(w);
   RemoveTimer(sw);
   XtFree(reinterpret_cast<char*>(sw->strip_chart.points));
@@ -374,9 +378,9 @@ static void Destroy(Widget w) {
 }
 
 // The scale lines' spacing follows the height.
-static void Resize(Widget w) { ComputeScalePoints(AsChart(w)); }
+void Resize(Widget w) { ComputeScalePoints(AsChart(w)); }
 
-static void Redisplay(Widget w, XEvent* event, Region region) {
+void Redisplay(Widget w, XEvent* event, Region region) {
   StripChartWidget sw = AsChart(w);
   DrawFrame(sw, event, region);
   const Inside in = InsideOf(sw);
@@ -392,7 +396,7 @@ static void Redisplay(Widget w, XEvent* event, Region region) {
   Repaint(sw, left, width);
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   StripChartWidget old_sw = AsChart(current), sw = AsChart(new_w);
   StripChartPart& p = sw->strip_chart;
   Boolean redisplay = False;
@@ -417,3 +421,5 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   }
   return redisplay;
 }
+
+}  // namespace

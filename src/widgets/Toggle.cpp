@@ -13,18 +13,20 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(ToggleRec, field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNstate, XtCState, XtRBoolean, sizeof(Boolean), command.set, XtRString, "off"),
-    RES(XtNradioGroup, XtCWidget, XtRWidget, sizeof(Widget), toggle.widget, XtRImmediate, nullptr),
-    RES(XtNradioData, XtCRadioData, XtRPointer, sizeof(XtPointer), toggle.radio_data,
-        XtRImmediate, nullptr),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNstate, XtCState, XtRBoolean, sizeof(Boolean), OFFSET(command.set), XtRString,
+                 "off"),
+    KIV_RESOURCE(XtNradioGroup, XtCWidget, XtRWidget, sizeof(Widget), OFFSET(toggle.widget),
+                 XtRImmediate, nullptr),
+    KIV_RESOURCE(XtNradioData, XtCRadioData, XtRPointer, sizeof(XtPointer),
+                 OFFSET(toggle.radio_data), XtRImmediate, nullptr),
 };
 
 #undef RES
@@ -33,17 +35,17 @@ static XtResource resources[] = {
 // ---------------------------------------------------------------------------
 // Actions and translations
 
-static void SetAction(Widget, XEvent*, String*, Cardinal*);
-static void ToggleAction(Widget, XEvent*, String*, Cardinal*);
-static void NotifyAction(Widget, XEvent*, String*, Cardinal*);
+void SetAction(Widget, XEvent*, String*, Cardinal*);
+void ToggleAction(Widget, XEvent*, String*, Cardinal*);
+void NotifyAction(Widget, XEvent*, String*, Cardinal*);
 
-static XtActionsRec actions[] = {
+XtActionsRec actions[] = {
     {const_cast<char*>("toggle"), ToggleAction},
     {const_cast<char*>("notify"), NotifyAction},
     {const_cast<char*>("set"), SetAction},
 };
 
-static char defaultTranslations[] =
+char defaultTranslations[] =
     "<EnterWindow>:\t    highlight(Always)\t\n"
     "     <LeaveWindow>:\t    unhighlight()\t\n"
     "     <Btn1Down>,<Btn1Up>:   toggle() notify()";
@@ -51,9 +53,11 @@ static char defaultTranslations[] =
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void ClassInitialize();
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+
+}  // namespace
 
 extern "C" {
 
@@ -104,18 +108,20 @@ WidgetClass toggleWidgetClass = reinterpret_cast<WidgetClass>(&toggleClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Class initialization
 
 // The radio group resource names a sibling toggle in a resource file.
-static XtConvertArgRec parentArgs[] = {
+XtConvertArgRec parentArgs[] = {
     {XtWidgetBaseOffset, reinterpret_cast<XtPointer>(XtOffsetOf(WidgetRec, core.parent)),
      sizeof(Widget)},
 };
 
 // Toggle changes its state through Command's own "set" and "unset" actions,
 // found by name in Command's action table.
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArgs,
                      XtNumber(parentArgs), XtCacheNone, nullptr);
@@ -141,12 +147,12 @@ static void ClassInitialize() {
 // ---------------------------------------------------------------------------
 // Radio groups
 
-static ToggleWidget AsToggle(Widget w) { return reinterpret_cast<ToggleWidget>(w); }
-static bool IsSet(Widget w) { return AsToggle(w)->command.set; }
+ToggleWidget AsToggle(Widget w) { return reinterpret_cast<ToggleWidget>(w); }
+bool IsSet(Widget w) { return AsToggle(w)->command.set; }
 
 // A widget's node in its group; null outside any group, and for a widget
 // that is not a toggle at all.
-static KivRadioGroup* NodeOf(Widget w) {
+KivRadioGroup* NodeOf(Widget w) {
   if (w == nullptr || !XtIsSubclass(w, toggleWidgetClass)) return nullptr;
   return AsToggle(w)->toggle.radio_group;
 }
@@ -154,7 +160,7 @@ static KivRadioGroup* NodeOf(Widget w) {
 // Visits every member of the group of `node` once: from the last node in
 // forward order back to the first.  For walks that call no callbacks.
 template <typename Visit>
-static void ForEachMember(KivRadioGroup* node, Visit visit) {
+void ForEachMember(KivRadioGroup* node, Visit visit) {
   while (node->next) node = node->next;
   for (; node; node = node->prev) visit(node->widget);
 }
@@ -202,7 +208,7 @@ class WatchedToggles {
 // Gives w a node, linked in just before `before` when there is one.  Both
 // neighbours are relinked: a walk goes forward to the end and comes back
 // along the backward links, so a node missing from either chain is skipped.
-static void AddToGroup(Widget w, KivRadioGroup* before) {
+void AddToGroup(Widget w, KivRadioGroup* before) {
   auto node = reinterpret_cast<KivRadioGroup*>(XtMalloc(sizeof(KivRadioGroup)));
   node->widget = w;
   node->next = before;
@@ -215,7 +221,7 @@ static void AddToGroup(Widget w, KivRadioGroup* before) {
 // Joins w to the group of `member`, making a group of the two when `member`
 // belongs to none: w's node comes first, `member` is linked in before it, so
 // a walk of the pair meets w first.
-static void JoinGroupOf(Widget w, Widget member) {
+void JoinGroupOf(Widget w, Widget member) {
   if (KivRadioGroup* node = NodeOf(member)) {
     AddToGroup(w, node);
   } else {
@@ -224,7 +230,7 @@ static void JoinGroupOf(Widget w, Widget member) {
   }
 }
 
-static void RemoveFromGroup(Widget w) {
+void RemoveFromGroup(Widget w) {
   KivRadioGroup* node = NodeOf(w);
   if (node == nullptr) return;
   if (node->prev) node->prev->next = node->next;
@@ -233,35 +239,35 @@ static void RemoveFromGroup(Widget w) {
   AsToggle(w)->toggle.radio_group = nullptr;
 }
 
-static void RemoveFromGroupCallback(Widget w, XtPointer, XtPointer) {
+void RemoveFromGroupCallback(Widget w, XtPointer, XtPointer) {
   WatchedToggles::Forget(w);
   RemoveFromGroup(w);
 }
 
 // A radio group member named for w: another toggle.  Anything else (a widget
 // of another class, or w itself) gives no group.
-static Widget GroupMember(Widget w, Widget member) {
+Widget GroupMember(Widget w, Widget member) {
   if (member == nullptr || member == w || !XtIsSubclass(member, toggleWidgetClass)) return nullptr;
   return member;
 }
 
-static void CallWithState(Widget w) {
+void CallWithState(Widget w) {
   XtCallCallbacks(w, XtNcallback, reinterpret_cast<XtPointer>(static_cast<long>(IsSet(w))));
 }
 
-static ToggleClassPart& ClassPartOf(Widget w) {
+ToggleClassPart& ClassPartOf(Widget w) {
   return reinterpret_cast<ToggleWidgetClass>(XtClass(w))->toggle_class;
 }
 
 // Unsets `target` through `unset` (a class's Unset) and calls its callbacks.
-static void UnsetAndNotify(XtActionProc unset, Widget target) {
+void UnsetAndNotify(XtActionProc unset, Widget target) {
   Cardinal no_params = 0;
   unset(target, nullptr, nullptr, &no_params);
   CallWithState(target);
 }
 
 // Unsets, through `unset`, every watched toggle still set when it is reached.
-static void UnsetEachSet(WatchedToggles& toggles, XtActionProc unset) {
+void UnsetEachSet(WatchedToggles& toggles, XtActionProc unset) {
   toggles.ForEach([unset](Widget member) {
     if (IsSet(member)) UnsetAndNotify(unset, member);
   });
@@ -269,7 +275,7 @@ static void UnsetEachSet(WatchedToggles& toggles, XtActionProc unset) {
 
 // Unsets every set member of w's group, w included, each with its callbacks,
 // through w's class.  Returns whether w outlived those callbacks.
-static bool TurnOffRadioSiblings(Widget w) {
+bool TurnOffRadioSiblings(Widget w) {
   KivRadioGroup* node = NodeOf(w);
   if (node == nullptr) return true;
   WatchedToggles group;
@@ -281,7 +287,7 @@ static bool TurnOffRadioSiblings(Widget w) {
 // ---------------------------------------------------------------------------
 // Methods
 
-static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
   ToggleWidget tw = AsToggle(new_w);
   tw->toggle.radio_group = nullptr;
   if (tw->toggle.radio_data == nullptr) tw->toggle.radio_data = new_w->core.name;
@@ -294,7 +300,7 @@ static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
   if (AsToggle(request)->command.set) SetAction(new_w, nullptr, nullptr, nullptr);
 }
 
-static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, Cardinal*) {
   ToggleWidget old_tw = AsToggle(current), tw = AsToggle(new_w);
   if (old_tw->toggle.widget != tw->toggle.widget)
     KivToggleChangeRadioGroup(new_w, tw->toggle.widget);
@@ -318,18 +324,18 @@ static Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList, 
 
 // "set": returns false when a callback of the group destroyed w before it
 // could be set.
-static bool SetInGroup(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+bool SetInGroup(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   Cardinal no_params = 0;
   if (!TurnOffRadioSiblings(w)) return false;
   ClassPartOf(w).Set(w, event, params, num_params ? num_params : &no_params);
   return true;
 }
 
-static void SetAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+void SetAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   SetInGroup(w, event, params, num_params);
 }
 
-static void ToggleAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+void ToggleAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   Cardinal no_params = 0;
   if (IsSet(w))
     ClassPartOf(w).Unset(w, event, params, num_params ? num_params : &no_params);
@@ -337,10 +343,12 @@ static void ToggleAction(Widget w, XEvent* event, String* params, Cardinal* num_
     SetAction(w, event, params, num_params);
 }
 
-static void NotifyAction(Widget w, XEvent*, String*, Cardinal*) { CallWithState(w); }
+void NotifyAction(Widget w, XEvent*, String*, Cardinal*) { CallWithState(w); }
 
 // ---------------------------------------------------------------------------
 // Radio group functions
+
+}  // namespace
 
 extern "C" {
 

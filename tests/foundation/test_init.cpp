@@ -16,6 +16,7 @@
 #include <kiv/VendorShellP.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "init/WordConverter.h"
@@ -119,6 +120,14 @@ constexpr kiv::Word kKinds[] = {{"file", 0}, {"string", 1}};
 kiv::WordConverter kinds{"kind", kKinds, kiv::UnknownWord::RepeatLast};
 constexpr kiv::Word kModes[] = {{"read", 0}, {"append", 1}, {"edit", 2}};
 kiv::WordConverter modes{"mode", kModes, kiv::UnknownWord::Fail};
+
+// A table the converter cannot hold is refused by the compiler, not cut short.
+using FullTable = const kiv::Word (&)[kiv::WordConverter::kMaxWords];
+using OversizedTable = const kiv::Word (&)[kiv::WordConverter::kMaxWords + 1];
+static_assert(
+    std::is_constructible_v<kiv::WordConverter, const char*, FullTable, kiv::UnknownWord>);
+static_assert(
+    !std::is_constructible_v<kiv::WordConverter, const char*, OversizedTable, kiv::UnknownWord>);
 
 class WordConverters : public kivtest::XTest {
  protected:

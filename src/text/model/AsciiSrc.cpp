@@ -25,21 +25,21 @@ using Pieces = kiv::PieceList<KivPiece>;
 // Resources
 
 #define OFFSET(field) XtOffsetOf(AsciiSrcRec, ascii_src.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
-    RES(XtNstring, XtCString, XtRString, sizeof(char*), string, XtRString, nullptr),
-    RES(XtNtype, XtCType, XtRAsciiType, sizeof(KivAsciiType), type, XtRImmediate,
-        KivAsciiString),
-    RES(XtNdataCompression, XtCDataCompression, XtRBoolean, sizeof(Boolean), data_compression,
-        XtRImmediate, True),
-    RES(XtNpieceSize, XtCPieceSize, XtRInt, sizeof(int), piece_size, XtRImmediate, 5120),
-    RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer), callback, XtRCallback,
-        nullptr),
-    RES(XtNuseStringInPlace, XtCUseStringInPlace, XtRBoolean, sizeof(Boolean),
-        use_string_in_place, XtRImmediate, False),
-    RES(XtNlength, XtCLength, XtRInt, sizeof(int), ascii_length, XtRImmediate, -1),
+    KIV_RESOURCE(XtNstring, XtCString, XtRString, sizeof(char*), OFFSET(string), XtRString,
+                 nullptr),
+    KIV_RESOURCE(XtNtype, XtCType, XtRAsciiType, sizeof(KivAsciiType), OFFSET(type), XtRImmediate,
+                 KivAsciiString),
+    KIV_RESOURCE(XtNdataCompression, XtCDataCompression, XtRBoolean, sizeof(Boolean),
+                 OFFSET(data_compression), XtRImmediate, True),
+    KIV_RESOURCE(XtNpieceSize, XtCPieceSize, XtRInt, sizeof(int), OFFSET(piece_size), XtRImmediate,
+                 5120),
+    KIV_RESOURCE(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer), OFFSET(callback),
+                 XtRCallback, nullptr),
+    KIV_RESOURCE(XtNuseStringInPlace, XtCUseStringInPlace, XtRBoolean, sizeof(Boolean),
+                 OFFSET(use_string_in_place), XtRImmediate, False),
+    KIV_RESOURCE(XtNlength, XtCLength, XtRInt, sizeof(int), OFFSET(ascii_length), XtRImmediate, -1),
 };
 
 #undef RES
@@ -312,12 +312,6 @@ static char* StoreToString(Widget w) {
   return text;
 }
 
-static bool HasArg(ArgList args, Cardinal num_args, const char* name) {
-  for (Cardinal i = 0; i < num_args; ++i)
-    if (std::strcmp(args[i].name, name) == 0) return true;
-  return false;
-}
-
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
                          Cardinal* num_args) {
   AsciiSrcPart& old_src = Src(current);
@@ -329,7 +323,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     src.use_string_in_place = old_src.use_string_in_place;
   }
 
-  bool string_set = HasArg(args, *num_args, XtNstring);
+  bool string_set = kiv::HasArg(args, *num_args, XtNstring);
   if (string_set || src.type != old_src.type) {
     // The old string is released only after the new text is set up: the
     // application may hand back the very string it read from the source.
@@ -342,7 +336,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     if (string_set) src.allocated_string = False;
     // A new in-place text without a new "length" is only known to hold
     // its own characters and NUL.
-    if (EditsInPlace(src) && !HasArg(args, *num_args, XtNlength)) src.ascii_length = -1;
+    if (EditsInPlace(src) && !kiv::HasArg(args, *num_args, XtNlength)) src.ascii_length = -1;
     int fd = SetUpText(new_w, string_set);
     LoadPieces(new_w, nullptr, fd);
     if (old_string && old_string != src.string) XtFree(old_string);
@@ -370,14 +364,13 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
 static void GetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
   AsciiSrcPart& src = Src(w);
   if (src.type != KivAsciiString) return;
-  for (Cardinal i = 0; i < *num_args; ++i) {
-    if (std::strcmp(args[i].name, XtNstring) != 0) continue;
+  kiv::ForEachArg(args, *num_args, XtNstring, [&](Arg& arg) {
     if (src.use_string_in_place) {
-      *reinterpret_cast<char**>(args[i].value) = src.first_piece->text;
+      *reinterpret_cast<char**>(arg.value) = src.first_piece->text;
     } else if (KivAsciiSave(w)) {
-      *reinterpret_cast<char**>(args[i].value) = src.string;
+      *reinterpret_cast<char**>(arg.value) = src.string;
     }
-  }
+  });
 }
 
 static KivTextPosition Read(Widget w, KivTextPosition pos, KivTextBlock* block, int length) {
