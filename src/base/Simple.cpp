@@ -31,7 +31,6 @@ static XtResource resources[] = {
                  OFFSET(international), XtRImmediate, False),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

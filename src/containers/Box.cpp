@@ -23,7 +23,6 @@ XtResource resources[] = {
                  OFFSET(orientation), XtRImmediate, XtorientVertical),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

@@ -38,7 +38,6 @@ static XtResource resources[] = {
                  OFFSET(core.border_width), XtRImmediate, 0),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

@@ -33,7 +33,6 @@ static XtResource resources[] = {
                  OFFSET(stop_callbacks), XtRCallback, nullptr),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

@@ -41,7 +41,6 @@ XtResource resources[] = {
                  XtRImmediate, -1),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

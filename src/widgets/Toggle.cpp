@@ -29,7 +29,6 @@ XtResource resources[] = {
                  OFFSET(toggle.radio_data), XtRImmediate, nullptr),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------

@@ -42,7 +42,6 @@ static XtResource resources[] = {
     KIV_RESOURCE(XtNlength, XtCLength, XtRInt, sizeof(int), OFFSET(ascii_length), XtRImmediate, -1),
 };
 
-#undef RES
 #undef OFFSET
 
 // An unknown word repeats the last result ("file" before the first one).
