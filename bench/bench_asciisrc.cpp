@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
+
 namespace {
 
 constexpr long kMB = 1 << 20;
@@ -32,24 +34,7 @@ const char kAbsent[] = "no such words in it";
 
 Widget Shell() {
   static Widget shell = [] {
-    std::string display;
-    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      std::string s = allotted;
-      auto id = s.find("id:");
-      if (id != std::string::npos) display = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
-    }
-    static char arg0[] = "bench_asciisrc";
-    static char* argv[] = {arg0, nullptr};
-    int argc = 1;
-    XtToolkitInitialize();
-    XtAppContext app = XtCreateApplicationContext();
-    Display* dpy =
-        XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench", "Bench",
-                      nullptr, 0, &argc, argv);
-    if (!dpy) {
-      std::fprintf(stderr, "bench_asciisrc: cannot open the X display\n");
-      std::exit(1);
-    }
+    Display* dpy = bench::OpenDisplay("bench_asciisrc");
     return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
   }();
   return shell;

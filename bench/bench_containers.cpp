@@ -20,29 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
+
 namespace {
 
 Display* TheDisplay() {
-  static Display* dpy = [] {
-    // CTest's allotment reads "id:N,slots:1": the display is :N.
-    std::string name;
-    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      const std::string s = allotted;
-      const std::size_t id = s.find("id:");
-      if (id != std::string::npos) name = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
-    }
-    static char program[] = "bench_containers";
-    static char* argv[] = {program, nullptr};
-    int argc = 1;
-    XtToolkitInitialize();
-    Display* d = XtOpenDisplay(XtCreateApplicationContext(), name.empty() ? nullptr : name.c_str(),
-                               "bench", "Bench", nullptr, 0, &argc, argv);
-    if (d == nullptr) {
-      std::fprintf(stderr, "bench_containers: cannot open the X display\n");
-      std::exit(1);
-    }
-    return d;
-  }();
+  static Display* dpy = bench::OpenDisplay("bench_containers");
   return dpy;
 }
 

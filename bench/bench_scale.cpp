@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
+
 namespace {
 
 long g_replies = 0;
@@ -53,26 +55,7 @@ constexpr int kRow = 100;
 XtAppContext g_app = nullptr;
 
 Display* OpenDisplay() {
-  static Display* dpy = [] {
-    std::string name;
-    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      std::string s = allotted;
-      auto id = s.find("id:");
-      if (id != std::string::npos) name = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
-    }
-    static char arg0[] = "bench_scale";
-    static char* argv[] = {arg0, nullptr};
-    int argc = 1;
-    XtToolkitInitialize();
-    g_app = XtCreateApplicationContext();
-    Display* d = XtOpenDisplay(g_app, name.empty() ? nullptr : name.c_str(), "bench", "Bench",
-                               nullptr, 0, &argc, argv);
-    if (!d) {
-      std::fprintf(stderr, "bench_scale: cannot open the X display\n");
-      std::exit(1);
-    }
-    return d;
-  }();
+  static Display* dpy = bench::OpenDisplay("bench_scale", &g_app);
   return dpy;
 }
 

@@ -325,39 +325,36 @@ static void ComputeLayout(Widget w, bool query, bool destroy) {
                static_cast<Position>(needs_horiz && !vp.usebottom ? horiz_height : 0));
   XtResizeWidget(clip, static_cast<Dimension>(clip_width), static_cast<Dimension>(clip_height), 0);
 
-  if (Widget bar = vp.horiz_bar) {
-    if (!needs_horiz) {
-      ConstraintsOf(clip).form.vert_base = nullptr;
+  // A bar that is not needed leaves the clip's attachment (and is destroyed
+  // when asked); a needed one spans the clip along its length.
+  auto place = [&](Widget& bar, bool needed, Widget& clip_base, Dimension width, Dimension height,
+                   int x, int y) {
+    if (!needed) {
+      clip_base = nullptr;
       if (destroy) {
-        vp.horiz_bar = nullptr;
-        XtDestroyWidget(bar);
+        Widget gone = bar;
+        bar = nullptr;
+        XtDestroyWidget(gone);
       }
-    } else {
-      const int bw = bar->core.border_width;
-      XtResizeWidget(bar, static_cast<Dimension>(clip_width), bar->core.height,
-                     bar->core.border_width);
-      const int x = needs_vert && !vp.useright ? vp.vert_bar->core.width : -bw;
-      const int y = vp.usebottom ? w->core.height - bar->core.height - bw : -bw;
-      XtMoveWidget(bar, static_cast<Position>(x), static_cast<Position>(y));
-      XtSetMappedWhenManaged(bar, True);
+      return;
     }
+    XtResizeWidget(bar, width, height, bar->core.border_width);
+    XtMoveWidget(bar, static_cast<Position>(x), static_cast<Position>(y));
+    XtSetMappedWhenManaged(bar, True);
+  };
+  if (Widget bar = vp.horiz_bar) {
+    const int bw = bar->core.border_width;
+    place(vp.horiz_bar, needs_horiz, ConstraintsOf(clip).form.vert_base,
+          static_cast<Dimension>(clip_width), bar->core.height,
+          needs_vert && !vp.useright ? vp.vert_bar->core.width : -bw,
+          vp.usebottom ? w->core.height - bar->core.height - bw : -bw);
   }
   if (Widget bar = vp.vert_bar) {
-    if (!needs_vert) {
-      ConstraintsOf(clip).form.horiz_base = nullptr;
-      if (destroy) {
-        vp.vert_bar = nullptr;
-        XtDestroyWidget(bar);
-      }
-    } else {
-      const int bw = bar->core.border_width;
-      XtResizeWidget(bar, bar->core.width, static_cast<Dimension>(clip_height),
-                     bar->core.border_width);
-      const int x = vp.useright ? w->core.width - bar->core.width - bw : -bw;
-      const int y = needs_horiz && !vp.usebottom ? vp.horiz_bar->core.height : -bw;
-      XtMoveWidget(bar, static_cast<Position>(x), static_cast<Position>(y));
-      XtSetMappedWhenManaged(bar, True);
-    }
+    const int bw = bar->core.border_width;
+    place(vp.vert_bar, needs_vert, ConstraintsOf(clip).form.horiz_base, bar->core.width,
+          static_cast<Dimension>(clip_height),
+          vp.useright ? w->core.width - bar->core.width - bw : -bw,
+          needs_horiz && !vp.usebottom ? vp.horiz_bar->core.height : -bw);
   }
 
   XtResizeWidget(child, target.width, target.height, 0);

@@ -1,5 +1,6 @@
 #include "KivTest.h"
 
+#include <X11/Composite.h>
 #include <X11/IntrinsicP.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -275,6 +276,19 @@ bool XTest::HasWarning(const Message& message) const {
 }
 
 void XTest::ClearMessages() { g_warnings.clear(); }
+
+void HolderTest::SetUp() {
+  XTest::SetUp();
+  if (top_ == nullptr) return;
+  auto [width, height] = HolderSize();
+  holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, width,
+                                    XtNheight, height, nullptr);
+  white_ = NamedPixel("white");
+  black_ = NamedPixel("black");
+  red_ = NamedPixel("red");
+  green_ = NamedPixel("green");
+  blue_ = NamedPixel("blue");
+}
 
 unsigned long XTest::NamedPixel(const char* color_name) {
   XColor exact, screen;

@@ -11,10 +11,13 @@
 #include <X11/StringDefs.h>
 #include <X11/Shell.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivtest {
@@ -89,6 +92,34 @@ class XTest : public ::testing::Test {
   XtAppContext app_ = nullptr;
   Display* dpy_ = nullptr;
   Widget top_ = nullptr;  // an applicationShell created by XtOpenApplication
+};
+
+// Fixture of the drawing tests: the widgets sit in a plain Composite of
+// fixed size (HolderSize), and the pixels of the colours that tell the parts
+// of a widget apart are at hand.
+class HolderTest : public XTest {
+ protected:
+  void SetUp() override;
+  virtual std::pair<Dimension, Dimension> HolderSize() const { return {300, 300}; }
+
+  Widget holder_ = nullptr;
+  unsigned long white_ = 0, black_ = 0, red_ = 0, green_ = 0, blue_ = 0;
+};
+
+// Runs a fixture under the UTF-8 locale of the font-set tests: LC_ALL is set
+// before the application context opens, and the C locale is back after.
+template <typename Fixture>
+class InUtf8Locale : public Fixture {
+ protected:
+  void SetUp() override {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    Fixture::SetUp();
+  }
+  void TearDown() override {
+    Fixture::TearDown();
+    unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+  }
 };
 
 }  // namespace kivtest

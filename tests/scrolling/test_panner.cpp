@@ -4,6 +4,7 @@
 // the preferred size, set_values, the background stipple, bad canvas and
 // slider sizes, and a Panner steering a Porthole.
 #include "KivTest.h"
+#include "Reports.h"
 
 #include <X11/Composite.h>
 #include <X11/keysym.h>
@@ -40,12 +41,7 @@ class PannerTest : public kivtest::XTest {
     args.insert(args.end(), extra.begin(), extra.end());
     Widget w = XtCreateManagedWidget("panner", pannerWidgetClass, parent, args.data(),
                                      static_cast<Cardinal>(args.size()));
-    XtAddCallback(
-        w, XtNreportCallback,
-        [](Widget, XtPointer self, XtPointer data) {
-          static_cast<PannerTest*>(self)->reports_.push_back(*static_cast<KivPannerReport*>(data));
-        },
-        this);
+    kivtest::RecordReports(w, &reports_);
     return w;
   }
   static PannerPart& Part(Widget w) { return reinterpret_cast<PannerWidget>(w)->panner; }

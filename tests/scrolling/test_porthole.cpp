@@ -3,6 +3,7 @@
 // answered with the nearest acceptable geometry, the exact reports, resize
 // and the size taken from the child before realization.
 #include "KivTest.h"
+#include "Reports.h"
 
 #include <X11/Composite.h>
 #include <kiv/PortholeP.h>
@@ -16,13 +17,7 @@ class PortholeTest : public kivtest::XTest {
   Widget MakePorthole(Widget parent, int width, int height) {
     Widget w = XtVaCreateManagedWidget("porthole", portholeWidgetClass, parent, XtNwidth, width,
                                        XtNheight, height, nullptr);
-    XtAddCallback(
-        w, XtNreportCallback,
-        [](Widget, XtPointer self, XtPointer data) {
-          static_cast<PortholeTest*>(self)->reports_.push_back(
-              *static_cast<KivPannerReport*>(data));
-        },
-        this);
+    kivtest::RecordReports(w, &reports_);
     return w;
   }
   Widget MakeChild(Widget porthole, int width, int height) {

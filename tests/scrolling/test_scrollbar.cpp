@@ -22,18 +22,8 @@ struct Call {
   float top;   // thumbProc bits or *jumpProc
 };
 
-class ScrollbarTest : public kivtest::XTest {
+class ScrollbarTest : public kivtest::HolderTest {
  protected:
-  void SetUp() override {
-    XTest::SetUp();
-    holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 300,
-                                      XtNheight, 300, nullptr);
-    white_ = NamedPixel("white");
-    black_ = NamedPixel("black");
-    red_ = NamedPixel("red");
-    blue_ = NamedPixel("blue");
-  }
-
   // A solid black thumb on white, shadows red (top) and blue (bottom), 2
   // pixels wide: 20 across and `length` along.
   Widget Make(XtOrientation orientation = XtorientVertical, int length = 200, bool nice = false) {
@@ -101,8 +91,6 @@ class ScrollbarTest : public kivtest::XTest {
     return c;
   }
 
-  Widget holder_ = nullptr;
-  unsigned long white_, black_, red_, blue_;
   std::vector<Call> calls_;
   bool expect_thumb_ = false;
 };

@@ -4,6 +4,7 @@
 // positioning functions, clamping at the edges, reports, relayout on
 // resize, and the child's geometry requests.
 #include "KivTest.h"
+#include "Reports.h"
 
 #include <kiv/Panner.h>
 #include <kiv/Porthole.h>
@@ -24,13 +25,7 @@ class ViewportTest : public kivtest::XTest {
     args.push_back({const_cast<char*>(XtNheight), height});
     Widget vp = XtCreateManagedWidget("viewport", viewportWidgetClass, top_, args.data(),
                                       static_cast<Cardinal>(args.size()));
-    XtAddCallback(
-        vp, XtNreportCallback,
-        [](Widget, XtPointer self, XtPointer data) {
-          static_cast<ViewportTest*>(self)->reports_.push_back(
-              *static_cast<KivPannerReport*>(data));
-        },
-        this);
+    kivtest::RecordReports(vp, &reports_);
     return vp;
   }
   Widget MakeChild(Widget vp, int width, int height, const char* name = "picture") {

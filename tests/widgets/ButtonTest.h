@@ -13,17 +13,14 @@
 
 namespace kivtest {
 
-class ButtonTest : public XTest {
+class ButtonTest : public HolderTest {
  protected:
   void SetUp() override {
-    XTest::SetUp();
-    holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 400,
-                                      XtNheight, 120, nullptr);
-    white_ = NamedPixel("white");
-    black_ = NamedPixel("black");
-    top_shadow_ = NamedPixel("red");
-    bottom_shadow_ = NamedPixel("blue");
+    HolderTest::SetUp();
+    top_shadow_ = red_;
+    bottom_shadow_ = blue_;
   }
+  std::pair<Dimension, Dimension> HolderSize() const override { return {400, 120}; }
 
   // A 60x30 button with an empty label at (x, 10): white background, black
   // foreground, a red top and a blue bottom shadow, each 2 pixels wide.
@@ -60,8 +57,7 @@ class ButtonTest : public XTest {
     ProcessPending();
   }
 
-  Widget holder_ = nullptr;
-  unsigned long white_ = 0, black_ = 0, top_shadow_ = 0, bottom_shadow_ = 0;
+  unsigned long top_shadow_ = 0, bottom_shadow_ = 0;
 };
 
 }  // namespace kivtest

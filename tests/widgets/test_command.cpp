@@ -445,17 +445,8 @@ TEST_F(CommandResourcesTest, ColoursAndThicknessFromStringsReachTheButtonGCs) {
 // An international button draws its label with a font set, which changes the
 // font of the GC it draws with: its GCs are its own, not the shared ones of a
 // single-font button in the same colours.
-class CommandFontSetTest : public CommandTest {
+class CommandFontSetTest : public kivtest::InUtf8Locale<CommandTest> {
  protected:
-  void SetUp() override {
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    CommandTest::SetUp();
-  }
-  void TearDown() override {
-    CommandTest::TearDown();
-    unsetenv("LC_ALL");
-    std::setlocale(LC_ALL, "C");
-  }
   std::vector<std::string> FallbackResources() override {
     return {"*intl.international: True",
             "*intl.fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*"};

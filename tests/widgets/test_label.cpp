@@ -573,17 +573,8 @@ TEST_F(LabelResourceTest, StringResourcesGoThroughTheConverters) {
 
 // Font sets: an international Label under a UTF-8 locale with a real font
 // set measures and draws characters, not bytes.
-class LabelFontSetTest : public LabelTest {
+class LabelFontSetTest : public kivtest::InUtf8Locale<LabelTest> {
  protected:
-  void SetUp() override {
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    LabelTest::SetUp();
-  }
-  void TearDown() override {
-    LabelTest::TearDown();
-    unsetenv("LC_ALL");
-    std::setlocale(LC_ALL, "C");
-  }
   std::vector<std::string> FallbackResources() override {
     auto resources = LabelTest::FallbackResources();
     resources.push_back("*fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*");

@@ -37,19 +37,13 @@ extern "C" XtIntervalId XtAppAddTimeOut(XtAppContext app, unsigned long interval
 
 namespace {
 
-class StripChartTest : public kivtest::WithTimerWait<kivtest::XTest> {
+class StripChartTest : public kivtest::WithTimerWait<kivtest::HolderTest> {
  protected:
   void SetUp() override {
-    XTest::SetUp();
+    HolderTest::SetUp();
     g_timers.clear();
-    holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 300,
-                                      XtNheight, 200, nullptr);
-    white_ = NamedPixel("white");
-    black_ = NamedPixel("black");
-    green_ = NamedPixel("green");
-    red_ = NamedPixel("red");
-    blue_ = NamedPixel("blue");
   }
+  std::pair<Dimension, Dimension> HolderSize() const override { return {300, 200}; }
 
   // A chart in distinct colours: black bars, green scale lines, white
   // inside, red top and blue bottom shadows 2 pixels wide.  Its getValue
@@ -115,8 +109,6 @@ class StripChartTest : public kivtest::WithTimerWait<kivtest::XTest> {
     return col;
   }
 
-  Widget holder_ = nullptr;
-  unsigned long white_ = 0, black_ = 0, green_ = 0, red_ = 0, blue_ = 0;
   XtTimerCallbackProc update_ = nullptr;
   double next_value_ = 0.0;
   int calls_ = 0;
