@@ -441,32 +441,32 @@ static XtGeometryResult QueryRequest(Widget w, XtWidgetGeometry* request, XtWidg
 // ---------------------------------------------------------------------------
 // Public functions
 
+// Moves the child to minus the offsets `offset` makes of x and y, each from
+// (value, the child's size along the axis, its current position there).
+template <typename Value, typename Offset>
+static void ScrollChild(Widget w, Value x, Value y, Offset offset) {
+  Widget child = PartOf(w).child;
+  if (child == nullptr) return;
+  MoveChild(w, -offset(x, child->core.width, child->core.x),
+            -offset(y, child->core.height, child->core.y));
+}
+
 extern "C" void KivViewportSetLocation(Widget w, float xoff, float yoff) {
   if (!kiv::IsWidgetOf(w, viewportWidgetClass, "KivViewportSetLocation")) return;
-  ViewportPart& vp = PartOf(w);
-  Widget child = vp.child;
-  if (child == nullptr) return;
-  auto offset = [](float fraction, Dimension size, Position current) {
+  ScrollChild(w, xoff, yoff, [](float fraction, Dimension size, Position current) {
     if (fraction > 1.0f) return static_cast<int>(size);
     if (fraction < 0.0f) return static_cast<int>(current);
     return static_cast<int>(size * fraction);
-  };
-  MoveChild(w, -offset(xoff, child->core.width, child->core.x),
-            -offset(yoff, child->core.height, child->core.y));
+  });
 }
 
 extern "C" void KivViewportSetCoordinates(Widget w, Position x, Position y) {
   if (!kiv::IsWidgetOf(w, viewportWidgetClass, "KivViewportSetCoordinates")) return;
-  ViewportPart& vp = PartOf(w);
-  Widget child = vp.child;
-  if (child == nullptr) return;
-  auto coordinate = [](Position value, Dimension size, Position current) {
+  ScrollChild(w, x, y, [](Position value, Dimension size, Position current) {
     if (value > static_cast<int>(size)) return static_cast<int>(size);
     if (value < 0) return static_cast<int>(current);
     return static_cast<int>(value);
-  };
-  MoveChild(w, -coordinate(x, child->core.width, child->core.x),
-            -coordinate(y, child->core.height, child->core.y));
+  });
 }
 
 // ---------------------------------------------------------------------------
