@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,9 +73,9 @@ class PngWriterTest : public kivtest::XTest {
 
 TEST_F(PngWriterTest, WindowComesBackPixelForPixel) {
   // Two colours side by side: a yellow band drawn over a blue window.
-  Widget simple = XtVaCreateManagedWidget("simple", simpleWidgetClass, top_, XtNwidth, 30,
-                                          XtNheight, 20, XtNbackground, NamedPixel("#204080"),
-                                          nullptr);
+  Widget simple =
+      XtVaCreateManagedWidget("simple", simpleWidgetClass, top_, XtNwidth, 30, XtNheight, 20,
+                              XtNbackground, NamedPixel("#204080"), nullptr);
   RealizeAndWait();
   GC gc = XCreateGC(dpy_, XtWindow(simple), 0, nullptr);
   XSetForeground(dpy_, gc, NamedPixel("#ffff00"));
