@@ -1,89 +1,52 @@
+// SPDX-License-Identifier: MIT
 #include "PngWriter.h"
 
+#include <png.h>
+
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace {
 
-uint32_t Crc(const uint8_t* data, size_t length, uint32_t crc = 0xffffffffu) {
-  static uint32_t table[256];
-  static bool made = false;
-  if (!made) {
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      table[n] = c;
-    }
-    made = true;
+// One colour channel of a pixel: its bits under the mask, scaled to 0..255 and
+// rounded (a 16-bit visual has 5 or 6 bits per channel).
+class Channel {
+ public:
+  explicit Channel(unsigned long mask) : mask_(mask) {
+    while (mask && !(mask & 1)) mask >>= 1, ++shift_;
+    max_ = mask;
   }
-  for (size_t i = 0; i < length; ++i) crc = table[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
-  return crc;
-}
+  uint8_t operator()(unsigned long pixel) const {
+    if (max_ == 0) return 0;
+    return uint8_t((((pixel & mask_) >> shift_) * 255 + max_ / 2) / max_);
+  }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-  Put32(out, uint32_t(data.size()));
-  size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  Put32(out, Crc(out.data() + start, out.size() - start) ^ 0xffffffffu);
-}
-
-int ShiftOf(unsigned long mask) {
-  int s = 0;
-  while (mask && !(mask & 1)) mask >>= 1, ++s;
-  return s;
-}
+ private:
+  unsigned long mask_;
+  int shift_ = 0;
+  unsigned long max_ = 0;
+};
 
 }  // namespace
 
 bool WritePng(XImage* image, const std::string& path) {
   const int w = image->width, h = image->height;
-  std::vector<uint8_t> raw;
-  raw.reserve(size_t(h) * (1 + 3 * w));
-  int rs = ShiftOf(image->red_mask), gs = ShiftOf(image->green_mask), bs = ShiftOf(image->blue_mask);
-  for (int y = 0; y < h; ++y) {
-    raw.push_back(0);  // filter: none
+  const Channel red(image->red_mask), green(image->green_mask), blue(image->blue_mask);
+  std::vector<uint8_t> rgb;
+  rgb.reserve(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       unsigned long p = XGetPixel(image, x, y);
-      raw.push_back(uint8_t((p & image->red_mask) >> rs));
-      raw.push_back(uint8_t((p & image->green_mask) >> gs));
-      raw.push_back(uint8_t((p & image->blue_mask) >> bs));
+      rgb.insert(rgb.end(), {red(p), green(p), blue(p)});
     }
-  }
 
-  // zlib stream of stored blocks.
-  std::vector<uint8_t> z = {0x78, 0x01};
-  size_t pos = 0;
-  do {
-    size_t n = std::min<size_t>(65535, raw.size() - pos);
-    z.push_back(pos + n == raw.size() ? 1 : 0);
-    z.push_back(uint8_t(n));
-    z.push_back(uint8_t(n >> 8));
-    z.push_back(uint8_t(~n));
-    z.push_back(uint8_t(~n >> 8));
-    z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-    pos += n;
-  } while (pos < raw.size());
-  uint32_t a = 1, b = 0;
-  for (uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
-  Put32(z, (b << 16) | a);
-
-  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<uint8_t> header;
-  Put32(header, uint32_t(w));
-  Put32(header, uint32_t(h));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-  Chunk(out, "IHDR", header);
-  Chunk(out, "IDAT", z);
-  Chunk(out, "IEND", {});
-
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && ok;
+  // libpng's simplified interface: no setjmp, errors come back as a result.
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(w);
+  png.height = png_uint_32(h);
+  png.format = PNG_FORMAT_RGB;
+  bool ok = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  return ok;
 }

@@ -1,5 +1,5 @@
-// Writes an X image as a PNG file (stored deflate blocks: no compression
-// library needed, the files are only screenshots).
+// SPDX-License-Identifier: MIT
+// Writes an X image of a TrueColor visual as an 8-bit RGB PNG file (libpng).
 #pragma once
 
 #include <X11/Xlib.h>

@@ -1,10 +1,22 @@
 /* A C application: a Simple widget in an application shell, realized, with
-   a few turns of the event loop. */
+   a few turns of the event loop.  It also reports whether its shell derives
+   from Kiv's vendor shell (which gives every shell a "shellext" child): that
+   holds only when libkiv comes before libXt on the link line. */
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <kiv/Simple.h>
 #include <stdio.h>
+#include <string.h>
+
+static int HasShellExtension(Widget shell) {
+  WidgetList children;
+  Cardinal count, i;
+  XtVaGetValues(shell, XtNchildren, &children, XtNnumChildren, &count, NULL);
+  for (i = 0; i < count; ++i)
+    if (strcmp(XtName(children[i]), "shellext") == 0) return 1;
+  return 0;
+}
 
 int main(int argc, char **argv) {
   XtAppContext app;
@@ -20,5 +32,6 @@ int main(int argc, char **argv) {
     while (XtAppPending(app)) XtAppProcessEvent(app, XtIMAll);
   }
   printf("%s %s\n", XtName(simple), XtIsRealized(simple) ? "realized" : "not realized");
+  printf("vendor shell: %s\n", HasShellExtension(top) ? "kiv" : "intrinsics");
   return XtIsRealized(simple) ? 0 : 1;
 }
