@@ -416,7 +416,8 @@ TEST_F(LayoutResourceTest, MistakenDescriptionsStillRealize) {
   } cases[] = {
       // No tree: the largest natural size of the children.
       {"typo", "syntax error(.|\n)*realized 20x30"},
-      {"undefined", "Layout: undefined variable gap(.|\n)*realized 20x40"},
+      {"undefined",
+       "undefinedVariable/layout/KivWarning\\] Layout: undefined variable gap(.|\n)*realized 20x40"},
       {"nobody", "realized 1x1"},
   };
   for (const auto& c : cases) {
