@@ -378,7 +378,7 @@ TEST_F(ScrollbarTest, DefaultStippleSizesAndResize) {
   Act(w, "EndScroll");
 }
 
-static int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 TEST_F(ScrollbarTest, ThumbWithoutGeometryIsFatal) {
   EXPECT_EXIT(
