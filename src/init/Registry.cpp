@@ -10,8 +10,13 @@
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/MenuButton.h>
 #include <kiv/Repeater.h>
 #include <kiv/Simple.h>
+#include <kiv/SimpleMenu.h>
+#include <kiv/SmeBSB.h>
+#include <kiv/SmeLine.h>
+#include <kiv/SmeThreeD.h>
 #include <kiv/StripChart.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
@@ -33,12 +38,18 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("form", formWidgetClass),
     KIV_NODE("label", labelWidgetClass),
     KIV_NODE("layout", layoutWidgetClass),
+    KIV_NODE("menuButton", menuButtonWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("rect", rectObjClass),
     KIV_NODE("repeater", repeaterWidgetClass),
     KIV_NODE("shell", shellWidgetClass),
+    KIV_NODE("simpleMenu", simpleMenuWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("smeBSB", smeBSBObjectClass),
+    KIV_NODE("smeLine", smeLineObjectClass),
+    KIV_NODE("smeThreeD", smeThreeDObjectClass),
+    KIV_NODE("sme", smeObjectClass),
     KIV_NODE("stripChart", stripChartWidgetClass),
     KIV_NODE("textSrc", textSrcObjectClass),
     KIV_NODE("threeD", threeDWidgetClass),
