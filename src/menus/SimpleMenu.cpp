@@ -258,15 +258,17 @@ void CreateLabel(Widget w) {
                     "label string is NULL", "label already exists", "no label is being created.");
     return;
   }
-  Widget label = XtVaCreateManagedWidget("menuLabel", part.label_class, w, XtNlabel,
-                                         part.label_string, XtNjustify, XtJustifyCenter, nullptr);
+  Widget label = XtVaCreateWidget("menuLabel", part.label_class, w, XtNlabel, part.label_string,
+                                  XtNjustify, XtJustifyCenter, nullptr);
   part.label = reinterpret_cast<SmeObject>(label);
-  // The label goes first, so that the layout always puts it on top.
+  // The label goes first, so that the layout always puts it on top; it is
+  // managed once it is there, so that a menu already up lays it out first.
   CompositePart& composite = AsMenu(w)->composite;
   WidgetList children = composite.children;
   Widget* end = children + composite.num_children;
   Widget* at = std::find(children, end, label);
   if (at != end) std::rotate(children, at, at + 1);
+  XtManageChild(label);
 }
 
 // The entry under the pointer position of `event`, never the label.
