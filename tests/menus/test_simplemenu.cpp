@@ -5,7 +5,12 @@
 #include "MenuTest.h"
 
 #include <X11/extensions/XTest.h>
+#include <kiv/MenuButton.h>
+#include <kiv/Registry.h>
 #include <kiv/SmeLine.h>
+#include <kiv/SmeThreeD.h>
+
+#include <cstring>
 
 namespace menutest {
 namespace {
@@ -385,6 +390,27 @@ TEST_F(SimpleMenuTest, PositionActionWarnings) {
   EXPECT_EQ(Warnings().size(), 2u);
   EXPECT_EQ(menu->core.x, 7);
   EXPECT_EQ(menu->core.y, 9);
+}
+
+TEST_F(SimpleMenuTest, RegistryHasTheMenuRowsBeforeThePrefixesOfTheirNames) {
+  auto index_of = [](const char* label) {
+    for (int i = 0; i < KivWidgetCount; ++i)
+      if (std::strcmp(KivWidgetArray[i].label, label) == 0) return i;
+    return -1;
+  };
+  const std::pair<const char*, WidgetClass*> rows[] = {
+      {"menuButton", &menuButtonWidgetClass}, {"simpleMenu", &simpleMenuWidgetClass},
+      {"sme", &smeObjectClass},               {"smeBSB", &smeBSBObjectClass},
+      {"smeLine", &smeLineObjectClass},       {"smeThreeD", &smeThreeDObjectClass},
+  };
+  for (auto [label, class_pointer] : rows) {
+    const int i = index_of(label);
+    ASSERT_GE(i, 0) << label;
+    EXPECT_EQ(KivWidgetArray[i].widget_class_ptr, class_pointer) << label;
+  }
+  EXPECT_LT(index_of("simpleMenu"), index_of("simple"));
+  EXPECT_LT(index_of("smeThreeD"), index_of("sme"));
+  EXPECT_LT(index_of("smeBSB"), index_of("smeLine"));
 }
 
 using SimpleMenuDeathTest = SimpleMenuTest;
