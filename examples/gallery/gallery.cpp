@@ -49,6 +49,7 @@ const GallerySection kSections[] = {
     {"buttons", MakeButtonsSection, "Command and Toggle"},
     {"timed", MakeTimedSection, "Repeater and StripChart"},
     {"layout", MakeLayoutSection, "Layout", true},
+    {"menus", MakeMenusSection, "MenuButton and SimpleMenu"},
 };
 
 // The title band across the top and the section containers, column by column.
@@ -135,8 +136,13 @@ void SettleAndShoot(XtAppContext app, Widget top, const std::string& path) {
   }
   XWindowAttributes attributes;
   XGetWindowAttributes(dpy, XtWindow(top), &attributes);
-  XImage* image = XGetImage(dpy, XtWindow(top), 0, 0, attributes.width, attributes.height,
-                            AllPlanes, ZPixmap);
+  // Read from the root window, so that the popped-up menus over the window
+  // are in the picture.
+  Window root = RootWindowOfScreen(XtScreen(top)), child;
+  int x, y;
+  XTranslateCoordinates(dpy, XtWindow(top), root, 0, 0, &x, &y, &child);
+  XImage* image = XGetImage(dpy, root, x, y, attributes.width, attributes.height, AllPlanes,
+                            ZPixmap);
   if (!image || !WritePng(image, path)) {
     std::fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
     std::exit(1);
@@ -172,6 +178,8 @@ int main(int argc, char** argv) {
   XtMapWidget(top);
 
   if (!screenshot.empty()) {
+    // Menus come up on a press: for the screenshot the gallery pops them up.
+    ShowMenusSection(app);
     SettleAndShoot(app, top, screenshot);
     return 0;
   }
