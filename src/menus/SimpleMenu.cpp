@@ -381,11 +381,16 @@ extern "C" void KivSimpleMenuAddGlobalActions(XtAppContext app) {
   XmuCallInitializers(app);
 }
 
+// Entries ask their parent, which need not be a SimpleMenu: any other
+// parent has no active entry.
 extern "C" Widget KivSimpleMenuGetActiveEntry(Widget w) {
+  if (w == nullptr || !XtIsSubclass(w, simpleMenuWidgetClass)) return nullptr;
   return reinterpret_cast<Widget>(PartOf(w).active_entry);
 }
 
-extern "C" void KivSimpleMenuClearActiveEntry(Widget w) { PartOf(w).active_entry = nullptr; }
+extern "C" void KivSimpleMenuClearActiveEntry(Widget w) {
+  if (w != nullptr && XtIsSubclass(w, simpleMenuWidgetClass)) PartOf(w).active_entry = nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Methods
@@ -536,10 +541,11 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
     XDefineCursor(XtDisplay(new_w), XtWindow(new_w), part.cursor);
 
   if (part.label_string != old_part.label_string) {
+    // The application may have destroyed the label entry itself.
     if (part.label_string == nullptr) {
-      XtDestroyWidget(reinterpret_cast<Widget>(part.label));
+      if (part.label != nullptr) XtDestroyWidget(reinterpret_cast<Widget>(part.label));
       part.label = nullptr;
-    } else if (old_part.label_string == nullptr) {
+    } else if (old_part.label_string == nullptr || part.label == nullptr) {
       CreateLabel(new_w);
     } else {
       XtVaSetValues(reinterpret_cast<Widget>(part.label), XtNlabel, part.label_string, nullptr);

@@ -5,6 +5,9 @@
 
 #include <kiv/ThreeD.h>
 
+#include <clocale>
+#include <cstring>
+
 namespace menutest {
 namespace {
 
@@ -239,6 +242,46 @@ TEST_F(EntryTest, StippledSeparatorPatternStartsAtTheBarsTopWherever) {
     EXPECT_EQ(EntryPixel(bar, 10, top), black_) << XtName(bar) << " at " << bar->core.y;
     EXPECT_EQ(EntryPixel(bar, 10, top + 1), white_) << XtName(bar);
   }
+}
+
+// An international entry under a UTF-8 locale measures characters of its
+// font set and draws them through the font set.
+class EntryFontSetTest : public EntryTest {
+ protected:
+  void SetUp() override {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    EntryTest::SetUp();
+  }
+  void TearDown() override {
+    EntryTest::TearDown();
+    unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+  }
+  std::vector<std::string> FallbackResources() override {
+    return {"*fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*"};
+  }
+};
+
+TEST_F(EntryFontSetTest, MeasuresAndDrawsCharactersOfTheFontSet) {
+  ASSERT_NE(std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8"), nullptr);
+  Widget menu = MakeMenu();
+  Widget e = MakeEntry(menu, "e", {{XtNlabel, reinterpret_cast<XtArgVal>("Gr\xc3\xb6\xc3\x9f" "e")},
+                                   {XtNinternational, True}});
+  XFontSet fs = reinterpret_cast<SmeBSBObject>(e)->sme_bsb.fontset;
+  ASSERT_NE(fs, nullptr);
+  const XRectangle& ink = XExtentsOfFontSet(fs)->max_ink_extent;
+  EXPECT_EQ(e->core.width, 5 * 7 + 8 + 4) << "five characters of seven pixels";
+  EXPECT_EQ(e->core.height, ink.height * 125 / 100 + 4);
+  Show(menu);
+  auto image = Grab(menu);
+  int rightmost = -1;
+  for (int y = e->core.y; y < e->core.y + e->core.height; ++y)
+    for (int x = 0; x < e->core.width; ++x)
+      if (XGetPixel(image.get(), x, y) == black_) rightmost = std::max(rightmost, x);
+  EXPECT_GT(rightmost, 2 + 4 + 4 * 7) << "all five characters drawn";
+  // Highlighting works the same.
+  CallClassMethod(e, &SmeClassPart::highlight);
+  EXPECT_EQ(EntryPixel(e, 0, e->core.height / 2), red_);
 }
 
 }  // namespace

@@ -122,6 +122,17 @@ TEST_F(SimpleMenuTest, LabelCanBeRemovedAndMadeAgainAtTheFront) {
   EXPECT_EQ(reinterpret_cast<CompositeWidget>(menu)->composite.children[0], label);
   EXPECT_EQ(label->core.y, 0);
   EXPECT_EQ(first_->core.y, label->core.height);
+  // A label entry the application destroyed is made again when the text
+  // changes, and no longer destroyed when it is removed.
+  XtDestroyWidget(label);
+  ProcessPending();
+  EXPECT_EQ(LabelOf(menu), nullptr);
+  XtVaSetValues(menu, XtNlabel, "Third", nullptr);
+  ASSERT_NE(LabelOf(menu), nullptr);
+  EXPECT_STREQ(reinterpret_cast<SmeBSBObject>(LabelOf(menu))->sme_bsb.label, "Third");
+  XtDestroyWidget(LabelOf(menu));
+  XtVaSetValues(menu, XtNlabel, nullptr, nullptr);
+  EXPECT_EQ(LabelOf(menu), nullptr);
   // A class change is refused with a warning.
   XtVaSetValues(menu, XtNlabelClass, smeLineObjectClass, nullptr);
   EXPECT_TRUE(HasWarning("No Dynamic class change of the SimpleMenu Label."));
@@ -387,7 +398,12 @@ TEST_F(SimpleMenuTest, PositionActionWarnings) {
   String unknown[] = {const_cast<char*>("nosuchmenu")};
   XtCallActionProc(top_, "KivPositionSimpleMenu", nullptr, unknown, 1);
   EXPECT_TRUE(HasWarning("Kiv - SimpleMenuWidget: could not find menu named:  'nosuchmenu'"));
-  EXPECT_EQ(Warnings().size(), 2u);
+  // A widget of that name that is no menu is not positioned.
+  XtVaCreateWidget("notamenu", coreWidgetClass, top_, XtNwidth, 5, XtNheight, 5, nullptr);
+  String other[] = {const_cast<char*>("notamenu")};
+  XtCallActionProc(top_, "KivPositionSimpleMenu", nullptr, other, 1);
+  EXPECT_TRUE(HasWarning("Kiv - SimpleMenuWidget: could not find menu named:  'notamenu'"));
+  EXPECT_EQ(Warnings().size(), 3u);
   EXPECT_EQ(menu->core.x, 7);
   EXPECT_EQ(menu->core.y, 9);
 }
