@@ -178,6 +178,55 @@ TEST_F(EntryTest, InsensitiveEntriesAndEntriesOfInsensitiveMenusAreStippled) {
   EXPECT_EQ(text_blacks(), stippled);
 }
 
+TEST_F(EntryTest, JustificationAndBitmapsPlaceTheContents) {
+  static const char kSolid[8] = {'\xff', '\xff', '\xff', '\xff', '\xff', '\xff', '\xff', '\xff'};
+  Pixmap bitmap = XCreateBitmapFromData(dpy_, DefaultRootWindow(dpy_), kSolid, 8, 8);
+  // A fixed width leaves room for the text to move in.
+  Widget menu = MakeMenu({{XtNwidth, 120}});
+  struct Case {
+    XtJustify justify;
+    const char* name;
+  } cases[] = {{XtJustifyLeft, "left"}, {XtJustifyCenter, "center"}, {XtJustifyRight, "right"}};
+  std::vector<Widget> entries;
+  for (const Case& c : cases)
+    entries.push_back(MakeEntry(menu, c.name,
+                                {{XtNlabel, reinterpret_cast<XtArgVal>("MM")},
+                                 {XtNjustify, c.justify},
+                                 {XtNleftMargin, 20},
+                                 {XtNrightMargin, 12},
+                                 {XtNleftBitmap, static_cast<XtArgVal>(bitmap)},
+                                 {XtNrightBitmap, static_cast<XtArgVal>(bitmap)}}));
+  Show(menu);
+  auto image = Grab(menu);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Widget e = entries[i];
+    const int text_width = XTextWidth(FontOf(e), "MM", 2);
+    const int s = 2, width = e->core.width;
+    const int text_x = cases[i].justify == XtJustifyLeft     ? 20
+                       : cases[i].justify == XtJustifyCenter ? 20 + (width - 32 - text_width) / 2
+                                                             : width - (12 + text_width);
+    // The text's ink starts at its x, past the shadow, within a glyph's bearing.
+    int first_ink = -1;
+    for (int x = 20; x < width - 12 && first_ink < 0; ++x)
+      for (int y = e->core.y + s; y < e->core.y + e->core.height - s; ++y)
+        if (XGetPixel(image.get(), x, y) == black_) {
+          first_ink = x;
+          break;
+        }
+    EXPECT_GE(first_ink, text_x + s) << cases[i].name;
+    EXPECT_LE(first_ink, text_x + s + 2) << cases[i].name;
+    // The bitmaps sit in the middle of their margins.
+    const int middle = e->core.y + e->core.height / 2;
+    const int left_x = s + (20 - 8) / 2, right_x = width - s - (12 + 8) / 2;
+    EXPECT_EQ(XGetPixel(image.get(), left_x, middle), black_) << cases[i].name;
+    EXPECT_EQ(XGetPixel(image.get(), left_x + 7, middle), black_) << cases[i].name;
+    EXPECT_EQ(XGetPixel(image.get(), left_x - 1, middle), white_) << cases[i].name;
+    EXPECT_EQ(XGetPixel(image.get(), right_x, middle), black_) << cases[i].name;
+    EXPECT_EQ(XGetPixel(image.get(), right_x + 7, middle), black_) << cases[i].name;
+    EXPECT_EQ(XGetPixel(image.get(), right_x + 8, middle), white_) << cases[i].name;
+  }
+}
+
 using EntryDeathTest = EntryTest;
 
 TEST_F(EntryDeathTest, BitmapsThatCannotBeCopiedStopTheProgram) {
