@@ -44,9 +44,9 @@ Pixmap CheckMark(Widget w) {
 Widget MakeMenuColumn(Widget section, Widget left_of, const char* name, const char* title,
                       Boolean be_nice) {
   Widget heading = MakeTitle(section, (std::string(name) + "Title").c_str(), title, TitleSize::Row);
-  Widget button = XtVaCreateManagedWidget(
-      name, menuButtonWidgetClass, section, XtNlabel, "Options", XtNmenuName, "optionsMenu",
-      XtNbeNiceToColormap, be_nice, XtNfromVert, heading, XtNvertDistance, kGap / 2, nullptr);
+  Widget button = XtVaCreateManagedWidget(name, menuButtonWidgetClass, section, XtNlabel, "Options",
+                                          XtNmenuName, "optionsMenu", XtNbeNiceToColormap, be_nice,
+                                          XtNfromVert, heading, XtNvertDistance, kGap / 2, nullptr);
   if (left_of) {
     XtVaSetValues(heading, XtNfromHoriz, left_of, XtNhorizDistance, 3 * kGap, nullptr);
     XtVaSetValues(button, XtNfromHoriz, left_of, XtNhorizDistance, 3 * kGap, nullptr);
@@ -64,18 +64,17 @@ Widget MakeMenuColumn(Widget section, Widget left_of, const char* name, const ch
   entry("toolbar", "Show the toolbar", check);
   Widget status = entry("status", "Show the status bar", check);
   entry("wrap", "Wrap long lines", None);
-  XtVaCreateManagedWidget("line", smeLineObjectClass, menu, XtNlineWidth, 2, XtNheight, 8,
-                          nullptr);
+  XtVaCreateManagedWidget("line", smeLineObjectClass, menu, XtNlineWidth, 2, XtNheight, 8, nullptr);
   Widget print = entry("print", "Print preview", None);
   XtSetSensitive(print, False);
   entry("reset", "Reset to defaults", None);
 
   XtRealizeWidget(menu);  // so that its size is known
-  Widget room = XtVaCreateManagedWidget(
-      (std::string(name) + "Room").c_str(), widgetClass, section, XtNwidth,
-      menu->core.width + 2 * menu->core.border_width, XtNheight,
-      menu->core.height + 2 * menu->core.border_width, XtNborderWidth, 0, XtNfromVert, button,
-      XtNvertDistance, 0, nullptr);
+  Widget room =
+      XtVaCreateManagedWidget((std::string(name) + "Room").c_str(), widgetClass, section, XtNwidth,
+                              menu->core.width + 2 * menu->core.border_width, XtNheight,
+                              menu->core.height + 2 * menu->core.border_width, XtNborderWidth, 0,
+                              XtNfromVert, button, XtNvertDistance, 0, nullptr);
   if (left_of) XtVaSetValues(room, XtNfromHoriz, left_of, XtNhorizDistance, 3 * kGap, nullptr);
   ShownMenus().push_back({button, menu, status});
   return heading->core.width > room->core.width ? heading : room;
@@ -87,8 +86,8 @@ Widget MakeMenusSection(Widget parent) {
   Widget section = MakeSectionForm(parent, "menusSection");
   Widget stippled = MakeMenuColumn(section, nullptr, "stippled",
                                    "Stippled shadows (beNiceToColormap True)", True);
-  MakeMenuColumn(section, stippled, "computed",
-                 "Computed shadow colours (beNiceToColormap False)", False);
+  MakeMenuColumn(section, stippled, "computed", "Computed shadow colours (beNiceToColormap False)",
+                 False);
   return section;
 }
 

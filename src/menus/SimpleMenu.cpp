@@ -33,19 +33,19 @@ static XtResource resources[] = {
     RES(XtNlabelClass, XtCLabelClass, XtRPointer, sizeof(WidgetClass), label_class, XtRImmediate,
         nullptr),
     RES(XtNrowHeight, XtCRowHeight, XtRDimension, sizeof(Dimension), row_height, XtRImmediate, 0),
-    RES(XtNtopMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension), top_margin,
-        XtRImmediate, 0),
+    RES(XtNtopMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension), top_margin, XtRImmediate,
+        0),
     RES(XtNbottomMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension), bottom_margin,
         XtRImmediate, 0),
     KIV_RESOURCE(XtNallowShellResize, XtCAllowShellResize, XtRBoolean, sizeof(Boolean),
                  XtOffsetOf(SimpleMenuRec, shell.allow_shell_resize), XtRImmediate, True),
     RES(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor), cursor, XtRImmediate, None),
-    RES(XtNmenuOnScreen, XtCMenuOnScreen, XtRBoolean, sizeof(Boolean), menu_on_screen,
-        XtRImmediate, True),
+    RES(XtNmenuOnScreen, XtCMenuOnScreen, XtRBoolean, sizeof(Boolean), menu_on_screen, XtRImmediate,
+        True),
     RES(XtNpopupOnEntry, XtCPopupOnEntry, XtRWidget, sizeof(Widget), popup_entry, XtRWidget,
         nullptr),
-    RES(XtNbackingStore, XtCBackingStore, XtRBackingStore, sizeof(int), backing_store,
-        XtRImmediate, kServerBackingStore),
+    RES(XtNbackingStore, XtCBackingStore, XtRBackingStore, sizeof(int), backing_store, XtRImmediate,
+        kServerBackingStore),
 };
 
 #undef RES
@@ -271,28 +271,40 @@ void CreateLabel(Widget w) {
   XtManageChild(label);
 }
 
-// The entry under the pointer position of `event`, never the label.
-Widget EntryAt(Widget w, XEvent* event) {
-  if (event == nullptr) return nullptr;
-  int x, y;
+// Where a pointer or crossing event happened, in its window and on the
+// root; nothing for other events.
+struct PointerPosition {
+  int x, y, x_root, y_root;
+};
+
+std::optional<PointerPosition> PositionOf(const XEvent* event) {
+  if (event == nullptr) return std::nullopt;
   switch (event->type) {
     case ButtonPress:
-    case ButtonRelease:
-      x = event->xbutton.x;
-      y = event->xbutton.y;
-      break;
-    case MotionNotify:
-      x = event->xmotion.x;
-      y = event->xmotion.y;
-      break;
+    case ButtonRelease: {
+      const XButtonEvent& e = event->xbutton;
+      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
+    }
+    case MotionNotify: {
+      const XMotionEvent& e = event->xmotion;
+      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
+    }
     case EnterNotify:
-    case LeaveNotify:
-      x = event->xcrossing.x;
-      y = event->xcrossing.y;
-      break;
-    default:
-      kiv::AppError(XtWidgetToApplicationContext(w), "Unknown event type in GetEventEntry().");
+    case LeaveNotify: {
+      const XCrossingEvent& e = event->xcrossing;
+      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
+    }
+    default: return std::nullopt;
   }
+}
+
+// The entry under the pointer position of `event`, never the label.  An
+// action called without an event has no entry.
+Widget EntryAt(Widget w, XEvent* event) {
+  if (event == nullptr) return nullptr;
+  const std::optional<PointerPosition> at = PositionOf(event);
+  if (!at) kiv::AppError(XtWidgetToApplicationContext(w), "Unknown event type in GetEventEntry().");
+  const int x = at->x, y = at->y;
   if (x < 0 || y < 0 || x >= w->core.width || y >= w->core.height) return nullptr;
   Widget found = nullptr;
   CompositePart& composite = AsMenu(w)->composite;
@@ -302,24 +314,6 @@ Widget EntryAt(Widget w, XEvent* event) {
       found = child;
   }
   return found == reinterpret_cast<Widget>(PartOf(w).label) ? nullptr : found;
-}
-
-// The root position of a pointer or crossing event.
-std::optional<XPoint> RootPositionOf(XEvent* event) {
-  auto point = [](int x, int y) { return XPoint{static_cast<short>(x), static_cast<short>(y)}; };
-  if (event == nullptr) return std::nullopt;
-  switch (event->type) {
-    case ButtonPress:
-    case ButtonRelease:
-      return point(event->xbutton.x_root, event->xbutton.y_root);
-    case MotionNotify:
-      return point(event->xmotion.x_root, event->xmotion.y_root);
-    case EnterNotify:
-    case LeaveNotify:
-      return point(event->xcrossing.x_root, event->xcrossing.y_root);
-    default:
-      return std::nullopt;
-  }
 }
 
 // Keeps [position, position + size) inside [0, limit) when it fits, else
@@ -348,8 +342,8 @@ void PositionMenu(Widget w, std::optional<XPoint> location) {
     unsigned buttons;
     if (!XQueryPointer(XtDisplay(w), RootWindowOfScreen(XtScreen(w)), &root, &child, &root_x,
                        &root_y, &window_x, &window_y, &buttons)) {
-      kiv::AppWarning(XtWidgetToApplicationContext(w), "%s %s", "Kiv Simple Menu Widget:",
-                      "Could not find location of mouse pointer");
+      kiv::AppWarning(XtWidgetToApplicationContext(w), "%s %s",
+                      "Kiv Simple Menu Widget:", "Could not find location of mouse pointer");
       return;
     }
     location = XPoint{static_cast<short>(root_x), static_cast<short>(root_y)};
@@ -453,9 +447,8 @@ static void Redisplay(Widget w, XEvent*, Region region) {
   if (!XtIsRealized(w)) return;
   if (region == nullptr) XClearWindow(XtDisplay(w), XtWindow(w));
   ForEachManaged(w, [&](Widget child) {
-    if (region != nullptr &&
-        XRectInRegion(region, child->core.x, child->core.y, child->core.width,
-                      child->core.height) == RectangleOut)
+    if (region != nullptr && XRectInRegion(region, child->core.x, child->core.y, child->core.width,
+                                           child->core.height) == RectangleOut)
       return;
     if (XtExposeProc expose = XtClass(child)->core_class.expose) expose(child, nullptr, nullptr);
   });
@@ -471,9 +464,7 @@ static void ChangeManaged(Widget w) { Layout(w, nullptr, nullptr); }
 
 // The Shell's own insertion refuses windowless children; a menu holds
 // nothing else.
-static void InsertChild(Widget child) {
-  compositeClassRec.composite_class.insert_child(child);
-}
+static void InsertChild(Widget child) { compositeClassRec.composite_class.insert_child(child); }
 
 // The menu forgets an entry it refers to before the entry goes away.
 static void DeleteChild(Widget child) {
@@ -537,8 +528,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
       layout = true;
     }
   }
-  if (part.cursor != old_part.cursor)
-    XDefineCursor(XtDisplay(new_w), XtWindow(new_w), part.cursor);
+  if (part.cursor != old_part.cursor) XDefineCursor(XtDisplay(new_w), XtWindow(new_w), part.cursor);
 
   if (part.label_string != old_part.label_string) {
     // The application may have destroyed the label entry itself.
@@ -610,9 +600,12 @@ static void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal
   // menu, whatever its record holds.
   Widget menu = kiv::menus::FindMenu(w, params[0]);
   if (menu == nullptr || !XtIsSubclass(menu, simpleMenuWidgetClass)) {
-    kiv::AppWarning(app, "%s '%s'", "Kiv - SimpleMenuWidget: could not find menu named: ",
-                    params[0]);
+    kiv::AppWarning(app, "%s '%s'",
+                    "Kiv - SimpleMenuWidget: could not find menu named: ", params[0]);
     return;
   }
-  PositionMenu(menu, RootPositionOf(event));
+  std::optional<XPoint> location;
+  if (auto at = PositionOf(event))
+    location = XPoint{static_cast<short>(at->x_root), static_cast<short>(at->y_root)};
+  PositionMenu(menu, location);
 }

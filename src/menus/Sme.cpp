@@ -95,12 +95,8 @@ static void ClassPartInitialize(WidgetClass wc) {
 }
 
 // Entries sit edge to edge in the menu's column: they never have a border.
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  new_w->core.border_width = 0;
-}
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) { new_w->core.border_width = 0; }
 
 static void DoNothing(Widget) {}
 
-static void Notify(Widget w) {
-  XtCallCallbacks(w, XtNcallback, nullptr);
-}
+static void Notify(Widget w) { XtCallCallbacks(w, XtNcallback, nullptr); }

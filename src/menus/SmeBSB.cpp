@@ -26,8 +26,7 @@
 static XtResource resources[] = {
     RES(XtNlabel, XtCLabel, XtRString, sizeof(String), label, XtRString, nullptr),
     RES(XtNvertSpace, XtCVertSpace, XtRInt, sizeof(int), vert_space, XtRImmediate, 25),
-    RES(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), left_bitmap, XtRImmediate,
-        None),
+    RES(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), left_bitmap, XtRImmediate, None),
     RES(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), justify, XtRImmediate,
         XtJustifyLeft),
     RES(XtNrightBitmap, XtCRightBitmap, XtRBitmap, sizeof(Pixmap), right_bitmap, XtRImmediate,
@@ -39,8 +38,7 @@ static XtResource resources[] = {
     RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), foreground, XtRString,
         XtDefaultForeground),
     RES(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), font, XtRString, XtDefaultFont),
-    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), fontset, XtRString,
-        XtDefaultFontSet),
+    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), fontset, XtRString, XtDefaultFontSet),
 };
 
 #undef RES
@@ -210,8 +208,7 @@ void ReadBitmapInfo(Widget w, Side side) {
   int x, y;
   unsigned width, height, border, depth;
   XtAppContext app = XtWidgetToApplicationContext(w);
-  if (!XGetGeometry(XtDisplayOfObject(w), bitmap, &root, &x, &y, &width, &height, &border,
-                    &depth))
+  if (!XGetGeometry(XtDisplayOfObject(w), bitmap, &root, &x, &y, &width, &height, &border, &depth))
     kiv::AppError(app, "Kiv SmeBSB Object: %s %s \"%s\".", "Could not",
                   left ? "get Left Bitmap geometry information for menu entry "
                        : "get Right Bitmap geometry information for menu entry ",
@@ -291,12 +288,8 @@ static void Redisplay(Widget w, XEvent*, Region) {
       case XtJustifyCenter:
         x = part.left_margin + (width - part.left_margin - part.right_margin - text_width) / 2;
         break;
-      case XtJustifyRight:
-        x = width - (part.right_margin + text_width);
-        break;
-      default:
-        x = part.left_margin;
-        break;
+      case XtJustifyRight: x = width - (part.right_margin + text_width); break;
+      default: x = part.left_margin; break;
     }
     const LineMetrics line = MetricsOf(w);
     const int baseline = y0 + (height - line.height) / 2 + line.ascent;
@@ -314,8 +307,7 @@ static void Redisplay(Widget w, XEvent*, Region) {
   };
   draw_bitmap(part.left_bitmap, s + (part.left_margin - part.left_bitmap_width) / 2,
               part.left_bitmap_width, part.left_bitmap_height);
-  draw_bitmap(part.right_bitmap,
-              width - s - (part.right_margin + part.right_bitmap_width) / 2,
+  draw_bitmap(part.right_bitmap, width - s - (part.right_margin + part.right_bitmap_width) / 2,
               part.right_bitmap_width, part.right_bitmap_height);
 }
 
@@ -347,8 +339,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
 
   if (part.label != old_part.label) {
     FreeLabel(current, old_part.label);
-    if (part.label != nullptr && part.label != XtName(new_w))
-      part.label = XtNewString(part.label);
+    if (part.label != nullptr && part.label != XtName(new_w)) part.label = XtNewString(part.label);
     changed = true;
   }
   if (XtIsSensitive(current) != XtIsSensitive(new_w)) changed = true;

@@ -17,8 +17,8 @@
 static XtResource resources[] = {
     KIV_RESOURCE(XtNlineWidth, XtCLineWidth, XtRDimension, sizeof(Dimension), OFFSET(line_width),
                  XtRImmediate, 1),
-    KIV_RESOURCE(XtNstipple, XtCStipple, XtRBitmap, sizeof(Pixmap), OFFSET(stipple),
-                 XtRImmediate, XtUnspecifiedPixmap),
+    KIV_RESOURCE(XtNstipple, XtCStipple, XtRBitmap, sizeof(Pixmap), OFFSET(stipple), XtRImmediate,
+                 XtUnspecifiedPixmap),
     KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground),
                  XtRString, XtDefaultForeground),
 };

@@ -19,14 +19,14 @@
   KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource resources[] = {
-    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), shadow_width,
-        XtRImmediate, 2),
+    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), shadow_width, XtRImmediate,
+        2),
     // One default for both pixels: while they are equal initialize computes
     // both shadow colours from the menu's background.
-    RES(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), top_shadow_pixel,
+    RES(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), top_shadow_pixel, XtRString,
+        XtDefaultForeground),
+    RES(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel), bottom_shadow_pixel,
         XtRString, XtDefaultForeground),
-    RES(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),
-        bottom_shadow_pixel, XtRString, XtDefaultForeground),
     RES(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap), top_shadow_pixmap,
         XtRImmediate, None),
     RES(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
@@ -36,8 +36,8 @@ static XtResource resources[] = {
     RES(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
         bottom_shadow_contrast, XtRImmediate, 40),
     RES(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), user_data, XtRPointer, nullptr),
-    RES(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),
-        be_nice_to_colormap, XtRImmediate, True),
+    RES(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean), be_nice_to_colormap,
+        XtRImmediate, True),
     RES(XtNshadowed, XtCShadowed, XtRBoolean, sizeof(Boolean), shadowed, XtRImmediate, False),
     KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
                  XtOffsetOf(SmeThreeDRec, rectangle.border_width), XtRImmediate, 0),
@@ -121,9 +121,9 @@ struct Side {
   Pixmap (*acquire_tile)(Screen*, Pixel background);
 };
 
-constexpr Side kTop{&SmeThreeDPart::top_shadow_pixel,    &SmeThreeDPart::top_shadow_pixmap,
-                    &SmeThreeDPart::top_shadow_gc,       &SmeThreeDPart::top_shadow_contrast,
-                    kiv::shadows::ComputeTopRGB,         kiv::shadows::AcquireTopTile};
+constexpr Side kTop{&SmeThreeDPart::top_shadow_pixel, &SmeThreeDPart::top_shadow_pixmap,
+                    &SmeThreeDPart::top_shadow_gc,    &SmeThreeDPart::top_shadow_contrast,
+                    kiv::shadows::ComputeTopRGB,      kiv::shadows::AcquireTopTile};
 constexpr Side kBottom{&SmeThreeDPart::bottom_shadow_pixel, &SmeThreeDPart::bottom_shadow_pixmap,
                        &SmeThreeDPart::bottom_shadow_gc,    &SmeThreeDPart::bottom_shadow_contrast,
                        kiv::shadows::ComputeBottomRGB,      kiv::shadows::AcquireBottomTile};
@@ -169,9 +169,7 @@ void MakeGC(Widget w, const Side& side) {
 
 }  // namespace
 
-extern "C" void KivSme3dComputeTopShadowRGB(Widget w, XColor* color) {
-  ComputeRGB(w, color, kTop);
-}
+extern "C" void KivSme3dComputeTopShadowRGB(Widget w, XColor* color) { ComputeRGB(w, color, kTop); }
 
 extern "C" void KivSme3dComputeBottomShadowRGB(Widget w, XColor* color) {
   ComputeRGB(w, color, kBottom);
@@ -217,8 +215,8 @@ static void DrawShadows(Widget w) {
   GC top_left = part.shadowed ? part.top_shadow_gc : part.erase_gc;
   GC bottom_right = part.shadowed ? part.bottom_shadow_gc : part.erase_gc;
   // The menu places its entries at x 0.
-  kiv::shadows::FillBands(XtDisplay(menu), XtWindow(menu), top_left, bottom_right, 0,
-                          w->core.y, w->core.width, w->core.height, s, nullptr);
+  kiv::shadows::FillBands(XtDisplay(menu), XtWindow(menu), top_left, bottom_right, 0, w->core.y,
+                          w->core.width, w->core.height, s, nullptr);
 }
 
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {

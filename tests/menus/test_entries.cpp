@@ -16,9 +16,7 @@ class EntryTest : public MenuTest {
   // A realized, mapped menu holding the entries made so far.
   void Show(Widget menu) { PopupAt(menu, 100, 100); }
 
-  XFontStruct* FontOf(Widget entry) {
-    return reinterpret_cast<SmeBSBObject>(entry)->sme_bsb.font;
-  }
+  XFontStruct* FontOf(Widget entry) { return reinterpret_cast<SmeBSBObject>(entry)->sme_bsb.font; }
 };
 
 TEST_F(EntryTest, DefaultSizeFollowsFontMarginsVerticalSpaceAndShadow) {
@@ -27,8 +25,10 @@ TEST_F(EntryTest, DefaultSizeFollowsFontMarginsVerticalSpaceAndShadow) {
     const char* label;
     int vert_space, shadow, left, right;
   } cases[] = {
-      {"Open", 25, 2, 4, 4}, {"", 25, 2, 4, 4},  // no text: margins and shadows only
-      {"Wider text", 0, 0, 10, 1}, {"x", 100, 5, 0, 0},
+      {"Open", 25, 2, 4, 4},
+      {"", 25, 2, 4, 4},  // no text: margins and shadows only
+      {"Wider text", 0, 0, 10, 1},
+      {"x", 100, 5, 0, 0},
   };
   for (const Case& c : cases) {
     Widget e = MakeEntry(menu, "entry",
@@ -70,10 +70,10 @@ TEST_F(EntryTest, HighlightDrawsARaisedFrameAndUnhighlightErasesIt) {
   const int right = e->core.width - 1, bottom = e->core.height - 1;
   EXPECT_EQ(EntryPixel(e, 0, bottom / 2), white_);
   CallClassMethod(e, &SmeClassPart::highlight);
-  EXPECT_EQ(EntryPixel(e, 0, bottom / 2), red_);      // left band
-  EXPECT_EQ(EntryPixel(e, right / 2, 0), red_);       // top band
-  EXPECT_EQ(EntryPixel(e, right, bottom / 2), blue_); // right band
-  EXPECT_EQ(EntryPixel(e, right / 2, bottom), blue_); // bottom band
+  EXPECT_EQ(EntryPixel(e, 0, bottom / 2), red_);       // left band
+  EXPECT_EQ(EntryPixel(e, right / 2, 0), red_);        // top band
+  EXPECT_EQ(EntryPixel(e, right, bottom / 2), blue_);  // right band
+  EXPECT_EQ(EntryPixel(e, right / 2, bottom), blue_);  // bottom band
   CallClassMethod(e, &SmeClassPart::unhighlight);
   for (auto [x, y] : {std::pair{0, bottom / 2}, {right / 2, 0}, {right, bottom / 2}})
     EXPECT_EQ(EntryPixel(e, x, y), white_);
@@ -81,8 +81,8 @@ TEST_F(EntryTest, HighlightDrawsARaisedFrameAndUnhighlightErasesIt) {
 
 TEST_F(EntryTest, WithoutShadowHighlightInvertsTheRowAndBack) {
   Widget menu = MakeMenu();
-  Widget e = MakeEntry(menu, "e", {{XtNlabel, reinterpret_cast<XtArgVal>("")},
-                                   {XtNshadowWidth, 0}});
+  Widget e =
+      MakeEntry(menu, "e", {{XtNlabel, reinterpret_cast<XtArgVal>("")}, {XtNshadowWidth, 0}});
   Show(menu);
   CallClassMethod(e, &SmeClassPart::highlight);
   EXPECT_EQ(EntryPixel(e, 1, 1), black_);
@@ -94,8 +94,8 @@ TEST_F(EntryTest, WithoutShadowHighlightInvertsTheRowAndBack) {
 TEST_F(EntryTest, FrameIsErasedWhenNotShadowedAndAbsentWithZeroWidth) {
   Widget menu = MakeMenu({{XtNwidth, 60}});
   Widget e = MakeEntry(menu, "e", {{XtNlabel, reinterpret_cast<XtArgVal>("")}});
-  Widget flat = MakeEntry(menu, "flat", {{XtNlabel, reinterpret_cast<XtArgVal>("")},
-                                         {XtNshadowWidth, 0}});
+  Widget flat =
+      MakeEntry(menu, "flat", {{XtNlabel, reinterpret_cast<XtArgVal>("")}, {XtNshadowWidth, 0}});
   Show(menu);
   auto draw_shadows = [&](Widget entry) {
     reinterpret_cast<SmeBSBObjectClass>(XtClass(entry))->sme_threeD_class.draw_shadows(entry);
@@ -232,10 +232,10 @@ using EntryDeathTest = EntryTest;
 TEST_F(EntryDeathTest, BitmapsThatCannotBeCopiedStopTheProgram) {
   Pixmap deep = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 8, 8, DefaultDepth(dpy_, 0));
   Widget menu = MakeMenu();
-  EXPECT_EXIT(XtVaCreateManagedWidget("deep", smeBSBObjectClass, menu, XtNleftBitmap, deep,
-                                      nullptr),
-              testing::ExitedWithCode(1),
-              "Kiv SmeBSB Object: Left Bitmap of entry  \"deep\" is not one bit deep\\.");
+  EXPECT_EXIT(
+      XtVaCreateManagedWidget("deep", smeBSBObjectClass, menu, XtNleftBitmap, deep, nullptr),
+      testing::ExitedWithCode(1),
+      "Kiv SmeBSB Object: Left Bitmap of entry  \"deep\" is not one bit deep\\.");
   // With an X error handler that returns, the failed geometry request is
   // seen by the entry itself.
   EXPECT_EXIT(
@@ -244,9 +244,9 @@ TEST_F(EntryDeathTest, BitmapsThatCannotBeCopiedStopTheProgram) {
         XtVaCreateManagedWidget("gone", smeBSBObjectClass, menu, XtNrightBitmap,
                                 static_cast<Pixmap>(0x3fffff), nullptr);
       },
-              testing::ExitedWithCode(1),
-              "Kiv SmeBSB Object: Could not get Right Bitmap geometry information for menu "
-              "entry  \"gone\"\\.");
+      testing::ExitedWithCode(1),
+      "Kiv SmeBSB Object: Could not get Right Bitmap geometry information for menu "
+      "entry  \"gone\"\\.");
 }
 
 TEST_F(EntryTest, SeparatorIsLineWidthHighAndDrawnAtItsCentre) {
@@ -283,8 +283,8 @@ TEST_F(EntryTest, StippledSeparatorPatternStartsAtTheBarsTopWherever) {
   std::vector<Widget> bars;
   for (const char* name : {"a", "b", "c"})
     bars.push_back(XtVaCreateManagedWidget(name, smeLineObjectClass, menu, XtNlineWidth, 2,
-                                           XtNheight, 5, XtNstipple, stipple, XtNforeground,
-                                           black_, nullptr));
+                                           XtNheight, 5, XtNstipple, stipple, XtNforeground, black_,
+                                           nullptr));
   Show(menu);
   for (Widget bar : bars) {
     const int top = (5 - 2) / 2;
@@ -314,8 +314,10 @@ class EntryFontSetTest : public EntryTest {
 TEST_F(EntryFontSetTest, MeasuresAndDrawsCharactersOfTheFontSet) {
   ASSERT_NE(std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8"), nullptr);
   Widget menu = MakeMenu();
-  Widget e = MakeEntry(menu, "e", {{XtNlabel, reinterpret_cast<XtArgVal>("Gr\xc3\xb6\xc3\x9f" "e")},
-                                   {XtNinternational, True}});
+  Widget e = MakeEntry(menu, "e",
+                       {{XtNlabel, reinterpret_cast<XtArgVal>("Gr\xc3\xb6\xc3\x9f"
+                                                              "e")},
+                        {XtNinternational, True}});
   XFontSet fs = reinterpret_cast<SmeBSBObject>(e)->sme_bsb.fontset;
   ASSERT_NE(fs, nullptr);
   const XRectangle& ink = XExtentsOfFontSet(fs)->max_ink_extent;

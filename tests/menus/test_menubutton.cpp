@@ -189,7 +189,8 @@ TEST_F(MenuButtonTest, NearestAncestorThatNamesTheMenuWins) {
 }
 
 TEST_F(MenuButtonTest, MissingMenuIsWarnedAbout) {
-  Widget button = MakeButton("button", 20, 20, {{XtNmenuName, reinterpret_cast<XtArgVal>("nothing")}});
+  Widget button =
+      MakeButton("button", 20, 20, {{XtNmenuName, reinterpret_cast<XtArgVal>("nothing")}});
   Widget unnamed = MakeButton("unnamed", 120, 20, {{XtNmenuName, 0}});
   RealizeAndWait();
   PressOn(button);

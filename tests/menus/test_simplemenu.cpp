@@ -42,8 +42,8 @@ class SimpleMenuTest : public MenuTest {
     KivSimpleMenuAddGlobalActions(app_);
     Widget source = XtVaCreateManagedWidget("source", coreWidgetClass, top_, XtNwidth, 300,
                                             XtNheight, 300, nullptr);
-    XtOverrideTranslations(source, XtParseTranslationTable(
-                                       "<Btn1Down>: KivPositionSimpleMenu(menu) popupTestMenu()"));
+    XtOverrideTranslations(
+        source, XtParseTranslationTable("<Btn1Down>: KivPositionSimpleMenu(menu) popupTestMenu()"));
     return source;
   }
 
@@ -89,7 +89,8 @@ TEST_F(SimpleMenuTest, RowHeightAppliesToEveryEntryButTheLabel) {
 
 TEST_F(SimpleMenuTest, ExplicitSizesAreKept) {
   Widget menu = MakeMenu({{XtNwidth, 50}, {XtNheight, 100}});
-  Widget a = MakeEntry(menu, "a", {{XtNlabel, reinterpret_cast<XtArgVal>("a very long entry label")}});
+  Widget a =
+      MakeEntry(menu, "a", {{XtNlabel, reinterpret_cast<XtArgVal>("a very long entry label")}});
   Widget b = MakeEntry(menu, "b");
   XtRealizeWidget(menu);
   EXPECT_EQ(menu->core.width, 50);
@@ -290,8 +291,8 @@ TEST_F(SimpleMenuTest, ActiveEntryCanBeForgotten) {
 TEST_F(SimpleMenuTest, EntryDestroyedFromItsOwnCallback) {
   Widget source = MakePopupSource();
   Widget menu = MakeFilledMenu();
-  XtAddCallback(second_, XtNcallback, [](Widget w, XtPointer, XtPointer) { XtDestroyWidget(w); },
-                nullptr);
+  XtAddCallback(
+      second_, XtNcallback, [](Widget w, XtPointer, XtPointer) { XtDestroyWidget(w); }, nullptr);
   RealizeAndWait();
   MovePointer(source, 150, 150);
   PressButton(1);
@@ -337,8 +338,10 @@ TEST_F(SimpleMenuTest, PositionKeepsTheMenuOnTheScreen) {
     int x, y;            // pointer
     int menu_x, menu_y;  // expected
   } cases[] = {
-      {500, 500, 450, 500},           {2, 3, 0, 3},
-      {sw - 3, 500, sw - 102, 500},   {500, sh - 1, 450, sh - 82},
+      {500, 500, 450, 500},
+      {2, 3, 0, 3},
+      {sw - 3, 500, sw - 102, 500},
+      {500, sh - 1, 450, sh - 82},
       {sw - 1, sh - 1, sw - 102, sh - 82},
   };
   for (const Case& c : cases) {
@@ -393,8 +396,9 @@ TEST_F(SimpleMenuTest, PositionActionWarnings) {
   XtVaSetValues(menu, XtNx, 7, XtNy, 9, nullptr);
   String two[] = {const_cast<char*>("menu"), const_cast<char*>("extra")};
   XtCallActionProc(top_, "KivPositionSimpleMenu", nullptr, two, 2);
-  EXPECT_TRUE(HasWarning("Kiv - SimpleMenuWidget: position menu action expects only one "
-                         "parameter which is the name of the menu."));
+  EXPECT_TRUE(
+      HasWarning("Kiv - SimpleMenuWidget: position menu action expects only one "
+                 "parameter which is the name of the menu."));
   String unknown[] = {const_cast<char*>("nosuchmenu")};
   XtCallActionProc(top_, "KivPositionSimpleMenu", nullptr, unknown, 1);
   EXPECT_TRUE(HasWarning("Kiv - SimpleMenuWidget: could not find menu named:  'nosuchmenu'"));
@@ -415,9 +419,12 @@ TEST_F(SimpleMenuTest, RegistryHasTheMenuRowsBeforeThePrefixesOfTheirNames) {
     return -1;
   };
   const std::pair<const char*, WidgetClass*> rows[] = {
-      {"menuButton", &menuButtonWidgetClass}, {"simpleMenu", &simpleMenuWidgetClass},
-      {"sme", &smeObjectClass},               {"smeBSB", &smeBSBObjectClass},
-      {"smeLine", &smeLineObjectClass},       {"smeThreeD", &smeThreeDObjectClass},
+      {"menuButton", &menuButtonWidgetClass},
+      {"simpleMenu", &simpleMenuWidgetClass},
+      {"sme", &smeObjectClass},
+      {"smeBSB", &smeBSBObjectClass},
+      {"smeLine", &smeLineObjectClass},
+      {"smeThreeD", &smeThreeDObjectClass},
   };
   for (auto [label, class_pointer] : rows) {
     const int i = index_of(label);
