@@ -49,7 +49,7 @@ const GallerySection kSections[] = {
     {"buttons", MakeButtonsSection, "Command and Toggle"},
     {"timed", MakeTimedSection, "Repeater and StripChart"},
     {"layout", MakeLayoutSection, "Layout", true},
-    {"menus", MakeMenusSection, "MenuButton and SimpleMenu"},
+    {"menus", MakeMenusSection, "Menus"},
 };
 
 // The title band across the top and the section containers, column by column.
