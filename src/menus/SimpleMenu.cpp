@@ -89,7 +89,6 @@ static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static Boolean SetValuesHook(Widget, ArgList, Cardinal*);
 static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
 static void ChangeManaged(Widget);
-static void InsertChild(Widget);
 static void DeleteChild(Widget);
 
 extern "C" {
@@ -134,7 +133,7 @@ SimpleMenuClassRec simpleMenuClassRec = {
         {
             .geometry_manager = GeometryManager,
             .change_managed = ChangeManaged,
-            .insert_child = InsertChild,
+            .insert_child = XtInheritInsertChild,
             .delete_child = DeleteChild,
             .extension = nullptr,
         },
@@ -462,10 +461,6 @@ static void Resize(Widget w) {
 
 static void ChangeManaged(Widget w) { Layout(w, nullptr, nullptr); }
 
-// The Shell's own insertion refuses windowless children; a menu holds
-// nothing else.
-static void InsertChild(Widget child) { compositeClassRec.composite_class.insert_child(child); }
-
 // The menu forgets an entry it refers to before the entry goes away.
 static void DeleteChild(Widget child) {
   SimpleMenuPart& part = PartOf(XtParent(child));
@@ -473,7 +468,7 @@ static void DeleteChild(Widget child) {
   if (part.active_entry == entry) part.active_entry = nullptr;
   if (part.label == entry) part.label = nullptr;
   if (part.popup_entry == entry) part.popup_entry = nullptr;
-  compositeClassRec.composite_class.delete_child(child);
+  overrideShellClassRec.composite_class.delete_child(child);
 }
 
 static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request,
