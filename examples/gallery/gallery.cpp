@@ -50,6 +50,7 @@ const GallerySection kSections[] = {
     {"timed", MakeTimedSection, "Repeater and StripChart"},
     {"layout", MakeLayoutSection, "Layout", true},
     {"scrolling", MakeScrollingSection, "Scrolling"},
+    {"menus", MakeMenusSection, "Menus"},
 };
 
 // The title band across the top and the section containers, column by column.
@@ -136,8 +137,13 @@ void SettleAndShoot(XtAppContext app, Widget top, const std::string& path) {
   }
   XWindowAttributes attributes;
   XGetWindowAttributes(dpy, XtWindow(top), &attributes);
-  XImage* image = XGetImage(dpy, XtWindow(top), 0, 0, attributes.width, attributes.height,
-                            AllPlanes, ZPixmap);
+  // Read from the root window, so that the popped-up menus over the window
+  // are in the picture.
+  Window root = RootWindowOfScreen(XtScreen(top)), child;
+  int x, y;
+  XTranslateCoordinates(dpy, XtWindow(top), root, 0, 0, &x, &y, &child);
+  XImage* image = XGetImage(dpy, root, x, y, attributes.width, attributes.height, AllPlanes,
+                            ZPixmap);
   if (!image || !WritePng(image, path)) {
     std::fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
     std::exit(1);
@@ -173,6 +179,8 @@ int main(int argc, char** argv) {
   XtMapWidget(top);
 
   if (!screenshot.empty()) {
+    // Menus come up on a press: for the screenshot the gallery pops them up.
+    ShowMenusSection(app);
     SettleAndShoot(app, top, screenshot);
     return 0;
   }

@@ -10,11 +10,16 @@
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/MenuButton.h>
 #include <kiv/Panner.h>
 #include <kiv/Porthole.h>
 #include <kiv/Repeater.h>
 #include <kiv/Scrollbar.h>
 #include <kiv/Simple.h>
+#include <kiv/SimpleMenu.h>
+#include <kiv/SmeBSB.h>
+#include <kiv/SmeLine.h>
+#include <kiv/SmeThreeD.h>
 #include <kiv/StripChart.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
@@ -37,6 +42,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("form", formWidgetClass),
     KIV_NODE("label", labelWidgetClass),
     KIV_NODE("layout", layoutWidgetClass),
+    KIV_NODE("menuButton", menuButtonWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("panner", pannerWidgetClass),
@@ -45,7 +51,12 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("repeater", repeaterWidgetClass),
     KIV_NODE("scrollbar", scrollbarWidgetClass),
     KIV_NODE("shell", shellWidgetClass),
+    KIV_NODE("simpleMenu", simpleMenuWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("smeBSB", smeBSBObjectClass),
+    KIV_NODE("smeLine", smeLineObjectClass),
+    KIV_NODE("smeThreeD", smeThreeDObjectClass),
+    KIV_NODE("sme", smeObjectClass),
     KIV_NODE("stripChart", stripChartWidgetClass),
     KIV_NODE("textSrc", textSrcObjectClass),
     KIV_NODE("threeD", threeDWidgetClass),
