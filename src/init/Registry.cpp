@@ -8,8 +8,10 @@
 #include <kiv/Box.h>
 #include <kiv/Command.h>
 #include <kiv/Form.h>
+#include <kiv/Grip.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/Paned.h>
 #include <kiv/Panner.h>
 #include <kiv/Porthole.h>
 #include <kiv/Scrollbar.h>
@@ -33,10 +35,12 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
     KIV_NODE("form", formWidgetClass),
+    KIV_NODE("grip", gripWidgetClass),
     KIV_NODE("label", labelWidgetClass),
     KIV_NODE("layout", layoutWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
+    KIV_NODE("paned", panedWidgetClass),
     KIV_NODE("panner", pannerWidgetClass),
     KIV_NODE("porthole", portholeWidgetClass),
     KIV_NODE("rect", rectObjClass),
