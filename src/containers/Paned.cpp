@@ -930,8 +930,17 @@ static Boolean PaneSetValues(Widget current, Widget, Widget new_w, ArgList, Card
   Pane old_pane = PaneInfo(current), pane = PaneInfo(new_w);
   Boolean redisplay = False;
 
-  if (old_pane->min != pane->min || old_pane->max != pane->max)
+  if (old_pane->min != pane->min || old_pane->max != pane->max) {
     KivPanedSetMinMax(new_w, pane->min, pane->max);
+    // The pane has its new geometry already: the Intrinsics would otherwise
+    // ask the Paned for it on the pane's behalf and, refused, restore the
+    // old one.
+    current->core.x = new_w->core.x;
+    current->core.y = new_w->core.y;
+    current->core.width = new_w->core.width;
+    current->core.height = new_w->core.height;
+    current->core.border_width = new_w->core.border_width;
+  }
 
   if (old_pane->show_grip != pane->show_grip) {
     if (pane->show_grip == True) {

@@ -19,6 +19,7 @@
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
+#include <kiv/Tree.h>
 #include <kiv/VendorShell.h>
 #include <kiv/Viewport.h>
 
@@ -52,6 +53,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
+    KIV_NODE("tree", treeWidgetClass),
     KIV_NODE("vendorShell", vendorShellWidgetClass),
     KIV_NODE("viewport", viewportWidgetClass),
     KIV_NODE("wmShell", wmShellWidgetClass),

@@ -278,6 +278,11 @@ TEST_F(PanedTest, RefigureModeOffHoldsThePanes) {
   KivPanedSetRefigureMode(paned_, True);
   EXPECT_EQ(Sizes(), (Ints{50, 120, 30}));
   EXPECT_NE(CoreGeometry(GripOf(panes_[1])), grip_before);
+
+  // The same through the resource, on a realized Paned.
+  XtVaSetValues(panes_[1], XtNmin, 20, XtNmax, 60, nullptr);
+  EXPECT_EQ(Sizes(), (Ints{50, 60, 90}));
+  EXPECT_EQ(containers::WindowGeometry(panes_[1]), (Geometry{0, 51, 100, 60}));
 }
 
 TEST_F(PanedTest, PaneRequests) {
