@@ -11,6 +11,7 @@
 #include <kiv/Grip.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/List.h>
 #include <kiv/Paned.h>
 #include <kiv/Panner.h>
 #include <kiv/Porthole.h>
@@ -39,6 +40,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("grip", gripWidgetClass),
     KIV_NODE("label", labelWidgetClass),
     KIV_NODE("layout", layoutWidgetClass),
+    KIV_NODE("list", listWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
     KIV_NODE("paned", panedWidgetClass),
