@@ -369,18 +369,31 @@ void PaintItem(Widget w, int item) {
   const int clip_width = std::min(int{w->core.width} - iw - text_x, lp.longest);
   const int clip_height = int{w->core.height} - 2 * ih;
   if (clip_width <= 0 || clip_height <= 0) return;
-  XRectangle clip = {static_cast<short>(text_x), static_cast<short>(ih),
-                     static_cast<unsigned short>(clip_width),
-                     static_cast<unsigned short>(clip_height)};
-  XSetClipRectangles(dpy, text_gc, 0, 0, &clip, 1, YXBanded);
   const char* text = lp.list[item];
   const int bytes = VisibleBytes(w, text, clip_width);
   const int text_y = baseline + lp.row_space / 2;
+  // The text is clipped to its column and the margins; a text whose ink
+  // lies inside that rectangle is drawn as it is, without the two requests
+  // of setting and removing the clip.
+  bool inside = false;
+  if (!IsInternational(w)) {
+    int direction, ascent, descent;
+    XCharStruct ink;
+    XTextExtents(lp.font, text, bytes, &direction, &ascent, &descent, &ink);
+    inside = ink.lbearing >= 0 && ink.rbearing <= clip_width && text_y - ink.ascent >= ih &&
+             text_y + ink.descent <= ih + clip_height;
+  }
+  if (!inside) {
+    XRectangle clip = {static_cast<short>(text_x), static_cast<short>(ih),
+                       static_cast<unsigned short>(clip_width),
+                       static_cast<unsigned short>(clip_height)};
+    XSetClipRectangles(dpy, text_gc, 0, 0, &clip, 1, YXBanded);
+  }
   if (IsInternational(w))
     XmbDrawString(dpy, window, lp.fontset, text_gc, text_x, text_y, text, bytes);
   else
     XDrawString(dpy, window, text_gc, text_x, text_y, text, bytes);
-  XSetClipMask(dpy, text_gc, None);
+  if (!inside) XSetClipMask(dpy, text_gc, None);
 }
 
 // GCs whose clip the List sets around each item, so they are its own.
@@ -487,25 +500,35 @@ static void Resize(Widget w) {
 
 static void Redisplay(Widget w, XEvent* event, Region) {
   const ListPart& lp = PartOf(w);
-  int first, last;
+  // The cells from the one under the exposed area's top-left corner to the
+  // one under its bottom-right corner; within a row (a column of a vertical
+  // list) only as far as the last column (row) there is.
+  int first_x = 0, first_y = 0, last_x = 0, last_y = 0;
   if (event) {
-    bool ignored;
     const XExposeEvent& e = event->xexpose;
-    first = ItemAt(w, e.x, e.y, ignored);
-    last = ItemAt(w, e.x + e.width, e.y + e.height, ignored);
+    first_x = e.x, first_y = e.y, last_x = e.x + e.width, last_y = e.y + e.height;
   } else {
-    first = 0;
-    last = static_cast<int>(std::min<std::int64_t>(std::int64_t{lp.nrows} * lp.ncols - 1,
-                                                   INT32_MAX));
+    last_x = last_y = 32767;
     XClearWindow(XtDisplay(w), XtWindow(w));
   }
-  // Within its row (its column for a vertical list) an item must lie
-  // between the first and the last.
-  auto within = [&](int item) { return lp.vertical_cols ? item % lp.nrows : item % lp.ncols; };
-  const int low = within(first), high = within(last);
-  for (int item = first; item <= last && item < lp.nitems; ++item) {
-    const int position = within(item);
-    if (position >= low && position <= high) PaintItem(w, item);
+  auto column_of = [&](int x) { return std::max(0, (x - lp.internal_width) / CellWidth(lp)); };
+  auto row_of = [&](int y) { return std::max(0, (y - lp.internal_height) / CellHeight(lp)); };
+  int column_from = column_of(first_x), column_to = column_of(last_x);
+  int row_from = row_of(first_y), row_to = row_of(last_y);
+  if (lp.vertical_cols) {
+    row_from = std::min(row_from, lp.nrows - 1);
+    row_to = std::min(row_to, lp.nrows - 1);
+  } else {
+    column_from = std::min(column_from, lp.ncols - 1);
+    column_to = std::min(column_to, lp.ncols - 1);
+  }
+  for (int row = row_from; row <= row_to; ++row) {
+    for (int column = column_from; column <= column_to; ++column) {
+      const std::int64_t item = lp.vertical_cols ? std::int64_t{column} * lp.nrows + row
+                                                 : std::int64_t{row} * lp.ncols + column;
+      if (item >= lp.nitems) break;  // the later cells of the row (column) are past the end
+      PaintItem(w, static_cast<int>(item));
+    }
   }
 }
 

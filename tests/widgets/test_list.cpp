@@ -411,6 +411,9 @@ TEST_F(ListTest, HundredThousandItemsInAViewport) {
   ProcessPending();
   EXPECT_EQ(calls_.back().index, 1003);
   EXPECT_TRUE(DrawnHighlighted(list, 1003));
+  // The cells scrolled into view were painted from their exposure.
+  auto [x, y] = Cell(list, 1010);
+  EXPECT_GT(CountPixels(list, x, y, 40, 15, NamedPixel("black")), 0);
 }
 
 }  // namespace
