@@ -201,6 +201,28 @@ TEST_F(PanedTest, GripDragsMoveSpaceByTheirMode) {
   }
 }
 
+TEST_F(PanedTest, DragDrawsTrackLinesUntilCommitted) {
+  MakePaned({50, 100, 50});
+  Realize();
+  Widget grip = GripOf(panes_[0]);
+  MovePointer(grip, 4, 4);
+  PressButton(2);
+  MovePointer(grip, 4, 24);
+  ProcessPending();
+  // The panes have not moved; an inverted line shows the border's new
+  // place (the internal border's row just before the pane) and the old
+  // border is erased.
+  EXPECT_EQ(panes_[1]->core.y, 51);
+  const unsigned long black = NamedPixel("black"), white = NamedPixel("white");
+  EXPECT_EQ(PixelAt(paned_, 5, 70), black);
+  EXPECT_EQ(PixelAt(paned_, 5, 50), white);
+  ReleaseButton(2);
+  ProcessPending();
+  EXPECT_EQ(panes_[1]->core.y, 71);
+  EXPECT_EQ(PixelAt(paned_, 5, 70), black);  // now the internal border
+  EXPECT_EQ(PixelAt(panes_[0], 5, 50), white);
+}
+
 TEST_F(PanedTest, ThisBorderOnlyStopsAtAMin) {
   MakePaned({50, 100, 50});
   KivPanedSetMinMax(panes_[1], 30, 1000);
