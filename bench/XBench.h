@@ -33,8 +33,8 @@ inline XSession& Session(const char* program) {
     int argc = 1;
     XtToolkitInitialize();
     XSession s{XtCreateApplicationContext(), nullptr};
-    s.dpy = XtOpenDisplay(s.app, name.empty() ? nullptr : name.c_str(), program, "Bench",
-                          nullptr, 0, &argc, argv);
+    s.dpy = XtOpenDisplay(s.app, name.empty() ? nullptr : name.c_str(), program, "Bench", nullptr,
+                          0, &argc, argv);
     if (!s.dpy) {
       std::fprintf(stderr, "%s: cannot open the X display\n", program);
       std::exit(1);

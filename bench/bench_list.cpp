@@ -77,14 +77,14 @@ Scrolled MakeScrolledList(int n, int viewport_width = OneColumnWidth()) {
   Scrolled s;
   s.shell = bench::NewShell(Session());
   const int columns = (n + kMaxRows - 1) / kMaxRows;
-  s.viewport = XtVaCreateManagedWidget("viewport", viewportWidgetClass, s.shell, XtNwidth,
-                                       viewport_width,
-                                       XtNheight, kVisibleRows * kRowHeight + 14, XtNallowVert,
-                                       True, XtNallowHoriz, True, XtNuseRight, True, nullptr);
+  s.viewport =
+      XtVaCreateManagedWidget("viewport", viewportWidgetClass, s.shell, XtNwidth, viewport_width,
+                              XtNheight, kVisibleRows * kRowHeight + 14, XtNallowVert, True,
+                              XtNallowHoriz, True, XtNuseRight, True, nullptr);
   s.list = XtVaCreateManagedWidget(
-      "list", listWidgetClass, s.viewport, XtNlist, Strings(n, "file").data(), XtNnumberStrings,
-      n, XtNdefaultColumns, columns > 0 ? columns : 1, XtNforceColumns, True, XtVaTypedArg,
-      XtNfont, XtRString, "fixed", 6, XtNborderWidth, 0, nullptr);
+      "list", listWidgetClass, s.viewport, XtNlist, Strings(n, "file").data(), XtNnumberStrings, n,
+      XtNdefaultColumns, columns > 0 ? columns : 1, XtNforceColumns, True, XtVaTypedArg, XtNfont,
+      XtRString, "fixed", 6, XtNborderWidth, 0, nullptr);
   return s;
 }
 
@@ -129,9 +129,8 @@ void Highlight1000(benchmark::State& state) {
       bench::Drain(Session());
     }
   }
-  state.counters["per_highlight"] =
-      benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate |
-                                   benchmark::Counter::kInvert);
+  state.counters["per_highlight"] = benchmark::Counter(
+      1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   XtDestroyWidget(s.shell);
   bench::Drain(Session());
 }
@@ -162,9 +161,29 @@ void ScrollThrough(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CreateRealizePaint)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ChangeList)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Highlight1000)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ScrollThrough)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CreateRealizePaint)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ChangeList)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Highlight1000)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ScrollThrough)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

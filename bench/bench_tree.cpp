@@ -19,8 +19,7 @@ bench::XSession& Session() { return bench::Session("bench_tree"); }
 void ForceLayout(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Widget shell = bench::NewShell(Session());
-  Widget tree = XtVaCreateManagedWidget("tree", treeWidgetClass, shell, XtNborderWidth, 0,
-                                        nullptr);
+  Widget tree = XtVaCreateManagedWidget("tree", treeWidgetClass, shell, XtNborderWidth, 0, nullptr);
   std::vector<Widget> nodes;
   nodes.reserve(n);
   for (int i = 0; i < n; ++i) {

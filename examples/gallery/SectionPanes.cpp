@@ -17,10 +17,9 @@ namespace {
 
 // The strings stay alive for as long as the List shows them.
 const char* kFileNames[] = {
-    "Makefile",   "README.md",  "build.sh",   "config.h",  "gallery.cpp", "gallery.png",
-    "List.cpp",   "Paned.cpp",  "Tree.cpp",   "Grip.cpp",  "notes.txt",   "run",
-    "shapes.xbm", "spec.tex",   "todo.txt",   "view.cpp",  "widgets.a",   "x11.pc",
-    nullptr,
+    "Makefile",  "README.md", "build.sh",  "config.h",  "gallery.cpp", "gallery.png", "List.cpp",
+    "Paned.cpp", "Tree.cpp",  "Grip.cpp",  "notes.txt", "run",         "shapes.xbm",  "spec.tex",
+    "todo.txt",  "view.cpp",  "widgets.a", "x11.pc",    nullptr,
 };
 constexpr int kHighlighted = 7;  // "Paned.cpp"
 
@@ -32,12 +31,12 @@ Widget Pane(Widget paned, const char* name, const char* text, int height) {
 // A tree of Labels: a root with two children, the first with two of its own.
 Widget MakeSmallTree(Widget row, const char* name, XtGravity gravity) {
   const bool sideways = gravity == WestGravity || gravity == EastGravity;
-  Widget tree = XtVaCreateManagedWidget(name, treeWidgetClass, row, XtNgravity, gravity,
-                                        XtNhSpace, sideways ? 16 : 6, XtNvSpace,
-                                        sideways ? 4 : 10, XtNborderWidth, 0, nullptr);
+  Widget tree = XtVaCreateManagedWidget(name, treeWidgetClass, row, XtNgravity, gravity, XtNhSpace,
+                                        sideways ? 16 : 6, XtNvSpace, sideways ? 4 : 10,
+                                        XtNborderWidth, 0, nullptr);
   auto node = [tree](const char* node_name, const char* text, Widget parent) {
-    return XtVaCreateManagedWidget(node_name, labelWidgetClass, tree, XtNlabel, text,
-                                   XtNtreeParent, parent, XtNborderWidth, 1, nullptr);
+    return XtVaCreateManagedWidget(node_name, labelWidgetClass, tree, XtNlabel, text, XtNtreeParent,
+                                   parent, XtNborderWidth, 1, nullptr);
   };
   Widget root = node("root", "widgets", nullptr);
   Widget containers = node("containers", "containers", root);
@@ -61,11 +60,11 @@ Widget MakePanesSection(Widget parent) {
   Pane(paned, "bottom", "Bottom pane", 26);
 
   Widget viewport = XtVaCreateManagedWidget("viewport", viewportWidgetClass, row, XtNwidth, 230,
-                                            XtNheight, 84, XtNallowVert, True, XtNforceBars,
-                                            True, XtNuseRight, True, XtNborderWidth, 1, nullptr);
+                                            XtNheight, 84, XtNallowVert, True, XtNforceBars, True,
+                                            XtNuseRight, True, XtNborderWidth, 1, nullptr);
   Widget list = XtVaCreateManagedWidget("files", listWidgetClass, viewport, XtNlist, kFileNames,
-                                        XtNdefaultColumns, 2, XtNforceColumns, True,
-                                        XtNborderWidth, 0, nullptr);
+                                        XtNdefaultColumns, 2, XtNforceColumns, True, XtNborderWidth,
+                                        0, nullptr);
   // Before realizing this records the item; the first exposure draws it.
   KivListHighlight(list, kHighlighted);
 

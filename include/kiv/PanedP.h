@@ -4,9 +4,10 @@
 #define KIV_PANEDP_H
 
 #include <X11/IntrinsicP.h>
-#include <X11/CoreP.h>
+
 #include <X11/CompositeP.h>
 #include <X11/ConstrainP.h>
+#include <X11/CoreP.h>
 #include <kiv/Paned.h>
 
 #ifdef __cplusplus
@@ -63,8 +64,8 @@ typedef struct {
   Position grip_indent;
   Boolean refiguremode;
   XtTranslations grip_translations;
-  Pixel internal_bp;          /* internal border colour */
-  Dimension internal_bw;      /* internal border width */
+  Pixel internal_bp;     /* internal border colour */
+  Dimension internal_bw; /* internal border width */
   XtOrientation orientation;
   Cursor cursor;
   Cursor grip_cursor;
@@ -81,13 +82,13 @@ typedef struct {
   /* private state */
   Boolean recursively_called; /* change_managed is running */
   Boolean resize_children_to_pref;
-  int start_loc;              /* root coordinate where a drag began */
-  Widget whichadd;            /* pane that a drag grows, or NULL */
-  Widget whichsub;            /* pane that a drag shrinks, or NULL */
-  GC normgc;                  /* internal borders */
-  GC invgc;                   /* erasing them */
-  GC flipgc;                  /* track lines */
-  int num_panes;              /* managed panes */
+  int start_loc;   /* root coordinate where a drag began */
+  Widget whichadd; /* pane that a drag grows, or NULL */
+  Widget whichsub; /* pane that a drag shrinks, or NULL */
+  GC normgc;       /* internal borders */
+  GC invgc;        /* erasing them */
+  GC flipgc;       /* track lines */
+  int num_panes;   /* managed panes */
   KivPaneStack *stack;
 } PanedPart;
 

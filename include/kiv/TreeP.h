@@ -4,9 +4,10 @@
 #define KIV_TREEP_H
 
 #include <X11/IntrinsicP.h>
-#include <X11/CoreP.h>
+
 #include <X11/CompositeP.h>
 #include <X11/ConstrainP.h>
+#include <X11/CoreP.h>
 #include <kiv/Tree.h>
 
 #ifdef __cplusplus
@@ -32,14 +33,14 @@ typedef struct _TreeConstraintsPart {
   GC gc;         /* for the lines to its children; NULL: the Tree's */
 
   /* private state */
-  Widget *children;      /* the nodes below, in order */
+  Widget *children; /* the nodes below, in order */
   int n_children;
-  int max_children;      /* capacity of the list */
-  Dimension bbsubwidth;  /* the children's boxes together */
+  int max_children;     /* capacity of the list */
+  Dimension bbsubwidth; /* the children's boxes together */
   Dimension bbsubheight;
-  Dimension bbwidth;     /* the node with its subtree */
+  Dimension bbwidth; /* the node with its subtree */
   Dimension bbheight;
-  Position x, y;         /* computed place, before mirroring */
+  Position x, y; /* computed place, before mirroring */
 } TreeConstraintsPart;
 
 typedef struct _TreeConstraintsRec {
@@ -56,11 +57,11 @@ typedef struct {
   Boolean auto_reconfigure;
 
   /* private state */
-  GC gc;                /* the lines */
-  Widget tree_root;     /* hidden parent of the top-level nodes */
-  Dimension *largest;   /* largest node extent at each depth */
+  GC gc;              /* the lines */
+  Widget tree_root;   /* hidden parent of the top-level nodes */
+  Dimension *largest; /* largest node extent at each depth */
   int n_largest;
-  Dimension maxwidth;   /* size of the laid-out tree */
+  Dimension maxwidth; /* size of the laid-out tree */
   Dimension maxheight;
 } TreePart;
 

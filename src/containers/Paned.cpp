@@ -41,10 +41,8 @@ static XtResource resources[] = {
         XtDefaultForeground),
     RES(XtNinternalBorderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension), internal_bw,
         XtRImmediate, 1),
-    RES(XtNgripIndent, XtCGripIndent, XtRPosition, sizeof(Position), grip_indent, XtRImmediate,
-        10),
-    RES(XtNrefigureMode, XtCBoolean, XtRBoolean, sizeof(Boolean), refiguremode, XtRImmediate,
-        True),
+    RES(XtNgripIndent, XtCGripIndent, XtRPosition, sizeof(Position), grip_indent, XtRImmediate, 10),
+    RES(XtNrefigureMode, XtCBoolean, XtRBoolean, sizeof(Boolean), refiguremode, XtRImmediate, True),
     RES(XtNgripTranslations, XtCTranslations, XtRTranslationTable, sizeof(XtTranslations),
         grip_translations, XtRString, defaultGripTranslations),
     RES(XtNorientation, XtCOrientation, XtROrientation, sizeof(XtOrientation), orientation,
@@ -72,17 +70,15 @@ static XtResource resources[] = {
   KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
 static XtResource constraintResources[] = {
-    RES(XtNallowResize, XtCBoolean, XtRBoolean, sizeof(Boolean), allow_resize, XtRImmediate,
-        False),
+    RES(XtNallowResize, XtCBoolean, XtRBoolean, sizeof(Boolean), allow_resize, XtRImmediate, False),
     RES(XtNposition, XtCPosition, XtRInt, sizeof(int), position, XtRImmediate, 0),
     RES(XtNmin, XtCMin, XtRDimension, sizeof(Dimension), min, XtRImmediate, 0),
     RES(XtNmax, XtCMax, XtRDimension, sizeof(Dimension), max, XtRImmediate, 65535),
-    RES(XtNpreferredPaneSize, XtCPreferredPaneSize, XtRDimension, sizeof(Dimension),
-        preferred_size, XtRImmediate, 0),
-    RES(XtNresizeToPreferred, XtCBoolean, XtRBoolean, sizeof(Boolean), resize_to_pref,
-        XtRImmediate, False),
-    RES(XtNskipAdjust, XtCBoolean, XtRBoolean, sizeof(Boolean), skip_adjust, XtRImmediate,
+    RES(XtNpreferredPaneSize, XtCPreferredPaneSize, XtRDimension, sizeof(Dimension), preferred_size,
+        XtRImmediate, 0),
+    RES(XtNresizeToPreferred, XtCBoolean, XtRBoolean, sizeof(Boolean), resize_to_pref, XtRImmediate,
         False),
+    RES(XtNskipAdjust, XtCBoolean, XtRBoolean, sizeof(Boolean), skip_adjust, XtRImmediate, False),
     RES(XtNshowGrip, XtCShowGrip, XtRBoolean, sizeof(Boolean), show_grip, XtRImmediate, True),
 };
 
@@ -304,8 +300,7 @@ void DistributeDifference(PanedWidget pw, int index, char direction, int& used) 
     int start_size = 0;
     bool from_stack = false, toward_preferred = false;
     KivPaneStack* top = pw->paned.stack;
-    if (top && (shrink ? top->pane->size > top->start_size
-                       : top->pane->size <= top->start_size)) {
+    if (top && (shrink ? top->pane->size > top->start_size : top->pane->size <= top->start_size)) {
       pane = top->pane;
       start_size = top->start_size;
       from_stack = true;
@@ -549,9 +544,9 @@ void HandleGrip(Widget grip, XtPointer client_data, XtPointer call_data);
 
 void CreateGrip(Widget pane_widget) {
   PanedWidget pw = AsPaned(XtParent(pane_widget));
-  Widget grip = XtVaCreateWidget("grip", gripWidgetClass, reinterpret_cast<Widget>(pw),
-                                 XtNtranslations, pw->paned.grip_translations, XtNcursor,
-                                 IdleGripCursor(pw), nullptr);
+  Widget grip =
+      XtVaCreateWidget("grip", gripWidgetClass, reinterpret_cast<Widget>(pw), XtNtranslations,
+                       pw->paned.grip_translations, XtNcursor, IdleGripCursor(pw), nullptr);
   XtAddCallback(grip, XtNcallback, HandleGrip, pane_widget);
   PaneInfo(pane_widget)->grip = grip;
 }
@@ -569,15 +564,11 @@ int EventLocation(PanedWidget pw, XEvent* event) {
   const bool vertical = IsVertical(pw);
   switch (event ? event->type : 0) {
     case KeyPress:
-    case KeyRelease:
-      return vertical ? event->xkey.y_root : event->xkey.x_root;
+    case KeyRelease: return vertical ? event->xkey.y_root : event->xkey.x_root;
     case ButtonPress:
-    case ButtonRelease:
-      return vertical ? event->xbutton.y_root : event->xbutton.x_root;
-    case MotionNotify:
-      return vertical ? event->xmotion.y_root : event->xmotion.x_root;
-    default:
-      return pw->paned.start_loc;
+    case ButtonRelease: return vertical ? event->xbutton.y_root : event->xbutton.x_root;
+    case MotionNotify: return vertical ? event->xmotion.y_root : event->xmotion.x_root;
+    default: return pw->paned.start_loc;
   }
 }
 
@@ -666,14 +657,9 @@ void HandleGrip(Widget grip, XtPointer client_data, XtPointer call_data) {
       StartGripAdjustment(pw, grip, index, direction);
       pw->paned.start_loc = location;
       break;
-    case 'M':
-      MoveGripAdjustment(pw, index, direction, location);
-      break;
-    case 'C':
-      CommitGripAdjustment(pw, grip);
-      break;
-    default:
-      kiv::Error("%s", "Paned GripAction(); 1st parameter invalid");
+    case 'M': MoveGripAdjustment(pw, index, direction, location); break;
+    case 'C': CommitGripAdjustment(pw, grip); break;
+    default: kiv::Error("%s", "Paned GripAction(); 1st parameter invalid");
   }
 }
 

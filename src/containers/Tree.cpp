@@ -28,8 +28,7 @@ static XtResource resources[] = {
     RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), foreground, XtRString,
         XtDefaultForeground),
     RES(XtNlineWidth, XtCLineWidth, XtRDimension, sizeof(Dimension), line_width, XtRImmediate, 0),
-    RES(XtNgravity, XtCGravity, XtRGravity, sizeof(XtGravity), gravity, XtRImmediate,
-        WestGravity),
+    RES(XtNgravity, XtCGravity, XtRGravity, sizeof(XtGravity), gravity, XtRImmediate, WestGravity),
 };
 
 #undef RES
@@ -193,8 +192,7 @@ bool IsValidParent(TreeWidget tw, Widget node, Widget parent) {
 void WarnInvalidParent(Widget node, Widget parent) {
   String params[] = {XtName(node), XtName(parent)};
   Cardinal count = 2;
-  XtAppWarningMsg(XtWidgetToApplicationContext(node), "treeParent", "invalidParent",
-                  "KivWarning",
+  XtAppWarningMsg(XtWidgetToApplicationContext(node), "treeParent", "invalidParent", "KivWarning",
                   "Tree: %s cannot be placed under %s (not a node of its tree, or below it)",
                   params, &count);
 }
@@ -317,7 +315,8 @@ void MoveNodes(TreeWidget tw, Widget w) {
     if (!IsLaidOut(tw, child)) continue;
     const TreeConstraintsPart& cc = Node(child);
     std::int64_t x = cc.x, y = cc.y;
-    if (tw->tree.gravity == EastGravity) x = std::int64_t{tw->tree.maxwidth} - child->core.width - x;
+    if (tw->tree.gravity == EastGravity)
+      x = std::int64_t{tw->tree.maxwidth} - child->core.width - x;
     if (tw->tree.gravity == SouthGravity)
       y = std::int64_t{tw->tree.maxheight} - child->core.height - y;
     XtMoveWidget(child, ToPosition(x), ToPosition(y));
@@ -373,10 +372,8 @@ void CheckGravity(TreeWidget tw, XtGravity fallback) {
     case NorthGravity:
     case WestGravity:
     case EastGravity:
-    case SouthGravity:
-      return;
-    default:
-      tw->tree.gravity = fallback;
+    case SouthGravity: return;
+    default: tw->tree.gravity = fallback;
   }
 }
 
@@ -429,15 +426,9 @@ static void Redisplay(Widget w, XEvent*, Region) {
     const int width = node->core.width, height = node->core.height;
     int sx = 0, sy = 0;
     switch (tw->tree.gravity) {
-      case WestGravity:
-        sx = x + 2 * b + width, sy = y + b + height / 2;
-        break;
-      case EastGravity:
-        sx = x + b, sy = y + b + height / 2;
-        break;
-      case NorthGravity:
-        sx = x + b + width / 2, sy = y + 2 * b + height;
-        break;
+      case WestGravity: sx = x + 2 * b + width, sy = y + b + height / 2; break;
+      case EastGravity: sx = x + b, sy = y + b + height / 2; break;
+      case NorthGravity: sx = x + b + width / 2, sy = y + 2 * b + height; break;
       default:  // SouthGravity
         sx = x + b + width / 2, sy = y + b;
         break;
@@ -450,15 +441,9 @@ static void Redisplay(Widget w, XEvent*, Region) {
       const int kw = child->core.width, kh = child->core.height;
       int ex = 0, ey = 0;
       switch (tw->tree.gravity) {
-        case WestGravity:
-          ex = kx, ey = ky + kb + kh / 2;
-          break;
-        case NorthGravity:
-          ex = kx + kb + kw / 2, ey = ky;
-          break;
-        case EastGravity:
-          ex = kx + 2 * kb + kw, ey = ky + kb + kh / 2;
-          break;
+        case WestGravity: ex = kx, ey = ky + kb + kh / 2; break;
+        case NorthGravity: ex = kx + kb + kw / 2, ey = ky; break;
+        case EastGravity: ex = kx + 2 * kb + kw, ey = ky + kb + kh / 2; break;
         default:  // SouthGravity
           ex = kx + kb + kw / 2, ey = ky + 2 * kb + kh;
           break;
@@ -503,8 +488,7 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
   if ((intended->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
       intended->width == preferred->width && intended->height == preferred->height)
     return XtGeometryYes;
-  if (preferred->width == w->core.width && preferred->height == w->core.height)
-    return XtGeometryNo;
+  if (preferred->width == w->core.width && preferred->height == w->core.height) return XtGeometryNo;
   return XtGeometryAlmost;
 }
 

@@ -24,11 +24,10 @@
 static XtResource resources[] = {
     RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), foreground, XtRString,
         XtDefaultForeground),
-    KIV_RESOURCE(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor), XtOffsetOf(ListRec, simple.cursor),
-                 XtRString, "left_ptr"),
+    KIV_RESOURCE(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor),
+                 XtOffsetOf(ListRec, simple.cursor), XtRString, "left_ptr"),
     RES(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), font, XtRString, XtDefaultFont),
-    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), fontset, XtRString,
-        XtDefaultFontSet),
+    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), fontset, XtRString, XtDefaultFontSet),
     RES(XtNlist, XtCList, XtRPointer, sizeof(String*), list, XtRImmediate, nullptr),
     RES(XtNdefaultColumns, XtCColumns, XtRInt, sizeof(int), default_cols, XtRImmediate, 2),
     RES(XtNlongest, XtCLongest, XtRInt, sizeof(int), longest, XtRImmediate, 0),
@@ -181,8 +180,8 @@ void PrepareItems(Widget w) {
     lp.longest = 0;
     for (int i = 0; i < lp.nitems; ++i) lp.longest = std::max(lp.longest, TextWidth(w, lp.list[i]));
   }
-  lp.col_width = static_cast<int>(
-      std::min<std::int64_t>(std::int64_t{lp.longest} + lp.column_space, 32767));
+  lp.col_width =
+      static_cast<int>(std::min<std::int64_t>(std::int64_t{lp.longest} + lp.column_space, 32767));
   // An index kept from the old list must still name an item.
   if (lp.highlight >= lp.nitems) lp.highlight = KIV_LIST_NONE;
   if (lp.is_highlighted >= lp.nitems) lp.is_highlighted = KIV_LIST_NONE;
@@ -248,13 +247,9 @@ void ChangeSize(Widget w, Dimension width, Dimension height) {
   request.height = height;
   switch (XtMakeGeometryRequest(w, &request, &reply)) {
     case XtGeometryYes:
-    case XtGeometryNo:
-      return;
-    case XtGeometryAlmost:
-      break;
-    default:
-      UnknownGeometryReturn(w);
-      return;
+    case XtGeometryNo: return;
+    case XtGeometryAlmost: break;
+    default: UnknownGeometryReturn(w); return;
   }
   Dimension new_width = reply.width, new_height = reply.height;
   Layout(w, reply.height != height, reply.width != width, new_width, new_height);
@@ -262,8 +257,7 @@ void ChangeSize(Widget w, Dimension width, Dimension height) {
   request.height = new_height;
   switch (XtMakeGeometryRequest(w, &request, &reply)) {
     case XtGeometryYes:
-    case XtGeometryNo:
-      return;
+    case XtGeometryNo: return;
     case XtGeometryAlmost:
       new_width = reply.width;
       new_height = reply.height;
@@ -272,8 +266,7 @@ void ChangeSize(Widget w, Dimension width, Dimension height) {
       request.height = new_height;
       XtMakeGeometryRequest(w, &request, nullptr);
       return;
-    default:
-      UnknownGeometryReturn(w);
+    default: UnknownGeometryReturn(w);
   }
 }
 
@@ -465,7 +458,8 @@ static void Notify(Widget w, XEvent* event, String*, Cardinal*) {
   }
   String text = lp.list[item];
   if (lp.paste)
-    XStoreBytes(XtDisplay(w), text, static_cast<int>(std::min<size_t>(std::strlen(text), INT32_MAX)));
+    XStoreBytes(XtDisplay(w), text,
+                static_cast<int>(std::min<size_t>(std::strlen(text), INT32_MAX)));
   KivListItemInfo info{text, item};
   XtCallCallbacks(w, XtNcallback, &info);
 }
@@ -552,17 +546,16 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
     redisplay = True;
     if (old_lp.font != lp.font && !IsInternational(new_w)) ComputeRowHeight(new_w);
   }
-  if ((IsInternational(new_w) && old_lp.fontset != lp.fontset) ||
-      old_lp.row_space != lp.row_space)
+  if ((IsInternational(new_w) && old_lp.fontset != lp.fontset) || old_lp.row_space != lp.row_space)
     ComputeRowHeight(new_w);
 
   if (current->core.width != new_w->core.width || current->core.height != new_w->core.height ||
-      old_lp.internal_width != lp.internal_width ||
-      old_lp.internal_height != lp.internal_height || old_lp.column_space != lp.column_space ||
-      old_lp.row_space != lp.row_space || old_lp.default_cols != lp.default_cols ||
-      old_lp.force_cols != lp.force_cols || old_lp.vertical_cols != lp.vertical_cols ||
-      old_lp.longest != lp.longest || old_lp.nitems != lp.nitems || old_lp.font != lp.font ||
-      old_lp.fontset != lp.fontset || old_lp.list != lp.list) {
+      old_lp.internal_width != lp.internal_width || old_lp.internal_height != lp.internal_height ||
+      old_lp.column_space != lp.column_space || old_lp.row_space != lp.row_space ||
+      old_lp.default_cols != lp.default_cols || old_lp.force_cols != lp.force_cols ||
+      old_lp.vertical_cols != lp.vertical_cols || old_lp.longest != lp.longest ||
+      old_lp.nitems != lp.nitems || old_lp.font != lp.font || old_lp.fontset != lp.fontset ||
+      old_lp.list != lp.list) {
     if (old_lp.list != lp.list) lp.highlight = lp.is_highlighted = KIV_LIST_NONE;
     PrepareItems(new_w);
     LayoutWithFreedoms(new_w, new_w->core.width, new_w->core.height);

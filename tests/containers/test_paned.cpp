@@ -93,8 +93,6 @@ class PanedTest : public kivtest::XTest {
   std::vector<Widget> panes_;
 };
 
-
-
 TEST_F(PanedTest, StacksPanesWithGripsOnTheBorders) {
   MakePaned({50, 100, 50});
   Realize();
@@ -272,6 +270,12 @@ TEST_F(PanedTest, ManagingPanesManagesTheirGrips) {
   EXPECT_TRUE(XtIsManaged(GripOf(panes_[1])));
   EXPECT_TRUE(XtIsRealized(GripOf(panes_[1])));
 
+  // The last managed pane keeps no managed grip, even when given one again.
+  XtVaSetValues(panes_[2], XtNshowGrip, False, nullptr);
+  XtVaSetValues(panes_[2], XtNshowGrip, True, nullptr);
+  ASSERT_NE(GripOf(panes_[2]), nullptr);
+  EXPECT_FALSE(XtIsManaged(GripOf(panes_[2])));
+
   // Destroying a pane destroys its grip.
   Widget grip = GripOf(panes_[1]);
   XtDestroyWidget(panes_[1]);
@@ -282,8 +286,8 @@ TEST_F(PanedTest, ManagingPanesManagesTheirGrips) {
 
 TEST_F(PanedTest, PaneWithoutGripHasMinOne) {
   paned_ = XtVaCreateManagedWidget("paned", panedWidgetClass, top_, nullptr);
-  Widget pane = XtVaCreateManagedWidget("p", widgetClass, paned_, XtNshowGrip, False, XtNwidth,
-                                        10, XtNheight, 10, nullptr);
+  Widget pane = XtVaCreateManagedWidget("p", widgetClass, paned_, XtNshowGrip, False, XtNwidth, 10,
+                                        XtNheight, 10, nullptr);
   int min = 0, max = 0;
   KivPanedGetMinMax(pane, &min, &max);
   EXPECT_EQ(min, 1);
@@ -305,6 +309,16 @@ TEST_F(PanedTest, RefigureModeOffHoldsThePanes) {
   XtVaSetValues(panes_[1], XtNmin, 20, XtNmax, 60, nullptr);
   EXPECT_EQ(Sizes(), (Ints{50, 60, 90}));
   EXPECT_EQ(containers::WindowGeometry(panes_[1]), (Geometry{0, 51, 100, 60}));
+}
+
+TEST_F(PanedTest, PaneSizedToNothingKeepsAWindow) {
+  MakePaned({50, 100, 50});
+  Realize();
+  KivPanedSetMinMax(panes_[2], 0, 0);
+  ProcessPending();
+  EXPECT_EQ(reinterpret_cast<PanedConstraints>(panes_[2]->core.constraints)->paned.size, 0);
+  EXPECT_EQ(panes_[2]->core.height, 1);
+  EXPECT_EQ(containers::WindowGeometry(panes_[2]).height, 1);
 }
 
 TEST_F(PanedTest, PaneRequests) {

@@ -42,9 +42,9 @@ class TreeTest : public kivtest::XTest {
     nodes_.clear();
     for (const NodeSpec& s : specs) {
       Widget parent_node = s.parent ? nodes_.at(s.parent) : nullptr;
-      nodes_[s.name] = XtVaCreateManagedWidget(s.name, widgetClass, tree_, XtNwidth, s.width,
-                                               XtNheight, s.height, XtNborderWidth, 0,
-                                               XtNtreeParent, parent_node, nullptr);
+      nodes_[s.name] =
+          XtVaCreateManagedWidget(s.name, widgetClass, tree_, XtNwidth, s.width, XtNheight,
+                                  s.height, XtNborderWidth, 0, XtNtreeParent, parent_node, nullptr);
     }
     return tree_;
   }
@@ -68,7 +68,8 @@ class TreeTest : public kivtest::XTest {
 };
 
 // A parent with two leaves; a parent taller than its leaves together.
-const std::vector<NodeSpec> kFork = {{"a", nullptr, 40, 20}, {"b", "a", 30, 10}, {"c", "a", 30, 10}};
+const std::vector<NodeSpec> kFork = {
+    {"a", nullptr, 40, 20}, {"b", "a", 30, 10}, {"c", "a", 30, 10}};
 const std::vector<NodeSpec> kTallParent = {
     {"a", nullptr, 40, 60}, {"b", "a", 30, 10}, {"c", "a", 30, 10}};
 // Two top-level nodes, one with a grandchild.
@@ -85,30 +86,73 @@ TEST_F(TreeTest, PlacesEveryNode) {
     int width, height;
   };
   const Case cases[] = {
-      {"west fork", &kFork, WestGravity, 0, 0,
-       {{"a", {1, 3}}, {"b", {61, 0}}, {"c", {61, 16}}}, 111, 31},
-      {"east fork mirrors west", &kFork, EastGravity, 0, 0,
-       {{"a", {70, 3}}, {"b", {20, 0}}, {"c", {20, 16}}}, 111, 31},
-      {"north fork", &kFork, NorthGravity, 0, 0,
-       {{"a", {13, 1}}, {"b", {0, 41}}, {"c", {36, 41}}}, 81, 71},
-      {"south fork mirrors north", &kFork, SouthGravity, 0, 0,
-       {{"a", {13, 50}}, {"b", {0, 20}}, {"c", {36, 20}}}, 81, 71},
+      {"west fork",
+       &kFork,
+       WestGravity,
+       0,
+       0,
+       {{"a", {1, 3}}, {"b", {61, 0}}, {"c", {61, 16}}},
+       111,
+       31},
+      {"east fork mirrors west",
+       &kFork,
+       EastGravity,
+       0,
+       0,
+       {{"a", {70, 3}}, {"b", {20, 0}}, {"c", {20, 16}}},
+       111,
+       31},
+      {"north fork",
+       &kFork,
+       NorthGravity,
+       0,
+       0,
+       {{"a", {13, 1}}, {"b", {0, 41}}, {"c", {36, 41}}},
+       81,
+       71},
+      {"south fork mirrors north",
+       &kFork,
+       SouthGravity,
+       0,
+       0,
+       {{"a", {13, 50}}, {"b", {0, 20}}, {"c", {36, 20}}},
+       81,
+       71},
       // The children are centred against the taller parent, which keeps
       // its place.
-      {"west tall parent", &kTallParent, WestGravity, 0, 0,
-       {{"a", {1, 0}}, {"b", {61, 14}}, {"c", {61, 30}}}, 111, 74},
-      {"west fork, gaps 10 and 2", &kFork, WestGravity, 10, 2,
-       {{"a", {1, 1}}, {"b", {51, 0}}, {"c", {51, 12}}}, 91, 27},
+      {"west tall parent",
+       &kTallParent,
+       WestGravity,
+       0,
+       0,
+       {{"a", {1, 0}}, {"b", {61, 14}}, {"c", {61, 30}}},
+       111,
+       74},
+      {"west fork, gaps 10 and 2",
+       &kFork,
+       WestGravity,
+       10,
+       2,
+       {{"a", {1, 1}}, {"b", {51, 0}}, {"c", {51, 12}}},
+       91,
+       27},
       // Each depth is as wide as its widest node: d starts after b's column.
-      {"west, two top-level nodes", &kTwoRoots, WestGravity, 0, 0,
-       {{"a", {1, 0}}, {"b", {41, 0}}, {"d", {81, 0}}, {"e", {1, 16}}}, 111, 61},
+      {"west, two top-level nodes",
+       &kTwoRoots,
+       WestGravity,
+       0,
+       0,
+       {{"a", {1, 0}}, {"b", {41, 0}}, {"d", {81, 0}}, {"e", {1, 16}}},
+       111,
+       61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Widget shell = XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_, nullptr);
     MakeTree(*c.shape, c.gravity, shell);
     XtRealizeWidget(shell);  // the first layout
-    if (c.hspace || c.vspace) XtVaSetValues(tree_, XtNhSpace, c.hspace, XtNvSpace, c.vspace, nullptr);
+    if (c.hspace || c.vspace)
+      XtVaSetValues(tree_, XtNhSpace, c.hspace, XtNvSpace, c.vspace, nullptr);
     for (const auto& [name, place] : c.places) EXPECT_EQ(PlaceOf(name.c_str()), place) << name;
     EXPECT_EQ(tree_->core.width, c.width);
     EXPECT_EQ(tree_->core.height, c.height);
@@ -133,6 +177,7 @@ TEST_F(TreeTest, DefaultGapsFollowTheGrowthDirection) {
   // one on a change.
   MakeTree({}, CenterGravity);
   EXPECT_EQ(reinterpret_cast<TreeWidget>(tree_)->tree.gravity, WestGravity);
+  EXPECT_EQ(reinterpret_cast<TreeWidget>(tree_)->tree.hpad, 20);
   // Switching between sideways and up-down swaps the gaps.
   XtVaSetValues(tree_, XtNgravity, NorthGravity, nullptr);
   EXPECT_EQ(reinterpret_cast<TreeWidget>(tree_)->tree.hpad, 6);
@@ -197,8 +242,8 @@ TEST_F(TreeTest, CyclesAndForeignParentsAreRefused) {
     const char* node;
     Widget parent;
   };
-  const Case cases[] = {{"a", NodeNamed("d")}, {"b", NodeNamed("b")}, {"a", outsider},
-                        {"a", Root()}};
+  const Case cases[] = {
+      {"a", NodeNamed("d")}, {"b", NodeNamed("b")}, {"a", outsider}, {"a", Root()}};
   for (const Case& c : cases) {
     ClearMessages();
     Widget node = NodeNamed(c.node);
@@ -210,8 +255,7 @@ TEST_F(TreeTest, CyclesAndForeignParentsAreRefused) {
     EXPECT_EQ(Warnings()[0].type, "invalidParent");
     EXPECT_EQ(Warnings()[0].klass, "KivWarning");
     EXPECT_EQ(Warnings()[0].text, std::string("Tree: ") + c.node + " cannot be placed under " +
-                                      XtName(c.parent) +
-                                      " (not a node of its tree, or below it)");
+                                      XtName(c.parent) + " (not a node of its tree, or below it)");
   }
   EXPECT_EQ(ChildrenOf(NodeNamed("d")).size(), 0u);
 

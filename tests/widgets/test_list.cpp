@@ -117,8 +117,11 @@ TEST_F(ListTest, GridFollowsTheResources) {
       {"nothing fixed: default columns", {}, 2, 5, 2},
       {"defaultColumns 3", {IntArg(XtNdefaultColumns, 3)}, 3, 4, 3},
       {"fixed width of three cells", {IntArg(XtNwidth, 3 * cell + 4)}, 3, 4, 0},
-      {"forceColumns beats the width", {IntArg(XtNwidth, 3 * cell + 4), IntArg(XtNforceColumns, True)},
-       2, 5, 0},
+      {"forceColumns beats the width",
+       {IntArg(XtNwidth, 3 * cell + 4), IntArg(XtNforceColumns, True)},
+       2,
+       5,
+       0},
       {"fixed height of two rows", {IntArg(XtNheight, 2 * 15 + 4)}, 5, 2, 5},
       {"longest given", {IntArg(XtNlongest, 100)}, 2, 5, 0},
   };
@@ -284,8 +287,8 @@ TEST_F(ListTest, PasteBufferTakesTheNotifiedItem) {
 TEST_F(ListTest, NullAndEmptyLists) {
   // A null list, with or without a count: the widget's name is the one item.
   for (int count : {0, 5}) {
-    Widget list = XtVaCreateManagedWidget("named", listWidgetClass, top_, XtNnumberStrings, count,
-                                          nullptr);
+    Widget list =
+        XtVaCreateManagedWidget("named", listWidgetClass, top_, XtNnumberStrings, count, nullptr);
     EXPECT_EQ(Part(list).nitems, 1);
     EXPECT_STREQ(Part(list).list[0], "named");
     EXPECT_EQ(Part(list).longest, 5 * 6);
@@ -344,6 +347,14 @@ TEST_F(ListTest, SetValuesLaysOutAgain) {
   EXPECT_EQ(Highlighted(list), KIV_LIST_NONE);
   ClickItem(list, 3);
   EXPECT_EQ(calls_.back().index, 3);
+  // forceColumns alone lays out again: two columns in the fixed width.
+  XtVaSetValues(list, XtNforceColumns, True, XtNdefaultColumns, 2, nullptr);
+  XtVaSetValues(list, XtNwidth, 5 * 36 + 4, nullptr);
+  XtVaSetValues(list, XtNforceColumns, False, nullptr);
+  EXPECT_EQ(Part(list).ncols, 5);
+  XtVaSetValues(list, XtNforceColumns, True, nullptr);
+  EXPECT_EQ(Part(list).ncols, 2);
+  EXPECT_EQ(list->core.width, 5 * 36 + 4);
 }
 
 TEST_F(ListTest, QueryGeometryLeavesTheGrid) {
@@ -395,8 +406,8 @@ TEST_F(ListTest, HundredThousandItemsInAViewport) {
   Widget viewport = XtVaCreateManagedWidget("viewport", viewportWidgetClass, top_, XtNwidth, 300,
                                             XtNheight, 200, XtNallowVert, True, nullptr);
   Items items(100000);
-  Widget list = MakeList(items, {IntArg(XtNdefaultColumns, 1), IntArg(XtNforceColumns, True)},
-                         viewport);
+  Widget list =
+      MakeList(items, {IntArg(XtNdefaultColumns, 1), IntArg(XtNforceColumns, True)}, viewport);
   RealizeAndWait();
   // Taller than X coordinates reach: the window stops at 32767.
   EXPECT_EQ(list->core.height, 32767);
