@@ -5,6 +5,7 @@
 #include "ContainerFixtures.h"
 
 #include <kiv/Grip.h>
+#include <kiv/Label.h>
 #include <kiv/PanedP.h>
 
 #include <string>
@@ -282,6 +283,25 @@ TEST_F(PanedTest, ManagingPanesManagesTheirGrips) {
   Cardinal count = reinterpret_cast<CompositeWidget>(paned_)->composite.num_children;
   for (Cardinal i = 0; i < count; ++i)
     EXPECT_NE(reinterpret_cast<CompositeWidget>(paned_)->composite.children[i], grip);
+}
+
+TEST_F(PanedTest, PanesAskTheirChildrenForTheirPreferredSize) {
+  paned_ = XtVaCreateManagedWidget("paned", panedWidgetClass, top_, XtNwidth, 100, nullptr);
+  // A Label 5 pixels high prefers the height of its text; preferredPaneSize
+  // overrides what the child says.
+  Widget asked = XtVaCreateManagedWidget("asked", labelWidgetClass, paned_, XtNlabel, "Text",
+                                         XtNheight, 5, nullptr);
+  Widget fixed = XtVaCreateManagedWidget("fixed", labelWidgetClass, paned_, XtNlabel, "Text",
+                                         XtNheight, 5, XtNpreferredPaneSize, 33, nullptr);
+  XtWidgetGeometry request{}, reply{};
+  request.request_mode = CWWidth;
+  request.width = 100;
+  ASSERT_EQ(XtQueryGeometry(asked, &request, &reply), XtGeometryAlmost);
+  ASSERT_NE(reply.height, 5);
+  RealizeAndWait();
+  EXPECT_EQ(asked->core.height, reply.height);
+  EXPECT_EQ(fixed->core.height, 33);
+  EXPECT_EQ(paned_->core.height, reply.height + 1 + 33);
 }
 
 TEST_F(PanedTest, PaneWithoutGripHasMinOne) {

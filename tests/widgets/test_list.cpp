@@ -5,11 +5,18 @@
 // Viewport.
 #include "../containers/ContainerFixtures.h"
 
+#include <kiv/Grip.h>
 #include <kiv/ListP.h>
+#include <kiv/Paned.h>
+#include <kiv/Registry.h>
+#include <kiv/Tree.h>
 #include <kiv/Viewport.h>
 
 #include <X11/Xlib.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -425,6 +432,69 @@ TEST_F(ListTest, HundredThousandItemsInAViewport) {
   // The cells scrolled into view were painted from their exposure.
   auto [x, y] = Cell(list, 1010);
   EXPECT_GT(CountPixels(list, x, y, 40, 15, NamedPixel("black")), 0);
+}
+
+// Font sets: an international List under a UTF-8 locale measures and draws
+// characters, not bytes.
+class ListFontSetTest : public ListTest {
+ protected:
+  void SetUp() override {
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    ListTest::SetUp();
+  }
+  void TearDown() override {
+    ListTest::TearDown();
+    unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+  }
+  std::vector<std::string> FallbackResources() override {
+    auto resources = ListTest::FallbackResources();
+    resources.push_back("*fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*");
+    resources.push_back("*international: True");
+    return resources;
+  }
+};
+
+TEST_F(ListFontSetTest, MeasuresAndDrawsCharacters) {
+  ASSERT_NE(std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8"), nullptr);
+  std::string long_item;
+  for (int i = 0; i < 100000; ++i) long_item += "\xc3\xb6";  // two bytes each
+  Items items(
+      {"Gr\xc3\xb6\xc3\x9f"
+       "e",
+       "ab", long_item});
+  Widget list = MakeList(items, {IntArg(XtNwidth, 120), IntArg(XtNdefaultColumns, 1)});
+  ASSERT_TRUE(reinterpret_cast<ListWidget>(list)->simple.international);
+  EXPECT_EQ(Part(list).longest, 100000 * 7);
+  const XRectangle& ink = XExtentsOfFontSet(Part(list).fontset)->max_ink_extent;
+  EXPECT_EQ(Part(list).row_height, ink.height + 2);
+  RealizeAndWait();
+  // The long item fills its row up to the right margin.
+  auto [x, y] = Cell(list, 2);
+  EXPECT_GT(CountPixels(list, 100, y, 16, Part(list).row_height, NamedPixel("black")), 0);
+  ClickItem(list, 0);
+  EXPECT_EQ(calls_.back().string,
+            "Gr\xc3\xb6\xc3\x9f"
+            "e");
+  EXPECT_TRUE(DrawnHighlighted(list, 0));
+}
+
+TEST(ListRegistry, ClassesHaveTheirRows) {
+  EXPECT_EQ(vPanedWidgetClass, panedWidgetClass);
+  const std::pair<const char*, WidgetClass*> rows[] = {{"grip", &gripWidgetClass},
+                                                       {"list", &listWidgetClass},
+                                                       {"paned", &panedWidgetClass},
+                                                       {"tree", &treeWidgetClass}};
+  for (auto [label, class_pointer] : rows) {
+    SCOPED_TRACE(label);
+    int found = 0;
+    for (int i = 0; i < KivWidgetCount; ++i)
+      if (std::strcmp(KivWidgetArray[i].label, label) == 0) {
+        EXPECT_EQ(KivWidgetArray[i].widget_class_ptr, class_pointer);
+        ++found;
+      }
+    EXPECT_EQ(found, 1);
+  }
 }
 
 }  // namespace
