@@ -23,9 +23,10 @@ inline XSession& Session(const char* program) {
   static XSession session = [program] {
     std::string name;
     if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      const std::string spec = allotted;
-      const auto id = spec.find("id:");
-      if (id != std::string::npos) name = ":" + spec.substr(id + 3, spec.find(',', id) - id - 3);
+      const std::string resource = allotted;
+      const auto id = resource.find("id:");
+      if (id != std::string::npos)
+        name = ":" + resource.substr(id + 3, resource.find(',', id) - id - 3);
     }
     static char arg0[64];
     std::snprintf(arg0, sizeof arg0, "%s", program);

@@ -18,7 +18,7 @@ namespace {
 // The strings stay alive for as long as the List shows them.
 const char* kFileNames[] = {
     "Makefile",  "README.md", "build.sh",  "config.h",  "gallery.cpp", "gallery.png", "List.cpp",
-    "Paned.cpp", "Tree.cpp",  "Grip.cpp",  "notes.txt", "run",         "shapes.xbm",  "spec.tex",
+    "Paned.cpp", "Tree.cpp",  "Grip.cpp",  "notes.txt", "run",         "shapes.xbm",  "paper.tex",
     "todo.txt",  "view.cpp",  "widgets.a", "x11.pc",    nullptr,
 };
 constexpr int kHighlighted = 7;  // "Paned.cpp"

@@ -15,7 +15,7 @@ using containers::AskSize;
 
 namespace {
 
-struct NodeSpec {
+struct NodeDef {
   const char* name;
   const char* parent;  // null: a top-level node
   int width, height;
@@ -35,12 +35,12 @@ class TreeTest : public kivtest::XTest {
     return {"*allowShellResize: true", "*background: white", "*Tree.foreground: black"};
   }
 
-  Widget MakeTree(const std::vector<NodeSpec>& specs, XtGravity gravity = WestGravity,
+  Widget MakeTree(const std::vector<NodeDef>& defs, XtGravity gravity = WestGravity,
                   Widget parent = nullptr) {
     tree_ = XtVaCreateManagedWidget("tree", treeWidgetClass, parent ? parent : top_, XtNgravity,
                                     gravity, XtNborderWidth, 0, nullptr);
     nodes_.clear();
-    for (const NodeSpec& s : specs) {
+    for (const NodeDef& s : defs) {
       Widget parent_node = s.parent ? nodes_.at(s.parent) : nullptr;
       nodes_[s.name] =
           XtVaCreateManagedWidget(s.name, widgetClass, tree_, XtNwidth, s.width, XtNheight,
@@ -68,18 +68,17 @@ class TreeTest : public kivtest::XTest {
 };
 
 // A parent with two leaves; a parent taller than its leaves together.
-const std::vector<NodeSpec> kFork = {
-    {"a", nullptr, 40, 20}, {"b", "a", 30, 10}, {"c", "a", 30, 10}};
-const std::vector<NodeSpec> kTallParent = {
+const std::vector<NodeDef> kFork = {{"a", nullptr, 40, 20}, {"b", "a", 30, 10}, {"c", "a", 30, 10}};
+const std::vector<NodeDef> kTallParent = {
     {"a", nullptr, 40, 60}, {"b", "a", 30, 10}, {"c", "a", 30, 10}};
 // Two top-level nodes, one with a grandchild.
-const std::vector<NodeSpec> kTwoRoots = {
+const std::vector<NodeDef> kTwoRoots = {
     {"a", nullptr, 20, 10}, {"b", "a", 20, 10}, {"d", "b", 10, 10}, {"e", nullptr, 20, 30}};
 
 TEST_F(TreeTest, PlacesEveryNode) {
   struct Case {
     const char* what;
-    const std::vector<NodeSpec>* shape;
+    const std::vector<NodeDef>* shape;
     XtGravity gravity;
     Dimension hspace, vspace;  // 0 and 0: the defaults
     std::map<std::string, Place> places;
