@@ -25,3 +25,4 @@ Widget MakeMenusSection(Widget parent);
 // Pops the section's menus up below their buttons, one entry highlighted,
 // for the screenshot; the window must be realized and mapped.
 void ShowMenusSection(XtAppContext app);
+Widget MakePanesSection(Widget parent);

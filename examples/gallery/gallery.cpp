@@ -51,6 +51,7 @@ const GallerySection kSections[] = {
     {"layout", MakeLayoutSection, "Layout", true},
     {"scrolling", MakeScrollingSection, "Scrolling"},
     {"menus", MakeMenusSection, "Menus"},
+    {"panes", MakePanesSection, "Paned, List and Tree", true},
 };
 
 // The title band across the top and the section containers, column by column.

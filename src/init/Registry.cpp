@@ -8,9 +8,12 @@
 #include <kiv/Box.h>
 #include <kiv/Command.h>
 #include <kiv/Form.h>
+#include <kiv/Grip.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/List.h>
 #include <kiv/MenuButton.h>
+#include <kiv/Paned.h>
 #include <kiv/Panner.h>
 #include <kiv/Porthole.h>
 #include <kiv/Repeater.h>
@@ -24,6 +27,7 @@
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
+#include <kiv/Tree.h>
 #include <kiv/VendorShell.h>
 #include <kiv/Viewport.h>
 
@@ -40,11 +44,14 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
     KIV_NODE("form", formWidgetClass),
+    KIV_NODE("grip", gripWidgetClass),
     KIV_NODE("label", labelWidgetClass),
     KIV_NODE("layout", layoutWidgetClass),
+    KIV_NODE("list", listWidgetClass),
     KIV_NODE("menuButton", menuButtonWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
+    KIV_NODE("paned", panedWidgetClass),
     KIV_NODE("panner", pannerWidgetClass),
     KIV_NODE("porthole", portholeWidgetClass),
     KIV_NODE("rect", rectObjClass),
@@ -63,6 +70,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
+    KIV_NODE("tree", treeWidgetClass),
     KIV_NODE("vendorShell", vendorShellWidgetClass),
     KIV_NODE("viewport", viewportWidgetClass),
     KIV_NODE("wmShell", wmShellWidgetClass),
