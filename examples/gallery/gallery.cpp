@@ -140,11 +140,20 @@ void SettleAndShoot(XtAppContext app, Widget top, const std::string& path) {
   XGetWindowAttributes(dpy, XtWindow(top), &attributes);
   // Read from the root window, so that the popped-up menus over the window
   // are in the picture.
-  Window root = RootWindowOfScreen(XtScreen(top)), child;
+  // The part of the window off the screen cannot be read.
+  Screen* screen = XtScreen(top);
+  Window root = RootWindowOfScreen(screen), child;
   int x, y;
   XTranslateCoordinates(dpy, XtWindow(top), root, 0, 0, &x, &y, &child);
-  XImage* image = XGetImage(dpy, root, x, y, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  const int width = std::min(attributes.width, WidthOfScreen(screen) - x);
+  const int height = std::min(attributes.height, HeightOfScreen(screen) - y);
+  if (width < attributes.width || height < attributes.height)
+    std::fprintf(stderr, "gallery: the window is larger than the screen; the picture is cut\n");
+  XImage* image =
+      width > 0 && height > 0 ? XGetImage(dpy, root, x, y, width, height, AllPlanes, ZPixmap)
+                              : nullptr;
   if (!image || !WritePng(image, path)) {
     std::fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
     std::exit(1);
