@@ -21,3 +21,8 @@ Widget MakeButtonsSection(Widget parent);
 Widget MakeLayoutSection(Widget parent);
 Widget MakeTimedSection(Widget parent);
 Widget MakeScrollingSection(Widget parent);
+Widget MakeMenusSection(Widget parent);
+// Pops the section's menus up below their buttons, one entry highlighted,
+// for the screenshot; the window must be realized and mapped.
+void ShowMenusSection(XtAppContext app);
+Widget MakePanesSection(Widget parent);

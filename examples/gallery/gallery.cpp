@@ -50,6 +50,8 @@ const GallerySection kSections[] = {
     {"timed", MakeTimedSection, "Repeater and StripChart"},
     {"layout", MakeLayoutSection, "Layout", true},
     {"scrolling", MakeScrollingSection, "Scrolling"},
+    {"menus", MakeMenusSection, "Menus"},
+    {"panes", MakePanesSection, "Paned, List and Tree", true},
 };
 
 // The title band across the top and the section containers, column by column.
@@ -136,8 +138,22 @@ void SettleAndShoot(XtAppContext app, Widget top, const std::string& path) {
   }
   XWindowAttributes attributes;
   XGetWindowAttributes(dpy, XtWindow(top), &attributes);
-  XImage* image = XGetImage(dpy, XtWindow(top), 0, 0, attributes.width, attributes.height,
-                            AllPlanes, ZPixmap);
+  // Read from the root window, so that the popped-up menus over the window
+  // are in the picture.
+  // The part of the window off the screen cannot be read.
+  Screen* screen = XtScreen(top);
+  Window root = RootWindowOfScreen(screen), child;
+  int x, y;
+  XTranslateCoordinates(dpy, XtWindow(top), root, 0, 0, &x, &y, &child);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  const int width = std::min(attributes.width, WidthOfScreen(screen) - x);
+  const int height = std::min(attributes.height, HeightOfScreen(screen) - y);
+  if (width < attributes.width || height < attributes.height)
+    std::fprintf(stderr, "gallery: the window is larger than the screen; the picture is cut\n");
+  XImage* image =
+      width > 0 && height > 0 ? XGetImage(dpy, root, x, y, width, height, AllPlanes, ZPixmap)
+                              : nullptr;
   if (!image || !WritePng(image, path)) {
     std::fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
     std::exit(1);
@@ -173,6 +189,8 @@ int main(int argc, char** argv) {
   XtMapWidget(top);
 
   if (!screenshot.empty()) {
+    // Menus come up on a press: for the screenshot the gallery pops them up.
+    ShowMenusSection(app);
     SettleAndShoot(app, top, screenshot);
     return 0;
   }

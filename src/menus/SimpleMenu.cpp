@@ -1,0 +1,606 @@
+// SPDX-License-Identifier: MIT
+// SimpleMenu: the popup menu, an override-redirect shell holding windowless
+// entries in one column.  While a button is held it highlights the entry
+// under the pointer; the release pops it down and notifies that entry.  The
+// global action "KivPositionSimpleMenu" places a menu under the pointer.
+#include <kiv/Init.h>
+#include <kiv/SimpleMenuP.h>
+#include <kiv/SmeBSB.h>
+
+#include <X11/Xmu/Converters.h>
+#include <X11/Xmu/Initer.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "init/Messages.h"
+#include "init/Resources.h"
+#include "menus/MenuLookup.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+// NotUseful + WhenMapped + Always: none of the three, the server's default.
+static constexpr int kServerBackingStore = NotUseful + WhenMapped + Always;
+
+#define OFFSET(field) XtOffsetOf(SimpleMenuRec, simple_menu.field)
+#define RES(name, klass, type, size, field, default_type, default_value) \
+  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
+
+static XtResource resources[] = {
+    RES(XtNlabel, XtCLabel, XtRString, sizeof(String), label_string, XtRString, nullptr),
+    RES(XtNlabelClass, XtCLabelClass, XtRPointer, sizeof(WidgetClass), label_class, XtRImmediate,
+        nullptr),
+    RES(XtNrowHeight, XtCRowHeight, XtRDimension, sizeof(Dimension), row_height, XtRImmediate, 0),
+    RES(XtNtopMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension), top_margin, XtRImmediate,
+        0),
+    RES(XtNbottomMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension), bottom_margin,
+        XtRImmediate, 0),
+    KIV_RESOURCE(XtNallowShellResize, XtCAllowShellResize, XtRBoolean, sizeof(Boolean),
+                 XtOffsetOf(SimpleMenuRec, shell.allow_shell_resize), XtRImmediate, True),
+    RES(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor), cursor, XtRImmediate, None),
+    RES(XtNmenuOnScreen, XtCMenuOnScreen, XtRBoolean, sizeof(Boolean), menu_on_screen, XtRImmediate,
+        True),
+    RES(XtNpopupOnEntry, XtCPopupOnEntry, XtRWidget, sizeof(Widget), popup_entry, XtRWidget,
+        nullptr),
+    RES(XtNbackingStore, XtCBackingStore, XtRBackingStore, sizeof(int), backing_store, XtRImmediate,
+        kServerBackingStore),
+};
+
+#undef RES
+#undef OFFSET
+
+// ---------------------------------------------------------------------------
+// Actions and translations
+
+static void Highlight(Widget, XEvent*, String*, Cardinal*);
+static void Unhighlight(Widget, XEvent*, String*, Cardinal*);
+static void Notify(Widget, XEvent*, String*, Cardinal*);
+static void PositionMenuAction(Widget, XEvent*, String*, Cardinal*);
+
+static XtActionsRec actions[] = {
+    {const_cast<char*>("notify"), Notify},
+    {const_cast<char*>("highlight"), Highlight},
+    {const_cast<char*>("unhighlight"), Unhighlight},
+};
+
+// Registered with every application context that has a menu.
+static XtActionsRec globalActions[] = {
+    {const_cast<char*>("KivPositionSimpleMenu"), PositionMenuAction},
+};
+
+static char defaultTranslations[] =
+    ":<EnterWindow>:     highlight()             \n"
+    "     :<LeaveWindow>:     unhighlight()           \n"
+    "     :<BtnMotion>:       highlight()             \n"
+    "     :<BtnUp>:           MenuPopdown() notify() unhighlight()";
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassInitialize();
+static void ClassPartInitialize(WidgetClass);
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+static void Resize(Widget);
+static void Redisplay(Widget, XEvent*, Region);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static Boolean SetValuesHook(Widget, ArgList, Cardinal*);
+static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void ChangeManaged(Widget);
+static void DeleteChild(Widget);
+
+extern "C" {
+
+SimpleMenuClassRec simpleMenuClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&overrideShellClassRec),
+            .class_name = const_cast<char*>("SimpleMenu"),
+            .widget_size = sizeof(SimpleMenuRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = ClassPartInitialize,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .realize = Realize,
+            .actions = actions,
+            .num_actions = XtNumber(actions),
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = True,
+            .compress_exposure = True,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = nullptr,
+            .resize = Resize,
+            .expose = Redisplay,
+            .set_values = SetValues,
+            .set_values_hook = SetValuesHook,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = defaultTranslations,
+            .query_geometry = nullptr,
+            .display_accelerator = nullptr,
+            .extension = nullptr,
+        },
+    .composite_class =
+        {
+            .geometry_manager = GeometryManager,
+            .change_managed = ChangeManaged,
+            .insert_child = XtInheritInsertChild,
+            .delete_child = DeleteChild,
+            .extension = nullptr,
+        },
+    .shell_class = {.extension = nullptr},
+    .override_shell_class = {.extension = nullptr},
+    .simpleMenu_class = {.extension = nullptr},
+};
+
+WidgetClass simpleMenuWidgetClass = reinterpret_cast<WidgetClass>(&simpleMenuClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+namespace {
+
+SimpleMenuWidget AsMenu(Widget w) { return reinterpret_cast<SimpleMenuWidget>(w); }
+SimpleMenuPart& PartOf(Widget w) { return AsMenu(w)->simple_menu; }
+SmeObjectClass EntryClass(Widget entry) { return reinterpret_cast<SmeObjectClass>(XtClass(entry)); }
+
+// The managed children in child order.
+template <class Fn>
+void ForEachManaged(Widget w, Fn&& fn) {
+  CompositePart& composite = AsMenu(w)->composite;
+  for (Cardinal i = 0; i < composite.num_children; ++i)
+    if (XtIsManaged(composite.children[i])) fn(composite.children[i]);
+}
+
+// The widest preferred width among the managed entries; `current`, the
+// entry the layout is computed for, counts with the width it has.
+Dimension MenuWidth(Widget w, Widget current) {
+  if (PartOf(w).width_fixed) return w->core.width;
+  Dimension widest = 0;
+  ForEachManaged(w, [&](Widget child) {
+    Dimension width = child->core.width;
+    if (child != current) {
+      XtWidgetGeometry preferred;
+      XtQueryGeometry(child, nullptr, &preferred);
+      if (preferred.request_mode & CWWidth) width = preferred.width;
+    }
+    widest = std::max(widest, width);
+  });
+  return widest;
+}
+
+Dimension MenuHeight(Widget w) {
+  SimpleMenuPart& part = PartOf(w);
+  if (part.height_fixed) return w->core.height;
+  int height = part.top_margin + part.bottom_margin;
+  if (part.row_height != 0) {
+    height += part.row_height * static_cast<int>(AsMenu(w)->composite.num_children);
+  } else {
+    ForEachManaged(w, [&](Widget child) { height += child->core.height; });
+  }
+  return static_cast<Dimension>(std::min(height, 65535));
+}
+
+void RedrawAll(Widget w) { Redisplay(w, nullptr, nullptr); }
+
+// Asks for the menu's new size through its own set values, which then
+// neither fixes the size nor lays the menu out again.
+void RequestNewSize(Widget w, Dimension width, Dimension height) {
+  SimpleMenuPart& part = PartOf(w);
+  if (!part.size_request_in_progress) {
+    if (width != w->core.width || height != w->core.height) {
+      part.size_request_in_progress = True;
+      XtVaSetValues(w, XtNwidth, width, XtNheight, height, nullptr);
+    } else if (XtIsRealized(w)) {
+      RedrawAll(w);
+    }
+  }
+  part.size_request_in_progress = False;
+}
+
+// Lays out the menu (`w` the menu) or computes the layout on behalf of one
+// entry (`w` the entry).  With both result slots the size is only reported:
+// the width, and the height when the entry's height would change.
+void Layout(Widget w, Dimension* width_return, Dimension* height_return) {
+  const bool for_entry = !XtIsSubclass(w, simpleMenuWidgetClass);
+  Widget menu = for_entry ? XtParent(w) : w;
+  Widget current = for_entry ? w : nullptr;
+  SimpleMenuPart& part = PartOf(menu);
+  const bool perform = width_return == nullptr || height_return == nullptr;
+  const bool may_resize = !XtIsRealized(menu) || AsMenu(menu)->shell.allow_shell_resize;
+  Widget label = reinterpret_cast<Widget>(part.label);
+
+  int height = 0;
+  if (part.height_fixed) {
+    height = menu->core.height;
+  } else if (perform) {
+    height = part.top_margin;
+    ForEachManaged(menu, [&](Widget child) {
+      if (part.row_height != 0 && child != label) child->core.height = part.row_height;
+      child->core.y = static_cast<Position>(std::min(height, 32767));
+      child->core.x = 0;
+      height += child->core.height;
+    });
+    height += part.bottom_margin;
+  } else if (part.row_height != 0 && current != label) {
+    height = part.row_height;
+  }
+  const Dimension new_height = static_cast<Dimension>(std::min(height, 65535));
+
+  const Dimension width =
+      !part.width_fixed && may_resize ? MenuWidth(menu, current) : menu->core.width;
+
+  if (perform) {
+    ForEachManaged(menu, [&](Widget child) { child->core.width = width; });
+    if (may_resize) RequestNewSize(menu, width, new_height);
+  } else {
+    *width_return = width;
+    if (new_height != 0) *height_return = new_height;
+  }
+}
+
+void CreateLabel(Widget w) {
+  SimpleMenuPart& part = PartOf(w);
+  if (part.label_string == nullptr || part.label != nullptr) {
+    kiv::AppWarning(XtWidgetToApplicationContext(w), "Kiv Simple Menu Widget: %s or %s, %s",
+                    "label string is NULL", "label already exists", "no label is being created.");
+    return;
+  }
+  Widget label = XtVaCreateWidget("menuLabel", part.label_class, w, XtNlabel, part.label_string,
+                                  XtNjustify, XtJustifyCenter, nullptr);
+  part.label = reinterpret_cast<SmeObject>(label);
+  // The label goes first, so that the layout always puts it on top; it is
+  // managed once it is there, so that a menu already up lays it out first.
+  CompositePart& composite = AsMenu(w)->composite;
+  WidgetList children = composite.children;
+  Widget* end = children + composite.num_children;
+  Widget* at = std::find(children, end, label);
+  if (at != end) std::rotate(children, at, at + 1);
+  XtManageChild(label);
+}
+
+// Where a pointer or crossing event happened, in its window and on the
+// root; nothing for other events.
+struct PointerPosition {
+  int x, y, x_root, y_root;
+};
+
+std::optional<PointerPosition> PositionOf(const XEvent* event) {
+  if (event == nullptr) return std::nullopt;
+  switch (event->type) {
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& e = event->xbutton;
+      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
+    }
+    case MotionNotify: {
+      const XMotionEvent& e = event->xmotion;
+      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
+    }
+    case EnterNotify:
+    case LeaveNotify: {
+      const XCrossingEvent& e = event->xcrossing;
+      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
+    }
+    default: return std::nullopt;
+  }
+}
+
+// The entry under the pointer position of `event`, never the label.  An
+// action called without an event has no entry.
+Widget EntryAt(Widget w, XEvent* event) {
+  if (event == nullptr) return nullptr;
+  const std::optional<PointerPosition> at = PositionOf(event);
+  if (!at) kiv::AppError(XtWidgetToApplicationContext(w), "Unknown event type in GetEventEntry().");
+  const int x = at->x, y = at->y;
+  if (x < 0 || y < 0 || x >= w->core.width || y >= w->core.height) return nullptr;
+  Widget found = nullptr;
+  CompositePart& composite = AsMenu(w)->composite;
+  for (Cardinal i = 0; i < composite.num_children && !found; ++i) {
+    Widget child = composite.children[i];
+    if (XtIsManaged(child) && child->core.y < y && y < child->core.y + child->core.height)
+      found = child;
+  }
+  return found == reinterpret_cast<Widget>(PartOf(w).label) ? nullptr : found;
+}
+
+// Keeps [position, position + size) inside [0, limit) when it fits, else
+// at 0.
+int KeepInside(int position, int size, int limit) {
+  if (position < 0) return 0;
+  if (position + size > limit) position = std::max(limit - size, 0);
+  return position;
+}
+
+void MoveMenu(Widget w, int x, int y) {
+  if (PartOf(w).menu_on_screen) {
+    const int border = 2 * w->core.border_width;
+    x = KeepInside(x, w->core.width + border, WidthOfScreen(XtScreen(w)));
+    y = KeepInside(y, w->core.height + border, HeightOfScreen(XtScreen(w)));
+  }
+  XtVaSetValues(w, XtNx, x, XtNy, y, nullptr);
+}
+
+// Places the menu so that the popup entry's (or the label's) middle, or
+// else its top edge, is at `location`, the pointer when there is none.
+void PositionMenu(Widget w, std::optional<XPoint> location) {
+  if (!location) {
+    Window root, child;
+    int root_x, root_y, window_x, window_y;
+    unsigned buttons;
+    if (!XQueryPointer(XtDisplay(w), RootWindowOfScreen(XtScreen(w)), &root, &child, &root_x,
+                       &root_y, &window_x, &window_y, &buttons)) {
+      kiv::AppWarning(XtWidgetToApplicationContext(w), "%s %s",
+                      "Kiv Simple Menu Widget:", "Could not find location of mouse pointer");
+      return;
+    }
+    location = XPoint{static_cast<short>(root_x), static_cast<short>(root_y)};
+  }
+  XtRealizeWidget(w);  // so that its size is known
+  SimpleMenuPart& part = PartOf(w);
+  const int x = location->x - w->core.width / 2;
+  Widget centred = reinterpret_cast<Widget>(part.popup_entry ? part.popup_entry : part.label);
+  int y = location->y;
+  if (centred) y -= centred->core.y + centred->core.height / 2;
+  MoveMenu(w, x, y);
+}
+
+// The pointer grab of a popped-up menu reports presses and releases and
+// shows the menu's cursor.
+void ChangeCursorOnGrab(Widget w, XtPointer, XtPointer) {
+  XChangeActivePointerGrab(XtDisplay(w), ButtonPressMask | ButtonReleaseMask, PartOf(w).cursor,
+                           XtLastTimestampProcessed(XtDisplay(w)));
+}
+
+void AddGlobalActions(XtAppContext app, XPointer) {
+  XtAppAddActions(app, globalActions, XtNumber(globalActions));
+}
+
+}  // namespace
+
+extern "C" void KivSimpleMenuAddGlobalActions(XtAppContext app) {
+  XtInitializeWidgetClass(simpleMenuWidgetClass);
+  XmuCallInitializers(app);
+}
+
+// Entries ask their parent, which need not be a SimpleMenu: any other
+// parent has no active entry.
+extern "C" Widget KivSimpleMenuGetActiveEntry(Widget w) {
+  if (w == nullptr || !XtIsSubclass(w, simpleMenuWidgetClass)) return nullptr;
+  return reinterpret_cast<Widget>(PartOf(w).active_entry);
+}
+
+extern "C" void KivSimpleMenuClearActiveEntry(Widget w) {
+  if (w != nullptr && XtIsSubclass(w, simpleMenuWidgetClass)) PartOf(w).active_entry = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void ClassInitialize() {
+  KivInitializeWidgetSet();
+  XtAddConverter(XtRString, XtRBackingStore, XmuCvtStringToBackingStore, nullptr, 0);
+  XmuAddInitializer(AddGlobalActions, nullptr);
+}
+
+// Lets windowless entries be children: the class's composite extension
+// chain starts with a record that accepts objects.
+static void ClassPartInitialize(WidgetClass wc) {
+  auto c = reinterpret_cast<SimpleMenuWidgetClass>(wc);
+  auto extension = XtNew(CompositeClassExtensionRec);
+  extension->next_extension = c->composite_class.extension;
+  extension->record_type = NULLQUARK;
+  extension->version = XtCompositeExtensionVersion;
+  extension->record_size = sizeof(CompositeClassExtensionRec);
+  extension->accepts_objects = True;
+  extension->allows_change_managed_set = False;
+  c->composite_class.extension = extension;
+}
+
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  SimpleMenuPart& part = PartOf(new_w);
+  XmuCallInitializers(XtWidgetToApplicationContext(new_w));
+  if (part.label_class == nullptr) part.label_class = smeBSBObjectClass;
+  part.label = nullptr;
+  part.active_entry = nullptr;
+  part.size_request_in_progress = False;
+  if (part.label_string != nullptr) CreateLabel(new_w);
+
+  part.width_fixed = new_w->core.width != 0;
+  if (!part.width_fixed) new_w->core.width = MenuWidth(new_w, nullptr);
+  part.height_fixed = new_w->core.height != 0;
+  if (!part.height_fixed) new_w->core.height = MenuHeight(new_w);
+
+  XtAddCallback(new_w, XtNpopupCallback, ChangeCursorOnGrab, nullptr);
+}
+
+static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+  SimpleMenuPart& part = PartOf(w);
+  attributes->cursor = part.cursor;
+  *mask |= CWCursor;
+  if (part.backing_store == NotUseful || part.backing_store == WhenMapped ||
+      part.backing_store == Always) {
+    attributes->backing_store = part.backing_store;
+    *mask |= CWBackingStore;
+  } else {
+    *mask &= ~CWBackingStore;
+  }
+  // A menu without entries still needs a window, and X has none of size 0.
+  if (w->core.width == 0) w->core.width = 1;
+  if (w->core.height == 0) w->core.height = 1;
+  overrideShellClassRec.core_class.realize(w, mask, attributes);
+}
+
+static void Redisplay(Widget w, XEvent*, Region region) {
+  if (!XtIsRealized(w)) return;
+  if (region == nullptr) XClearWindow(XtDisplay(w), XtWindow(w));
+  ForEachManaged(w, [&](Widget child) {
+    if (region != nullptr && XRectInRegion(region, child->core.x, child->core.y, child->core.width,
+                                           child->core.height) == RectangleOut)
+      return;
+    if (XtExposeProc expose = XtClass(child)->core_class.expose) expose(child, nullptr, nullptr);
+  });
+}
+
+static void Resize(Widget w) {
+  if (!XtIsRealized(w)) return;
+  ForEachManaged(w, [&](Widget child) { child->core.width = w->core.width; });
+  RedrawAll(w);
+}
+
+static void ChangeManaged(Widget w) { Layout(w, nullptr, nullptr); }
+
+// The menu forgets an entry it refers to before the entry goes away.
+static void DeleteChild(Widget child) {
+  SimpleMenuPart& part = PartOf(XtParent(child));
+  auto entry = reinterpret_cast<SmeObject>(child);
+  if (part.active_entry == entry) part.active_entry = nullptr;
+  if (part.label == entry) part.label = nullptr;
+  if (part.popup_entry == entry) part.popup_entry = nullptr;
+  overrideShellClassRec.composite_class.delete_child(child);
+}
+
+static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request,
+                                        XtWidgetGeometry* reply) {
+  const XtGeometryMask mode = request->request_mode;
+  if (!(mode & (CWWidth | CWHeight))) return XtGeometryNo;
+
+  const Dimension old_width = w->core.width, old_height = w->core.height;
+  const Dimension width = (mode & CWWidth) ? request->width : old_width;
+  const Dimension height = (mode & CWHeight) ? request->height : old_height;
+  w->core.width = width;
+  w->core.height = height;
+  reply->width = width;
+  reply->height = height;
+  Layout(w, &reply->width, &reply->height);
+
+  auto restore = [&] {
+    w->core.width = old_width;
+    w->core.height = old_height;
+  };
+  if (reply->width == width && reply->height == height) {
+    if (mode & XtCWQueryOnly) {
+      restore();
+      return XtGeometryYes;
+    }
+    Layout(XtParent(w), nullptr, nullptr);
+    return XtGeometryDone;
+  }
+  restore();
+  if ((reply->width == width && !(mode & CWHeight)) ||
+      (reply->height == height && !(mode & CWWidth)))
+    return XtGeometryNo;
+  reply->request_mode = 0;
+  if (reply->width != width) reply->request_mode |= CWWidth;
+  if (reply->height != height) reply->request_mode |= CWHeight;
+  return XtGeometryAlmost;
+}
+
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  if (!XtIsRealized(current)) return False;
+  SimpleMenuPart& old_part = PartOf(current);
+  SimpleMenuPart& part = PartOf(new_w);
+  bool layout = false, redisplay = false;
+
+  if (!part.size_request_in_progress) {
+    if (new_w->core.width != current->core.width) {
+      part.width_fixed = new_w->core.width != 0;
+      layout = true;
+    }
+    if (new_w->core.height != current->core.height) {
+      part.height_fixed = new_w->core.height != 0;
+      layout = true;
+    }
+  }
+  if (part.cursor != old_part.cursor) XDefineCursor(XtDisplay(new_w), XtWindow(new_w), part.cursor);
+
+  if (part.label_string != old_part.label_string) {
+    // The application may have destroyed the label entry itself.
+    if (part.label_string == nullptr) {
+      if (part.label != nullptr) XtDestroyWidget(reinterpret_cast<Widget>(part.label));
+      part.label = nullptr;
+    } else if (old_part.label_string == nullptr || part.label == nullptr) {
+      CreateLabel(new_w);
+    } else {
+      XtVaSetValues(reinterpret_cast<Widget>(part.label), XtNlabel, part.label_string, nullptr);
+    }
+  }
+  if (part.label_class != old_part.label_class)
+    kiv::AppWarning(XtWidgetToApplicationContext(new_w), "%s",
+                    "No Dynamic class change of the SimpleMenu Label.");
+  if (part.top_margin != old_part.top_margin || part.bottom_margin != old_part.bottom_margin)
+    layout = redisplay = true;
+
+  if (layout) Layout(new_w, nullptr, nullptr);
+  return redisplay;
+}
+
+static Boolean SetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
+  Dimension width = w->core.width, height = w->core.height;
+  for (Cardinal i = 0; i < *num_args; ++i) {
+    const std::string_view name = args[i].name;
+    if (name == XtNwidth) width = static_cast<Dimension>(args[i].value);
+    if (name == XtNheight) height = static_cast<Dimension>(args[i].value);
+  }
+  if (width != w->core.width || height != w->core.height) RequestNewSize(w, width, height);
+  return False;
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+
+static void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (!XtIsSensitive(w)) return;
+  SimpleMenuPart& part = PartOf(w);
+  Widget entry = EntryAt(w, event);
+  if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
+  Unhighlight(w, event, params, num_params);
+  if (entry == nullptr || !XtIsSensitive(entry)) return;
+  part.active_entry = reinterpret_cast<SmeObject>(entry);
+  EntryClass(entry)->sme_class.highlight(entry);
+}
+
+static void Unhighlight(Widget w, XEvent*, String*, Cardinal*) {
+  SimpleMenuPart& part = PartOf(w);
+  Widget entry = reinterpret_cast<Widget>(part.active_entry);
+  if (entry == nullptr) return;
+  part.active_entry = nullptr;
+  EntryClass(entry)->sme_class.unhighlight(entry);
+}
+
+static void Notify(Widget w, XEvent*, String*, Cardinal*) {
+  Widget entry = reinterpret_cast<Widget>(PartOf(w).active_entry);
+  if (entry != nullptr && XtIsSensitive(entry)) EntryClass(entry)->sme_class.notify(entry);
+}
+
+static void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  XtAppContext app = XtWidgetToApplicationContext(w);
+  if (num_params == nullptr || *num_params != 1) {
+    kiv::AppWarning(app, "%s %s", "Kiv - SimpleMenuWidget: position menu action expects only one",
+                    "parameter which is the name of the menu.");
+    return;
+  }
+  // Only a SimpleMenu can be positioned: another widget of that name is no
+  // menu, whatever its record holds.
+  Widget menu = kiv::menus::FindMenu(w, params[0]);
+  if (menu == nullptr || !XtIsSubclass(menu, simpleMenuWidgetClass)) {
+    kiv::AppWarning(app, "%s '%s'",
+                    "Kiv - SimpleMenuWidget: could not find menu named: ", params[0]);
+    return;
+  }
+  std::optional<XPoint> location;
+  if (auto at = PositionOf(event))
+    location = XPoint{static_cast<short>(at->x_root), static_cast<short>(at->y_root)};
+  PositionMenu(menu, location);
+}

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+// SmeThreeD: the bevelled frame of a windowless menu entry.  Its colours and
+// tiles come from the menu's background through the shading helpers that
+// the ThreeD widgets use, so entries and widgets of one screen share them;
+// the frame is drawn raised into the menu's window while the entry is
+// "shadowed" and painted over in the menu's background otherwise.
+#include <kiv/SmeThreeDP.h>
+
+#include "base/Graphics.h"
+#include "base/Shadows.h"
+#include "init/Resources.h"
+#include "menus/Entries.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+#define OFFSET(field) XtOffsetOf(SmeThreeDRec, sme_threeD.field)
+#define RES(name, klass, type, size, field, default_type, default_value) \
+  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
+
+static XtResource resources[] = {
+    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), shadow_width, XtRImmediate,
+        2),
+    // One default for both pixels: while they are equal initialize computes
+    // both shadow colours from the menu's background.
+    RES(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), top_shadow_pixel, XtRString,
+        XtDefaultForeground),
+    RES(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel), bottom_shadow_pixel,
+        XtRString, XtDefaultForeground),
+    RES(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap), top_shadow_pixmap,
+        XtRImmediate, None),
+    RES(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
+        bottom_shadow_pixmap, XtRImmediate, None),
+    RES(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int), top_shadow_contrast,
+        XtRImmediate, 20),
+    RES(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
+        bottom_shadow_contrast, XtRImmediate, 40),
+    RES(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), user_data, XtRPointer, nullptr),
+    RES(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean), be_nice_to_colormap,
+        XtRImmediate, True),
+    RES(XtNshadowed, XtCShadowed, XtRBoolean, sizeof(Boolean), shadowed, XtRImmediate, False),
+    KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+                 XtOffsetOf(SmeThreeDRec, rectangle.border_width), XtRImmediate, 0),
+};
+
+#undef RES
+#undef OFFSET
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void ClassPartInitialize(WidgetClass);
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Destroy(Widget);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+static void DrawShadows(Widget);
+
+extern "C" {
+
+SmeThreeDClassRec smeThreeDClassRec = {
+    .rect_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&smeClassRec),
+            .class_name = const_cast<char*>("SmeThreeD"),
+            .widget_size = sizeof(SmeThreeDRec),
+            .class_initialize = nullptr,
+            .class_part_initialize = ClassPartInitialize,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .rect1 = nullptr,
+            .rect2 = nullptr,
+            .rect3 = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .rect4 = False,
+            .rect5 = False,
+            .rect6 = False,
+            .rect7 = False,
+            .destroy = Destroy,
+            .resize = XtInheritResize,
+            .expose = nullptr,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .rect9 = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .rect10 = nullptr,
+            .query_geometry = XtInheritQueryGeometry,
+            .rect11 = nullptr,
+            .extension = nullptr,
+        },
+    .sme_class =
+        {
+            .highlight = XtInheritHighlight,
+            .unhighlight = XtInheritUnhighlight,
+            .notify = XtInheritNotify,
+            .extension = nullptr,
+        },
+    .sme_threeD_class = {.draw_shadows = DrawShadows},
+};
+
+WidgetClass smeThreeDObjectClass = reinterpret_cast<WidgetClass>(&smeThreeDClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// The two shadows, each described once for the colour, tile and GC steps.
+
+namespace {
+
+struct Side {
+  Pixel SmeThreeDPart::*pixel;
+  Pixmap SmeThreeDPart::*tile;
+  GC SmeThreeDPart::*gc;
+  int SmeThreeDPart::*contrast;
+  void (*compute)(Screen*, Pixel background, int contrast, XColor&);
+  Pixmap (*acquire_tile)(Screen*, Pixel background);
+};
+
+constexpr Side kTop{&SmeThreeDPart::top_shadow_pixel, &SmeThreeDPart::top_shadow_pixmap,
+                    &SmeThreeDPart::top_shadow_gc,    &SmeThreeDPart::top_shadow_contrast,
+                    kiv::shadows::ComputeTopRGB,      kiv::shadows::AcquireTopTile};
+constexpr Side kBottom{&SmeThreeDPart::bottom_shadow_pixel, &SmeThreeDPart::bottom_shadow_pixmap,
+                       &SmeThreeDPart::bottom_shadow_gc,    &SmeThreeDPart::bottom_shadow_contrast,
+                       kiv::shadows::ComputeBottomRGB,      kiv::shadows::AcquireBottomTile};
+constexpr const Side* kSides[] = {&kTop, &kBottom};
+
+SmeThreeDPart& PartOf(Widget w) { return reinterpret_cast<SmeThreeDObject>(w)->sme_threeD; }
+
+// The entry is drawn on the menu's background.
+Pixel BackgroundOf(Widget w) { return kiv::menus::MenuOf(w)->core.background_pixel; }
+
+void ComputeRGB(Widget w, XColor* color, const Side& side) {
+  if (w && XtIsSubclass(w, smeThreeDObjectClass))
+    side.compute(XtScreenOfObject(w), BackgroundOf(w), PartOf(w).*side.contrast, *color);
+  else
+    color->red = color->green = color->blue = 0;
+}
+
+bool UseTiles(Widget w) {
+  return kiv::shadows::UseTiles(XtScreenOfObject(w), PartOf(w).be_nice_to_colormap);
+}
+
+void AllocatePixel(Widget w, const Side& side) {
+  XColor color;
+  ComputeRGB(w, &color, side);
+  Pixel& pixel = PartOf(w).*side.pixel;
+  pixel = kiv::shadows::Allocate(XtScreenOfObject(w), color, pixel);
+}
+
+void AcquireTile(Widget w, const Side& side) {
+  PartOf(w).*side.tile = side.acquire_tile(XtScreenOfObject(w), BackgroundOf(w));
+}
+
+void ReleaseTile(Widget w, const Side& side) {
+  kiv::shadows::ReleaseTile(XtDisplayOfObject(w), PartOf(w).*side.tile);
+}
+
+// The GCs are got through the entry: the Intrinsics take the screen and
+// depth of its windowed ancestor, the menu.
+void MakeGC(Widget w, const Side& side) {
+  SmeThreeDPart& part = PartOf(w);
+  part.*side.gc = kiv::shadows::MakeGC(w, UseTiles(w), part.*side.tile, part.*side.pixel);
+}
+
+}  // namespace
+
+extern "C" void KivSme3dComputeTopShadowRGB(Widget w, XColor* color) { ComputeRGB(w, color, kTop); }
+
+extern "C" void KivSme3dComputeBottomShadowRGB(Widget w, XColor* color) {
+  ComputeRGB(w, color, kBottom);
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void ClassPartInitialize(WidgetClass wc) {
+  auto c = reinterpret_cast<SmeThreeDObjectClass>(wc);
+  auto super = reinterpret_cast<SmeThreeDObjectClass>(wc->core_class.superclass);
+  if (c->sme_threeD_class.draw_shadows == XtInheritSmeDrawShadows)
+    c->sme_threeD_class.draw_shadows = super->sme_threeD_class.draw_shadows;
+}
+
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  SmeThreeDPart& part = PartOf(new_w);
+  if (UseTiles(new_w)) {
+    for (const Side* side : kSides) AcquireTile(new_w, *side);
+  } else {
+    // Pixels the application set apart are kept as given.
+    if (part.top_shadow_pixel == part.bottom_shadow_pixel)
+      for (const Side* side : kSides) AllocatePixel(new_w, *side);
+    part.top_shadow_pixmap = part.bottom_shadow_pixmap = None;
+  }
+  for (const Side* side : kSides) MakeGC(new_w, *side);
+  part.erase_gc = kiv::GetForegroundGC(new_w, BackgroundOf(new_w));
+}
+
+static void Destroy(Widget w) {
+  for (const Side* side : kSides) {
+    kiv::ReleaseGC(w, PartOf(w).*side->gc);
+    ReleaseTile(w, *side);
+  }
+  kiv::ReleaseGC(w, PartOf(w).erase_gc);
+}
+
+static void DrawShadows(Widget w) {
+  SmeThreeDPart& part = PartOf(w);
+  const int s = part.shadow_width;
+  Widget menu = kiv::menus::MenuOf(w);
+  if (s == 0 || !XtIsRealized(menu)) return;
+  GC top_left = part.shadowed ? part.top_shadow_gc : part.erase_gc;
+  GC bottom_right = part.shadowed ? part.bottom_shadow_gc : part.erase_gc;
+  // The menu places its entries at x 0.
+  kiv::shadows::FillBands(XtDisplay(menu), XtWindow(menu), top_left, bottom_right, 0, w->core.y,
+                          w->core.width, w->core.height, s, nullptr);
+}
+
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  SmeThreeDPart& old_part = PartOf(current);
+  SmeThreeDPart& part = PartOf(new_w);
+  // The tiles are the ones the entry holds, never a pixmap passed in.
+  part.top_shadow_pixmap = old_part.top_shadow_pixmap;
+  part.bottom_shadow_pixmap = old_part.bottom_shadow_pixmap;
+  const bool tiles = UseTiles(new_w);
+  const bool mode_changed = tiles != UseTiles(current);
+  bool redisplay = mode_changed || part.shadow_width != old_part.shadow_width;
+
+  for (const Side* side : kSides) {
+    bool remake = false;
+    if (tiles) {
+      if (mode_changed) {
+        AcquireTile(new_w, *side);
+        remake = true;
+      }
+    } else {
+      if (mode_changed || part.*side->contrast != old_part.*side->contrast)
+        AllocatePixel(new_w, *side);
+      // A pixel the application set counts like a recomputed one.
+      if (mode_changed || part.*side->pixel != old_part.*side->pixel) {
+        ReleaseTile(new_w, *side);
+        remake = true;
+      }
+    }
+    if (!remake) continue;
+    kiv::ReleaseGC(current, old_part.*side->gc);
+    MakeGC(new_w, *side);
+    redisplay = true;
+  }
+  return redisplay;
+}
