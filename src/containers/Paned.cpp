@@ -643,7 +643,8 @@ void HandleGrip(Widget grip, XtPointer client_data, XtPointer call_data) {
 
   if (count < 1 || !params[0] || (params[0][0] == 'C' ? count != 1 : count != 2) ||
       (count == 2 && !params[1]))
-    kiv::Error("%s", "Paned GripAction has been passed incorrect parameters.");
+    kiv::Error(grip, {"badParameters", "gripAction", kiv::kErrorClass},
+               "Paned GripAction has been passed incorrect parameters.");
 
   const char action = static_cast<char>(std::toupper(static_cast<unsigned char>(params[0][0])));
   const char direction =
@@ -659,7 +660,9 @@ void HandleGrip(Widget grip, XtPointer client_data, XtPointer call_data) {
       break;
     case 'M': MoveGripAdjustment(pw, index, direction, location); break;
     case 'C': CommitGripAdjustment(pw, grip); break;
-    default: kiv::Error("%s", "Paned GripAction(); 1st parameter invalid");
+    default:
+      kiv::Error(grip, {"badAction", "gripAction", kiv::kErrorClass},
+                 "Paned GripAction(); 1st parameter invalid");
   }
 }
 
@@ -955,6 +958,7 @@ static Boolean PaneSetValues(Widget current, Widget, Widget new_w, ArgList, Card
 extern "C" {
 
 void KivPanedSetMinMax(Widget pane_widget, int min, int max) {
+  if (!kiv::IsChildOf(pane_widget, panedWidgetClass, "KivPanedSetMinMax")) return;
   Pane pane = PaneInfo(pane_widget);
   pane->min = ToDimension(min);
   pane->max = ToDimension(max);
@@ -962,19 +966,25 @@ void KivPanedSetMinMax(Widget pane_widget, int min, int max) {
 }
 
 void KivPanedGetMinMax(Widget pane_widget, int* min, int* max) {
+  if (!kiv::IsChildOf(pane_widget, panedWidgetClass, "KivPanedGetMinMax")) return;
   Pane pane = PaneInfo(pane_widget);
   *min = pane->min;
   *max = pane->max;
 }
 
 void KivPanedSetRefigureMode(Widget w, Boolean mode) {
+  if (!kiv::IsWidgetOf(w, panedWidgetClass, "KivPanedSetRefigureMode")) return;
   AsPaned(w)->paned.refiguremode = mode;
   RefigureAndCommit(AsPaned(w));
 }
 
-int KivPanedGetNumSub(Widget w) { return AsPaned(w)->paned.num_panes; }
+int KivPanedGetNumSub(Widget w) {
+  if (!kiv::IsWidgetOf(w, panedWidgetClass, "KivPanedGetNumSub")) return 0;
+  return AsPaned(w)->paned.num_panes;
+}
 
 void KivPanedAllowResize(Widget pane_widget, Boolean allow) {
+  if (!kiv::IsChildOf(pane_widget, panedWidgetClass, "KivPanedAllowResize")) return;
   PaneInfo(pane_widget)->allow_resize = allow;
 }
 

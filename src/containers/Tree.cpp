@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "init/Messages.h"
 #include "init/Resources.h"
 
 // ---------------------------------------------------------------------------
@@ -190,11 +191,9 @@ bool IsValidParent(TreeWidget tw, Widget node, Widget parent) {
 }
 
 void WarnInvalidParent(Widget node, Widget parent) {
-  String params[] = {XtName(node), XtName(parent)};
-  Cardinal count = 2;
-  XtAppWarningMsg(XtWidgetToApplicationContext(node), "treeParent", "invalidParent", "KivWarning",
-                  "Tree: %s cannot be placed under %s (not a node of its tree, or below it)",
-                  params, &count);
+  kiv::Warning(node, {"treeParent", "invalidParent", kiv::kWarningClass},
+               "Tree: %s cannot be placed under %s (not a node of its tree, or below it)",
+               {XtName(node), XtName(parent)});
 }
 
 // --- layout -------------------------------------------------------------------
@@ -580,4 +579,7 @@ static Boolean NodeSetValues(Widget current, Widget, Widget new_w, ArgList, Card
 // ---------------------------------------------------------------------------
 // Public functions
 
-extern "C" void KivTreeForceLayout(Widget w) { Layout(AsTree(w), false); }
+extern "C" void KivTreeForceLayout(Widget w) {
+  if (!kiv::IsWidgetOf(w, treeWidgetClass, "KivTreeForceLayout")) return;
+  Layout(AsTree(w), false);
+}

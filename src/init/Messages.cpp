@@ -71,4 +71,13 @@ bool IsWidgetOf(Widget w, WidgetClass expected, const char* function) {
   return false;
 }
 
+bool IsChildOf(Widget w, WidgetClass parent_class, const char* function) {
+  if (w != nullptr && XtParent(w) != nullptr && XtIsSubclass(XtParent(w), parent_class))
+    return true;
+  Warning(w, {"wrongClass", function, kWarningClass},
+          "%s: the widget is not a child of a %s widget.",
+          {function, parent_class->core_class.class_name});
+  return false;
+}
+
 }  // namespace kiv

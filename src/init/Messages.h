@@ -43,5 +43,8 @@ void Warning(MessageName id, const char* text, MessageParams params = {});
 // "<function>: the widget is not a <class name> widget.", and the caller
 // returns its do-nothing result.
 bool IsWidgetOf(Widget w, WidgetClass expected, const char* function);
+// The same for a function that takes a child of a container (a pane of a
+// Paned): "<function>: the widget is not a child of a <class name> widget.".
+bool IsChildOf(Widget w, WidgetClass parent_class, const char* function);
 
 }  // namespace kiv

@@ -253,8 +253,9 @@ void Layout(Widget w, Dimension* width_return, Dimension* height_return) {
 void CreateLabel(Widget w) {
   SimpleMenuPart& part = PartOf(w);
   if (part.label_string == nullptr || part.label != nullptr) {
-    kiv::AppWarning(XtWidgetToApplicationContext(w), "Kiv Simple Menu Widget: %s or %s, %s",
-                    "label string is NULL", "label already exists", "no label is being created.");
+    kiv::Warning(w, {"labelNotCreated", "simpleMenu", kiv::kWarningClass},
+                 "Kiv Simple Menu Widget: %s or %s, %s",
+                 {"label string is NULL", "label already exists", "no label is being created."});
     return;
   }
   Widget label = XtVaCreateWidget("menuLabel", part.label_class, w, XtNlabel, part.label_string,
@@ -302,7 +303,9 @@ std::optional<PointerPosition> PositionOf(const XEvent* event) {
 Widget EntryAt(Widget w, XEvent* event) {
   if (event == nullptr) return nullptr;
   const std::optional<PointerPosition> at = PositionOf(event);
-  if (!at) kiv::AppError(XtWidgetToApplicationContext(w), "Unknown event type in GetEventEntry().");
+  if (!at)
+    kiv::Error(w, {"unknownEvent", "simpleMenu", kiv::kErrorClass},
+               "Unknown event type in GetEventEntry().");
   const int x = at->x, y = at->y;
   if (x < 0 || y < 0 || x >= w->core.width || y >= w->core.height) return nullptr;
   Widget found = nullptr;
@@ -341,8 +344,8 @@ void PositionMenu(Widget w, std::optional<XPoint> location) {
     unsigned buttons;
     if (!XQueryPointer(XtDisplay(w), RootWindowOfScreen(XtScreen(w)), &root, &child, &root_x,
                        &root_y, &window_x, &window_y, &buttons)) {
-      kiv::AppWarning(XtWidgetToApplicationContext(w), "%s %s",
-                      "Kiv Simple Menu Widget:", "Could not find location of mouse pointer");
+      kiv::Warning(w, {"noPointer", "simpleMenu", kiv::kWarningClass}, "%s %s",
+                   {"Kiv Simple Menu Widget:", "Could not find location of mouse pointer"});
       return;
     }
     location = XPoint{static_cast<short>(root_x), static_cast<short>(root_y)};
@@ -374,15 +377,14 @@ extern "C" void KivSimpleMenuAddGlobalActions(XtAppContext app) {
   XmuCallInitializers(app);
 }
 
-// Entries ask their parent, which need not be a SimpleMenu: any other
-// parent has no active entry.
 extern "C" Widget KivSimpleMenuGetActiveEntry(Widget w) {
-  if (w == nullptr || !XtIsSubclass(w, simpleMenuWidgetClass)) return nullptr;
+  if (!kiv::IsWidgetOf(w, simpleMenuWidgetClass, "KivSimpleMenuGetActiveEntry")) return nullptr;
   return reinterpret_cast<Widget>(PartOf(w).active_entry);
 }
 
 extern "C" void KivSimpleMenuClearActiveEntry(Widget w) {
-  if (w != nullptr && XtIsSubclass(w, simpleMenuWidgetClass)) PartOf(w).active_entry = nullptr;
+  if (!kiv::IsWidgetOf(w, simpleMenuWidgetClass, "KivSimpleMenuClearActiveEntry")) return;
+  PartOf(w).active_entry = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -537,8 +539,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
     }
   }
   if (part.label_class != old_part.label_class)
-    kiv::AppWarning(XtWidgetToApplicationContext(new_w), "%s",
-                    "No Dynamic class change of the SimpleMenu Label.");
+    kiv::Warning(new_w, {"fixedLabelClass", "simpleMenu", kiv::kWarningClass},
+                 "No Dynamic class change of the SimpleMenu Label.");
   if (part.top_margin != old_part.top_margin || part.bottom_margin != old_part.bottom_margin)
     layout = redisplay = true;
 
@@ -585,18 +587,18 @@ static void Notify(Widget w, XEvent*, String*, Cardinal*) {
 }
 
 static void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
-  XtAppContext app = XtWidgetToApplicationContext(w);
   if (num_params == nullptr || *num_params != 1) {
-    kiv::AppWarning(app, "%s %s", "Kiv - SimpleMenuWidget: position menu action expects only one",
-                    "parameter which is the name of the menu.");
+    kiv::Warning(w, {"badParameters", "positionMenu", kiv::kWarningClass}, "%s %s",
+                 {"Kiv - SimpleMenuWidget: position menu action expects only one",
+                  "parameter which is the name of the menu."});
     return;
   }
   // Only a SimpleMenu can be positioned: another widget of that name is no
   // menu, whatever its record holds.
   Widget menu = kiv::menus::FindMenu(w, params[0]);
   if (menu == nullptr || !XtIsSubclass(menu, simpleMenuWidgetClass)) {
-    kiv::AppWarning(app, "%s '%s'",
-                    "Kiv - SimpleMenuWidget: could not find menu named: ", params[0]);
+    kiv::Warning(w, {"noMenu", "positionMenu", kiv::kWarningClass}, "%s '%s'",
+                 {"Kiv - SimpleMenuWidget: could not find menu named: ", params[0]});
     return;
   }
   std::optional<XPoint> location;

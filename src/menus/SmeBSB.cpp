@@ -207,16 +207,17 @@ void ReadBitmapInfo(Widget w, Side side) {
   Window root;
   int x, y;
   unsigned width, height, border, depth;
-  XtAppContext app = XtWidgetToApplicationContext(w);
   if (!XGetGeometry(XtDisplayOfObject(w), bitmap, &root, &x, &y, &width, &height, &border, &depth))
-    kiv::AppError(app, "Kiv SmeBSB Object: %s %s \"%s\".", "Could not",
-                  left ? "get Left Bitmap geometry information for menu entry "
-                       : "get Right Bitmap geometry information for menu entry ",
-                  XtName(w));
+    kiv::Error(w, {"bitmapGeometry", "smeBSB", kiv::kErrorClass},
+               "Kiv SmeBSB Object: %s %s \"%s\".",
+               {"Could not",
+                left ? "get Left Bitmap geometry information for menu entry "
+                     : "get Right Bitmap geometry information for menu entry ",
+                XtName(w)});
   if (depth != 1)
-    kiv::AppError(app, "Kiv SmeBSB Object: %s \"%s\"%s.",
-                  left ? "Left Bitmap of entry " : "Right Bitmap of entry ", XtName(w),
-                  " is not one bit deep.");
+    kiv::Error(w, {"bitmapDepth", "smeBSB", kiv::kErrorClass}, "Kiv SmeBSB Object: %s \"%s\"%s.",
+               {left ? "Left Bitmap of entry " : "Right Bitmap of entry ", XtName(w),
+                " is not one bit deep."});
   (left ? part.left_bitmap_width : part.right_bitmap_width) = static_cast<Dimension>(width);
   (left ? part.left_bitmap_height : part.right_bitmap_height) = static_cast<Dimension>(height);
 }
@@ -273,7 +274,8 @@ static void Redisplay(Widget w, XEvent*, Region) {
   GC gc = part.norm_gray_gc;
   if (XtIsSensitive(w) && XtIsSensitive(menu)) {
     gc = part.norm_gc;
-    if (w == KivSimpleMenuGetActiveEntry(menu)) {
+    // An entry may sit in another parent, which has no active entry.
+    if (XtIsSubclass(menu, simpleMenuWidgetClass) && w == KivSimpleMenuGetActiveEntry(menu)) {
       if (width > 2 * s && height > 2 * s)
         XFillRectangle(dpy, window, part.norm_gc, s, y0 + s, static_cast<unsigned>(width - 2 * s),
                        static_cast<unsigned>(height - 2 * s));

@@ -8,6 +8,7 @@
 
 #include "base/Graphics.h"
 #include "base/Shadows.h"
+#include "init/Messages.h"
 #include "init/Resources.h"
 #include "menus/Entries.h"
 
@@ -135,8 +136,13 @@ SmeThreeDPart& PartOf(Widget w) { return reinterpret_cast<SmeThreeDObject>(w)->s
 Pixel BackgroundOf(Widget w) { return kiv::menus::MenuOf(w)->core.background_pixel; }
 
 void ComputeRGB(Widget w, XColor* color, const Side& side) {
-  if (w && XtIsSubclass(w, smeThreeDObjectClass))
-    side.compute(XtScreenOfObject(w), BackgroundOf(w), PartOf(w).*side.contrast, *color);
+  side.compute(XtScreenOfObject(w), BackgroundOf(w), PartOf(w).*side.contrast, *color);
+}
+
+// The exported form: for an object of another class, black.
+void ComputeCheckedRGB(Widget w, XColor* color, const Side& side, const char* function) {
+  if (kiv::IsWidgetOf(w, smeThreeDObjectClass, function))
+    ComputeRGB(w, color, side);
   else
     color->red = color->green = color->blue = 0;
 }
@@ -169,10 +175,12 @@ void MakeGC(Widget w, const Side& side) {
 
 }  // namespace
 
-extern "C" void KivSme3dComputeTopShadowRGB(Widget w, XColor* color) { ComputeRGB(w, color, kTop); }
+extern "C" void KivSme3dComputeTopShadowRGB(Widget w, XColor* color) {
+  ComputeCheckedRGB(w, color, kTop, "KivSme3dComputeTopShadowRGB");
+}
 
 extern "C" void KivSme3dComputeBottomShadowRGB(Widget w, XColor* color) {
-  ComputeRGB(w, color, kBottom);
+  ComputeCheckedRGB(w, color, kBottom, "KivSme3dComputeBottomShadowRGB");
 }
 
 // ---------------------------------------------------------------------------

@@ -236,7 +236,8 @@ bool LayoutWithFreedoms(Widget w, Dimension& width, Dimension& height) {
 }
 
 void UnknownGeometryReturn(Widget w) {
-  kiv::AppWarning(XtWidgetToApplicationContext(w), "%s", "List Widget: Unknown geometry return.");
+  kiv::Warning(w, {"unknownGeometryReturn", "list", kiv::kWarningClass},
+               "List Widget: Unknown geometry return.");
 }
 
 // Asks the parent for width x height, meeting a compromise once.
@@ -488,8 +489,8 @@ static void Destroy(Widget w) { ReleaseGCs(w); }
 static void Resize(Widget w) {
   Dimension width = w->core.width, height = w->core.height;
   if (Layout(w, false, false, width, height))
-    kiv::AppWarning(XtWidgetToApplicationContext(w), "%s",
-                    "List Widget: Size changed when it shouldn't have when resising.");
+    kiv::Warning(w, {"sizeChanged", "list", kiv::kWarningClass},
+                 "List Widget: Size changed when it shouldn't have when resising.");
 }
 
 static void Redisplay(Widget w, XEvent* event, Region) {
@@ -593,6 +594,7 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
 extern "C" {
 
 void KivListChange(Widget w, String* list, int nitems, int longest, Boolean resize) {
+  if (!kiv::IsWidgetOf(w, listWidgetClass, "KivListChange")) return;
   ListPart& lp = PartOf(w);
   lp.list = list;
   lp.nitems = nitems > 0 ? nitems : 0;
@@ -610,6 +612,7 @@ void KivListChange(Widget w, String* list, int nitems, int longest, Boolean resi
 }
 
 void KivListHighlight(Widget w, int item) {
+  if (!kiv::IsWidgetOf(w, listWidgetClass, "KivListHighlight")) return;
   ListPart& lp = PartOf(w);
   if (!XtIsSensitive(w) || item < 0 || item >= lp.nitems) return;
   lp.highlight = item;
@@ -618,17 +621,20 @@ void KivListHighlight(Widget w, int item) {
 }
 
 void KivListUnhighlight(Widget w) {
+  if (!kiv::IsWidgetOf(w, listWidgetClass, "KivListUnhighlight")) return;
   ListPart& lp = PartOf(w);
   lp.highlight = KIV_LIST_NONE;
   if (lp.is_highlighted != KIV_LIST_NONE) PaintItem(w, lp.is_highlighted);
 }
 
+// Of a widget that is no List, the answer with nothing highlighted.
 KivListItemInfo* KivListShowCurrent(Widget w) {
-  const ListPart& lp = PartOf(w);
   auto* info = reinterpret_cast<KivListItemInfo*>(XtMalloc(sizeof(KivListItemInfo)));
-  if (lp.highlight != KIV_LIST_NONE && lp.highlight < lp.nitems) {
-    info->string = lp.list[lp.highlight];
-    info->list_index = lp.highlight;
+  const ListPart* lp =
+      kiv::IsWidgetOf(w, listWidgetClass, "KivListShowCurrent") ? &PartOf(w) : nullptr;
+  if (lp && lp->highlight != KIV_LIST_NONE && lp->highlight < lp->nitems) {
+    info->string = lp->list[lp->highlight];
+    info->list_index = lp->highlight;
   } else {
     info->string = const_cast<char*>("");
     info->list_index = KIV_LIST_NONE;

@@ -111,8 +111,8 @@ static void PopupMenu(Widget w, XEvent*, String*, Cardinal*) {
   const char* name = reinterpret_cast<MenuButtonWidget>(w)->menu_button.menu_name;
   Widget menu = kiv::menus::FindMenu(w, name);
   if (menu == nullptr) {
-    kiv::AppWarning(XtWidgetToApplicationContext(w), "MenuButton: %s %s.",
-                    "Could not find menu widget named", name ? name : "(null)");
+    kiv::Warning(w, {"noMenu", "menuButton", kiv::kWarningClass}, "MenuButton: %s %s.",
+                 {"Could not find menu widget named", name ? name : "(null)"});
     return;
   }
   if (!XtIsRealized(menu)) XtRealizeWidget(menu);  // so that its size is known

@@ -415,10 +415,17 @@ TEST_F(PanedTest, BadGripActionsAreFatal) {
     const char* message;
   };
   const Case cases[] = {
-      {{}, "Paned GripAction has been passed incorrect parameters."},
-      {{"Move"}, "Paned GripAction has been passed incorrect parameters."},
-      {{"Commit", "UpLeft"}, "Paned GripAction has been passed incorrect parameters."},
-      {{"Xyzzy", "UpLeft"}, "Paned GripAction\\(\\); 1st parameter invalid"},
+      {{},
+       "badParameters/gripAction/KivError: Paned GripAction has been passed incorrect "
+       "parameters\\."},
+      {{"Move"},
+       "badParameters/gripAction/KivError: Paned GripAction has been passed incorrect "
+       "parameters\\."},
+      {{"Commit", "UpLeft"},
+       "badParameters/gripAction/KivError: Paned GripAction has been "
+       "passed incorrect parameters\\."},
+      {{"Xyzzy", "UpLeft"},
+       "badAction/gripAction/KivError: Paned GripAction\\(\\); 1st parameter invalid"},
   };
   MakePaned({50, 50});
   Realize();

@@ -5,10 +5,15 @@
 #include "KivTest.h"
 
 #include <kiv/Form.h>
+#include <kiv/List.h>
+#include <kiv/Paned.h>
 #include <kiv/Scrollbar.h>
 #include <kiv/Simple.h>
+#include <kiv/SimpleMenu.h>
+#include <kiv/SmeThreeD.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
+#include <kiv/Tree.h>
 #include <kiv/VendorShell.h>
 #include <kiv/Viewport.h>
 
@@ -18,11 +23,13 @@ namespace {
 
 struct CheckedFunction {
   const char* name;
-  const char* class_name;  // the class the function takes
+  const char* class_name;  // the class the function takes (or its parent's)
   void (*call)(Widget);
+  bool takes_child = false;  // a child of class_name (a pane)
 };
 
 XColor g_color;
+int g_min = -1, g_max = -1;
 
 const CheckedFunction kFunctions[] = {
     {"KivFormDoLayout", "Form", [](Widget w) { KivFormDoLayout(w, True); }},
@@ -38,15 +45,48 @@ const CheckedFunction kFunctions[] = {
     {"KivToggleGetCurrent", "Toggle", [](Widget w) { EXPECT_EQ(KivToggleGetCurrent(w), nullptr); }},
     {"KivToggleSetCurrent", "Toggle", [](Widget w) { KivToggleSetCurrent(w, nullptr); }},
     {"KivToggleUnsetCurrent", "Toggle", [](Widget w) { KivToggleUnsetCurrent(w); }},
+    {"KivSme3dComputeTopShadowRGB", "SmeThreeD",
+     [](Widget w) { KivSme3dComputeTopShadowRGB(w, &g_color); }},
+    {"KivSme3dComputeBottomShadowRGB", "SmeThreeD",
+     [](Widget w) { KivSme3dComputeBottomShadowRGB(w, &g_color); }},
+    {"KivListChange", "List", [](Widget w) { KivListChange(w, nullptr, 0, 0, True); }},
+    {"KivListHighlight", "List", [](Widget w) { KivListHighlight(w, 0); }},
+    {"KivListUnhighlight", "List", [](Widget w) { KivListUnhighlight(w); }},
+    {"KivListShowCurrent", "List",
+     [](Widget w) {
+       KivListItemInfo* info = KivListShowCurrent(w);
+       ASSERT_NE(info, nullptr);
+       EXPECT_EQ(info->list_index, KIV_LIST_NONE);
+       EXPECT_STREQ(info->string, "");
+       XtFree(reinterpret_cast<char*>(info));
+     }},
+    {"KivSimpleMenuGetActiveEntry", "SimpleMenu",
+     [](Widget w) { EXPECT_EQ(KivSimpleMenuGetActiveEntry(w), nullptr); }},
+    {"KivSimpleMenuClearActiveEntry", "SimpleMenu",
+     [](Widget w) { KivSimpleMenuClearActiveEntry(w); }},
+    {"KivTreeForceLayout", "Tree", [](Widget w) { KivTreeForceLayout(w); }},
+    {"KivPanedSetRefigureMode", "Paned", [](Widget w) { KivPanedSetRefigureMode(w, False); }},
+    {"KivPanedGetNumSub", "Paned", [](Widget w) { EXPECT_EQ(KivPanedGetNumSub(w), 0); }},
+    {"KivPanedSetMinMax", "Paned", [](Widget w) { KivPanedSetMinMax(w, 5, 50); }, true},
+    {"KivPanedGetMinMax", "Paned",
+     [](Widget w) {
+       g_min = g_max = -1;
+       KivPanedGetMinMax(w, &g_min, &g_max);
+       EXPECT_EQ(g_min, -1);
+       EXPECT_EQ(g_max, -1);
+     },
+     true},
+    {"KivPanedAllowResize", "Paned", [](Widget w) { KivPanedAllowResize(w, True); }, true},
 };
 
 class WidgetCheck : public kivtest::XTest, public ::testing::WithParamInterface<CheckedFunction> {};
 
 TEST_P(WidgetCheck, NullOrAnotherClassWarnsAndDoesNothing) {
   const CheckedFunction& f = GetParam();
-  const kivtest::Message expected{
-      "wrongClass", f.name, "KivWarning",
-      std::string(f.name) + ": the widget is not a " + f.class_name + " widget."};
+  const kivtest::Message expected{"wrongClass", f.name, "KivWarning",
+                                  std::string(f.name) + ": the widget is not a " +
+                                      (f.takes_child ? "child of a " : "") + f.class_name +
+                                      " widget."};
   Widget simple =
       XtVaCreateWidget("simple", simpleWidgetClass, top_, XtNwidth, 10, XtNheight, 10, nullptr);
   for (Widget w : {Widget{nullptr}, simple}) {
@@ -58,7 +98,7 @@ TEST_P(WidgetCheck, NullOrAnotherClassWarnsAndDoesNothing) {
     EXPECT_EQ(Warnings()[0], expected);
     EXPECT_EQ(simple->core.width, 10);
     EXPECT_EQ(simple->core.height, 10);
-    if (std::string(f.class_name) == "ThreeD")
+    if (std::string(f.name).find("ShadowRGB") != std::string::npos)
       EXPECT_EQ(g_color.red + g_color.green + g_color.blue, 0)
           << "a colour of another class is black";
   }

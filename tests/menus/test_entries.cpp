@@ -235,6 +235,7 @@ TEST_F(EntryDeathTest, BitmapsThatCannotBeCopiedStopTheProgram) {
   EXPECT_EXIT(
       XtVaCreateManagedWidget("deep", smeBSBObjectClass, menu, XtNleftBitmap, deep, nullptr),
       testing::ExitedWithCode(1),
+      "bitmapDepth/smeBSB/KivError: "
       "Kiv SmeBSB Object: Left Bitmap of entry  \"deep\" is not one bit deep\\.");
   // With an X error handler that returns, the failed geometry request is
   // seen by the entry itself.
@@ -245,6 +246,7 @@ TEST_F(EntryDeathTest, BitmapsThatCannotBeCopiedStopTheProgram) {
                                 static_cast<Pixmap>(0x3fffff), nullptr);
       },
       testing::ExitedWithCode(1),
+      "bitmapGeometry/smeBSB/KivError: "
       "Kiv SmeBSB Object: Could not get Right Bitmap geometry information for menu "
       "entry  \"gone\"\\.");
 }

@@ -195,9 +195,11 @@ TEST_F(MenuButtonTest, MissingMenuIsWarnedAbout) {
   RealizeAndWait();
   PressOn(button);
   ReleaseButton(1);
-  EXPECT_TRUE(HasWarning("MenuButton: Could not find menu widget named nothing."));
+  EXPECT_TRUE(HasWarning({"noMenu", "menuButton", "KivWarning",
+                          "MenuButton: Could not find menu widget named nothing."}));
   XtCallActionProc(unnamed, "PopupMenu", nullptr, nullptr, 0);
-  EXPECT_TRUE(HasWarning("MenuButton: Could not find menu widget named (null)."));
+  EXPECT_TRUE(HasWarning({"noMenu", "menuButton", "KivWarning",
+                          "MenuButton: Could not find menu widget named (null)."}));
   EXPECT_EQ(Warnings().size(), 2u);
   EXPECT_EQ(TotalCalls(), 0);
 }

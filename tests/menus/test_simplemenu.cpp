@@ -136,7 +136,8 @@ TEST_F(SimpleMenuTest, LabelCanBeRemovedAndMadeAgainAtTheFront) {
   EXPECT_EQ(LabelOf(menu), nullptr);
   // A class change is refused with a warning.
   XtVaSetValues(menu, XtNlabelClass, smeLineObjectClass, nullptr);
-  EXPECT_TRUE(HasWarning("No Dynamic class change of the SimpleMenu Label."));
+  EXPECT_TRUE(HasWarning({"fixedLabelClass", "simpleMenu", "KivWarning",
+                          "No Dynamic class change of the SimpleMenu Label."}));
 }
 
 TEST_F(SimpleMenuTest, ChangesBeforeRealizingLeaveTheMenuAlone) {
@@ -396,17 +397,19 @@ TEST_F(SimpleMenuTest, PositionActionWarnings) {
   XtVaSetValues(menu, XtNx, 7, XtNy, 9, nullptr);
   String two[] = {const_cast<char*>("menu"), const_cast<char*>("extra")};
   XtCallActionProc(top_, "KivPositionSimpleMenu", nullptr, two, 2);
-  EXPECT_TRUE(
-      HasWarning("Kiv - SimpleMenuWidget: position menu action expects only one "
-                 "parameter which is the name of the menu."));
+  EXPECT_TRUE(HasWarning({"badParameters", "positionMenu", "KivWarning",
+                          "Kiv - SimpleMenuWidget: position menu action expects only one "
+                          "parameter which is the name of the menu."}));
   String unknown[] = {const_cast<char*>("nosuchmenu")};
   XtCallActionProc(top_, "KivPositionSimpleMenu", nullptr, unknown, 1);
-  EXPECT_TRUE(HasWarning("Kiv - SimpleMenuWidget: could not find menu named:  'nosuchmenu'"));
+  EXPECT_TRUE(HasWarning({"noMenu", "positionMenu", "KivWarning",
+                          "Kiv - SimpleMenuWidget: could not find menu named:  'nosuchmenu'"}));
   // A widget of that name that is no menu is not positioned.
   XtVaCreateWidget("notamenu", coreWidgetClass, top_, XtNwidth, 5, XtNheight, 5, nullptr);
   String other[] = {const_cast<char*>("notamenu")};
   XtCallActionProc(top_, "KivPositionSimpleMenu", nullptr, other, 1);
-  EXPECT_TRUE(HasWarning("Kiv - SimpleMenuWidget: could not find menu named:  'notamenu'"));
+  EXPECT_TRUE(HasWarning({"noMenu", "positionMenu", "KivWarning",
+                          "Kiv - SimpleMenuWidget: could not find menu named:  'notamenu'"}));
   EXPECT_EQ(Warnings().size(), 3u);
   EXPECT_EQ(menu->core.x, 7);
   EXPECT_EQ(menu->core.y, 9);
@@ -444,7 +447,7 @@ TEST_F(SimpleMenuDeathTest, HighlightOnAKeyEventStopsTheProgram) {
   XEvent key{};
   key.type = KeyPress;
   EXPECT_EXIT(XtCallActionProc(menu, "highlight", &key, nullptr, 0), testing::ExitedWithCode(1),
-              "Unknown event type in GetEventEntry\\(\\)\\.");
+              "unknownEvent/simpleMenu/KivError: Unknown event type in GetEventEntry\\(\\)\\.");
 }
 
 }  // namespace
