@@ -16,18 +16,18 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(PanedRec, paned.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 #define CURSOR(name, field, default_name) \
-  RES(name, XtCCursor, XtRCursor, sizeof(Cursor), field, XtRString, default_name)
+  KIV_RESOURCE(name, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(field), XtRString, default_name)
 #define NO_CURSOR(name, field) \
-  RES(name, XtCCursor, XtRCursor, sizeof(Cursor), field, XtRImmediate, None)
+  KIV_RESOURCE(name, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(field), XtRImmediate, None)
 
-static const char defaultGripTranslations[] =
+const char defaultGripTranslations[] =
     "<Btn1Down>:\t\tGripAction(Start, UpLeftPane) \n"
     "     <Btn2Down>:\t\tGripAction(Start, ThisBorderOnly) \n"
     "     <Btn3Down>:\t\tGripAction(Start, LowRightPane) \n"
@@ -36,17 +36,19 @@ static const char defaultGripTranslations[] =
     "     <Btn3Motion>:\t\tGripAction(Move, LowRight) \n"
     "     Any<BtnUp>:\t\tGripAction(Commit)";
 
-static XtResource resources[] = {
-    RES(XtNinternalBorderColor, XtCBorderColor, XtRPixel, sizeof(Pixel), internal_bp, XtRString,
-        XtDefaultForeground),
-    RES(XtNinternalBorderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension), internal_bw,
-        XtRImmediate, 1),
-    RES(XtNgripIndent, XtCGripIndent, XtRPosition, sizeof(Position), grip_indent, XtRImmediate, 10),
-    RES(XtNrefigureMode, XtCBoolean, XtRBoolean, sizeof(Boolean), refiguremode, XtRImmediate, True),
-    RES(XtNgripTranslations, XtCTranslations, XtRTranslationTable, sizeof(XtTranslations),
-        grip_translations, XtRString, defaultGripTranslations),
-    RES(XtNorientation, XtCOrientation, XtROrientation, sizeof(XtOrientation), orientation,
-        XtRImmediate, XtorientVertical),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNinternalBorderColor, XtCBorderColor, XtRPixel, sizeof(Pixel),
+                 OFFSET(internal_bp), XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNinternalBorderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+                 OFFSET(internal_bw), XtRImmediate, 1),
+    KIV_RESOURCE(XtNgripIndent, XtCGripIndent, XtRPosition, sizeof(Position), OFFSET(grip_indent),
+                 XtRImmediate, 10),
+    KIV_RESOURCE(XtNrefigureMode, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(refiguremode),
+                 XtRImmediate, True),
+    KIV_RESOURCE(XtNgripTranslations, XtCTranslations, XtRTranslationTable, sizeof(XtTranslations),
+                 OFFSET(grip_translations), XtRString, defaultGripTranslations),
+    KIV_RESOURCE(XtNorientation, XtCOrientation, XtROrientation, sizeof(XtOrientation),
+                 OFFSET(orientation), XtRImmediate, XtorientVertical),
     NO_CURSOR(XtNcursor, cursor),
     NO_CURSOR(XtNgripCursor, grip_cursor),
     CURSOR(XtNverticalGripCursor, v_grip_cursor, "sb_v_double_arrow"),
@@ -62,44 +64,45 @@ static XtResource resources[] = {
 
 #undef NO_CURSOR
 #undef CURSOR
-#undef RES
 #undef OFFSET
 
 #define OFFSET(field) XtOffsetOf(PanedConstraintsRec, paned.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource constraintResources[] = {
-    RES(XtNallowResize, XtCBoolean, XtRBoolean, sizeof(Boolean), allow_resize, XtRImmediate, False),
-    RES(XtNposition, XtCPosition, XtRInt, sizeof(int), position, XtRImmediate, 0),
-    RES(XtNmin, XtCMin, XtRDimension, sizeof(Dimension), min, XtRImmediate, 0),
-    RES(XtNmax, XtCMax, XtRDimension, sizeof(Dimension), max, XtRImmediate, 65535),
-    RES(XtNpreferredPaneSize, XtCPreferredPaneSize, XtRDimension, sizeof(Dimension), preferred_size,
-        XtRImmediate, 0),
-    RES(XtNresizeToPreferred, XtCBoolean, XtRBoolean, sizeof(Boolean), resize_to_pref, XtRImmediate,
-        False),
-    RES(XtNskipAdjust, XtCBoolean, XtRBoolean, sizeof(Boolean), skip_adjust, XtRImmediate, False),
-    RES(XtNshowGrip, XtCShowGrip, XtRBoolean, sizeof(Boolean), show_grip, XtRImmediate, True),
+XtResource constraintResources[] = {
+    KIV_RESOURCE(XtNallowResize, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(allow_resize),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNposition, XtCPosition, XtRInt, sizeof(int), OFFSET(position), XtRImmediate, 0),
+    KIV_RESOURCE(XtNmin, XtCMin, XtRDimension, sizeof(Dimension), OFFSET(min), XtRImmediate, 0),
+    KIV_RESOURCE(XtNmax, XtCMax, XtRDimension, sizeof(Dimension), OFFSET(max), XtRImmediate, 65535),
+    KIV_RESOURCE(XtNpreferredPaneSize, XtCPreferredPaneSize, XtRDimension, sizeof(Dimension),
+                 OFFSET(preferred_size), XtRImmediate, 0),
+    KIV_RESOURCE(XtNresizeToPreferred, XtCBoolean, XtRBoolean, sizeof(Boolean),
+                 OFFSET(resize_to_pref), XtRImmediate, False),
+    KIV_RESOURCE(XtNskipAdjust, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(skip_adjust),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNshowGrip, XtCShowGrip, XtRBoolean, sizeof(Boolean), OFFSET(show_grip),
+                 XtRImmediate, True),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
-static void Destroy(Widget);
-static void Resize(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void ChangeManaged(Widget);
-static void InsertChild(Widget);
-static void DeleteChild(Widget);
-static Boolean PaneSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void ClassInitialize();
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+void Destroy(Widget);
+void Resize(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void ChangeManaged(Widget);
+void InsertChild(Widget);
+void DeleteChild(Widget);
+Boolean PaneSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+
+}  // namespace
 
 extern "C" {
 
@@ -165,10 +168,10 @@ WidgetClass vPanedWidgetClass = reinterpret_cast<WidgetClass>(&panedClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
-
-namespace {
 
 constexpr int kNoIndex = -100;
 constexpr Position kNoTrackLine = -99;
@@ -666,17 +669,15 @@ void HandleGrip(Widget grip, XtPointer client_data, XtPointer call_data) {
   }
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Class methods
 
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtROrientation, XmuCvtStringToOrientation, nullptr, 0);
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   PanedWidget pw = AsPaned(new_w);
   pw->paned.normgc = pw->paned.invgc = pw->paned.flipgc = nullptr;
   MakeGCs(pw);
@@ -688,7 +689,7 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   pw->paned.whichadd = pw->paned.whichsub = nullptr;
 }
 
-static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   PanedWidget pw = AsPaned(w);
   if (pw->paned.cursor != None) {
     attributes->cursor = pw->paned.cursor;
@@ -704,23 +705,23 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
   pw->paned.resize_children_to_pref = False;
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   PanedWidget pw = AsPaned(w);
   ReleaseGCs(pw);
   ClearPaneStack(pw);
 }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   PanedWidget pw = AsPaned(w);
   GetPreferredSizes(pw, OffSize(pw, w));
   RefigureAndCommit(pw);
 }
 
-static void Redisplay(Widget w, XEvent*, Region) {
+void Redisplay(Widget w, XEvent*, Region) {
   DrawInternalBorders(AsPaned(w), AsPaned(w)->paned.normgc);
 }
 
-static Boolean SetValues(Widget current_w, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current_w, Widget, Widget new_w, ArgList, Cardinal*) {
   PanedWidget old_pw = AsPaned(current_w), pw = AsPaned(new_w);
   Boolean redisplay = False;
 
@@ -765,8 +766,7 @@ static Boolean SetValues(Widget current_w, Widget, Widget new_w, ArgList, Cardin
   return redisplay;
 }
 
-static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request,
-                                        XtWidgetGeometry* reply) {
+XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request, XtWidgetGeometry* reply) {
   PanedWidget pw = AsPaned(XtParent(w));
   Widget self = reinterpret_cast<Widget>(pw);
   Pane pane = PaneInfo(w);
@@ -810,7 +810,7 @@ static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request,
   return XtGeometryDone;
 }
 
-static void ChangeManaged(Widget w) {
+void ChangeManaged(Widget w) {
   PanedWidget pw = AsPaned(w);
   if (pw->paned.recursively_called) return;
   pw->paned.recursively_called = True;
@@ -870,7 +870,7 @@ static void ChangeManaged(Widget w) {
   if (XtIsRealized(w)) RefigureAndCommit(pw);
 }
 
-static void InsertChild(Widget w) {
+void InsertChild(Widget w) {
   constraintClassRec.composite_class.insert_child(w);
   if (!IsPane(w)) return;
   Pane pane = PaneInfo(w);
@@ -886,7 +886,7 @@ static void InsertChild(Widget w) {
   pane->olddelta = kNoTrackLine;
 }
 
-static void DeleteChild(Widget w) {
+void DeleteChild(Widget w) {
   PanedWidget pw = AsPaned(XtParent(w));
   if (IsPane(w)) {
     if (PaneInfo(w)->grip) XtDestroyWidget(PaneInfo(w)->grip);
@@ -913,7 +913,7 @@ static void DeleteChild(Widget w) {
   constraintClassRec.composite_class.delete_child(w);
 }
 
-static Boolean PaneSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean PaneSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   if (!IsPane(new_w)) return False;
   PanedWidget pw = AsPaned(XtParent(new_w));
   Pane old_pane = PaneInfo(current), pane = PaneInfo(new_w);
@@ -954,6 +954,8 @@ static Boolean PaneSetValues(Widget current, Widget, Widget new_w, ArgList, Card
 
 // ---------------------------------------------------------------------------
 // Public functions
+
+}  // namespace
 
 extern "C" {
 

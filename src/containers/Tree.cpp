@@ -11,33 +11,37 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "init/Geometry.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(TreeRec, tree.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNautoReconfigure, XtCAutoReconfigure, XtRBoolean, sizeof(Boolean), auto_reconfigure,
-        XtRImmediate, False),
-    RES(XtNhSpace, XtCHSpace, XtRDimension, sizeof(Dimension), hpad, XtRImmediate, 0),
-    RES(XtNvSpace, XtCVSpace, XtRDimension, sizeof(Dimension), vpad, XtRImmediate, 0),
-    RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), foreground, XtRString,
-        XtDefaultForeground),
-    RES(XtNlineWidth, XtCLineWidth, XtRDimension, sizeof(Dimension), line_width, XtRImmediate, 0),
-    RES(XtNgravity, XtCGravity, XtRGravity, sizeof(XtGravity), gravity, XtRImmediate, WestGravity),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNautoReconfigure, XtCAutoReconfigure, XtRBoolean, sizeof(Boolean),
+                 OFFSET(auto_reconfigure), XtRImmediate, False),
+    KIV_RESOURCE(XtNhSpace, XtCHSpace, XtRDimension, sizeof(Dimension), OFFSET(hpad), XtRImmediate,
+                 0),
+    KIV_RESOURCE(XtNvSpace, XtCVSpace, XtRDimension, sizeof(Dimension), OFFSET(vpad), XtRImmediate,
+                 0),
+    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground),
+                 XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNlineWidth, XtCLineWidth, XtRDimension, sizeof(Dimension), OFFSET(line_width),
+                 XtRImmediate, 0),
+    KIV_RESOURCE(XtNgravity, XtCGravity, XtRGravity, sizeof(XtGravity), OFFSET(gravity),
+                 XtRImmediate, WestGravity),
 };
 
-#undef RES
 #undef OFFSET
 
 #define OFFSET(field) XtOffsetOf(TreeConstraintsRec, tree.field)
 
-static XtResource constraintResources[] = {
+XtResource constraintResources[] = {
     KIV_RESOURCE(XtNtreeParent, XtCTreeParent, XtRWidget, sizeof(Widget), OFFSET(parent),
                  XtRImmediate, nullptr),
     KIV_RESOURCE(XtNtreeGC, XtCTreeGC, XtRGC, sizeof(GC), OFFSET(gc), XtRImmediate, nullptr),
@@ -48,17 +52,19 @@ static XtResource constraintResources[] = {
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Destroy(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void ChangeManaged(Widget);
-static void NodeInitialize(Widget, Widget, ArgList, Cardinal*);
-static void NodeDestroy(Widget);
-static Boolean NodeSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void ClassInitialize();
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void ChangeManaged(Widget);
+void NodeInitialize(Widget, Widget, ArgList, Cardinal*);
+void NodeDestroy(Widget);
+Boolean NodeSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+
+}  // namespace
 
 extern "C" {
 
@@ -123,10 +129,10 @@ WidgetClass treeWidgetClass = reinterpret_cast<WidgetClass>(&treeClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
-
-namespace {
 
 TreeWidget AsTree(Widget w) { return reinterpret_cast<TreeWidget>(w); }
 TreeConstraintsPart& Node(Widget w) {
@@ -376,17 +382,15 @@ void CheckGravity(TreeWidget tw, XtGravity fallback) {
   }
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Class methods
 
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRGravity, XmuCvtStringToGravity, nullptr, 0);
 }
 
-static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
   TreeWidget tw = AsTree(new_w);
   if (request->core.width == 0) new_w->core.width = 5;
   if (request->core.height == 0) new_w->core.height = 5;
@@ -405,14 +409,14 @@ static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
                                         XtNborderWidth, 0, nullptr);
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   TreeWidget tw = AsTree(w);
   ReleaseGC(tw);
   XtFree(reinterpret_cast<char*>(tw->tree.largest));
   tw->tree.largest = nullptr;
 }
 
-static void Redisplay(Widget w, XEvent*, Region) {
+void Redisplay(Widget w, XEvent*, Region) {
   TreeWidget tw = AsTree(w);
   if (!w->core.visible) return;
   Display* dpy = XtDisplay(w);
@@ -452,7 +456,7 @@ static void Redisplay(Widget w, XEvent*, Region) {
   }
 }
 
-static Boolean SetValues(Widget current_w, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current_w, Widget, Widget new_w, ArgList, Cardinal*) {
   TreeWidget old_tw = AsTree(current_w), tw = AsTree(new_w);
   Boolean redisplay = False;
 
@@ -478,20 +482,13 @@ static Boolean SetValues(Widget current_w, Widget, Widget new_w, ArgList, Cardin
   return redisplay;
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
-                                      XtWidgetGeometry* preferred) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeometry* preferred) {
   TreeWidget tw = AsTree(w);
-  preferred->request_mode = CWWidth | CWHeight;
-  preferred->width = tw->tree.maxwidth;
-  preferred->height = tw->tree.maxheight;
-  if ((intended->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
-      intended->width == preferred->width && intended->height == preferred->height)
-    return XtGeometryYes;
-  if (preferred->width == w->core.width && preferred->height == w->core.height) return XtGeometryNo;
-  return XtGeometryAlmost;
+  return kiv::geometry::AnswerPreferredSize(w, intended, preferred, tw->tree.maxwidth,
+                                            tw->tree.maxheight);
 }
 
-static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request, XtWidgetGeometry*) {
+XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request, XtWidgetGeometry*) {
   TreeWidget tw = AsTree(XtParent(w));
   const XtGeometryMask mask = request->request_mode;
   if (((mask & CWX) && request->x != w->core.x) || ((mask & CWY) && request->y != w->core.y))
@@ -505,9 +502,9 @@ static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request, XtW
   return XtGeometryYes;
 }
 
-static void ChangeManaged(Widget w) { Layout(AsTree(w), false); }
+void ChangeManaged(Widget w) { Layout(AsTree(w), false); }
 
-static void NodeInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void NodeInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
   TreeWidget tw = AsTree(XtParent(new_w));
   TreeConstraintsPart& tc = Node(new_w);
   tc.children = nullptr;
@@ -526,7 +523,7 @@ static void NodeInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
   tc.parent = parent;  // a top-level node names no parent
 }
 
-static void NodeDestroy(Widget w) {
+void NodeDestroy(Widget w) {
   TreeWidget tw = AsTree(XtParent(w));
   TreeConstraintsPart& tc = Node(w);
   // The whole Tree going away needs no bookkeeping.
@@ -551,7 +548,7 @@ static void NodeDestroy(Widget w) {
   if (!reinterpret_cast<Widget>(tw)->core.being_destroyed) Layout(tw, false);
 }
 
-static Boolean NodeSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean NodeSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   TreeWidget tw = AsTree(XtParent(new_w));
   TreeConstraintsPart& old_tc = Node(current);
   TreeConstraintsPart& tc = Node(new_w);
@@ -578,6 +575,8 @@ static Boolean NodeSetValues(Widget current, Widget, Widget new_w, ArgList, Card
 
 // ---------------------------------------------------------------------------
 // Public functions
+
+}  // namespace
 
 extern "C" void KivTreeForceLayout(Widget w) {
   if (!kiv::IsWidgetOf(w, treeWidgetClass, "KivTreeForceLayout")) return;

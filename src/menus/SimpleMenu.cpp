@@ -12,65 +12,66 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "menus/MenuLookup.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 // NotUseful + WhenMapped + Always: none of the three, the server's default.
-static constexpr int kServerBackingStore = NotUseful + WhenMapped + Always;
+constexpr int kServerBackingStore = NotUseful + WhenMapped + Always;
 
 #define OFFSET(field) XtOffsetOf(SimpleMenuRec, simple_menu.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNlabel, XtCLabel, XtRString, sizeof(String), label_string, XtRString, nullptr),
-    RES(XtNlabelClass, XtCLabelClass, XtRPointer, sizeof(WidgetClass), label_class, XtRImmediate,
-        nullptr),
-    RES(XtNrowHeight, XtCRowHeight, XtRDimension, sizeof(Dimension), row_height, XtRImmediate, 0),
-    RES(XtNtopMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension), top_margin, XtRImmediate,
-        0),
-    RES(XtNbottomMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension), bottom_margin,
-        XtRImmediate, 0),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNlabel, XtCLabel, XtRString, sizeof(String), OFFSET(label_string), XtRString,
+                 nullptr),
+    KIV_RESOURCE(XtNlabelClass, XtCLabelClass, XtRPointer, sizeof(WidgetClass), OFFSET(label_class),
+                 XtRImmediate, nullptr),
+    KIV_RESOURCE(XtNrowHeight, XtCRowHeight, XtRDimension, sizeof(Dimension), OFFSET(row_height),
+                 XtRImmediate, 0),
+    KIV_RESOURCE(XtNtopMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension),
+                 OFFSET(top_margin), XtRImmediate, 0),
+    KIV_RESOURCE(XtNbottomMargin, XtCVerticalMargins, XtRDimension, sizeof(Dimension),
+                 OFFSET(bottom_margin), XtRImmediate, 0),
     KIV_RESOURCE(XtNallowShellResize, XtCAllowShellResize, XtRBoolean, sizeof(Boolean),
                  XtOffsetOf(SimpleMenuRec, shell.allow_shell_resize), XtRImmediate, True),
-    RES(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor), cursor, XtRImmediate, None),
-    RES(XtNmenuOnScreen, XtCMenuOnScreen, XtRBoolean, sizeof(Boolean), menu_on_screen, XtRImmediate,
-        True),
-    RES(XtNpopupOnEntry, XtCPopupOnEntry, XtRWidget, sizeof(Widget), popup_entry, XtRWidget,
-        nullptr),
-    RES(XtNbackingStore, XtCBackingStore, XtRBackingStore, sizeof(int), backing_store, XtRImmediate,
-        kServerBackingStore),
+    KIV_RESOURCE(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor), OFFSET(cursor), XtRImmediate,
+                 None),
+    KIV_RESOURCE(XtNmenuOnScreen, XtCMenuOnScreen, XtRBoolean, sizeof(Boolean),
+                 OFFSET(menu_on_screen), XtRImmediate, True),
+    KIV_RESOURCE(XtNpopupOnEntry, XtCPopupOnEntry, XtRWidget, sizeof(Widget), OFFSET(popup_entry),
+                 XtRWidget, nullptr),
+    KIV_RESOURCE(XtNbackingStore, XtCBackingStore, XtRBackingStore, sizeof(int),
+                 OFFSET(backing_store), XtRImmediate, kServerBackingStore),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------
 // Actions and translations
 
-static void Highlight(Widget, XEvent*, String*, Cardinal*);
-static void Unhighlight(Widget, XEvent*, String*, Cardinal*);
-static void Notify(Widget, XEvent*, String*, Cardinal*);
-static void PositionMenuAction(Widget, XEvent*, String*, Cardinal*);
+void Highlight(Widget, XEvent*, String*, Cardinal*);
+void Unhighlight(Widget, XEvent*, String*, Cardinal*);
+void Notify(Widget, XEvent*, String*, Cardinal*);
+void PositionMenuAction(Widget, XEvent*, String*, Cardinal*);
 
-static XtActionsRec actions[] = {
+XtActionsRec actions[] = {
     {const_cast<char*>("notify"), Notify},
     {const_cast<char*>("highlight"), Highlight},
     {const_cast<char*>("unhighlight"), Unhighlight},
 };
 
 // Registered with every application context that has a menu.
-static XtActionsRec globalActions[] = {
+XtActionsRec globalActions[] = {
     {const_cast<char*>("KivPositionSimpleMenu"), PositionMenuAction},
 };
 
-static char defaultTranslations[] =
+char defaultTranslations[] =
     ":<EnterWindow>:     highlight()             \n"
     "     :<LeaveWindow>:     unhighlight()           \n"
     "     :<BtnMotion>:       highlight()             \n"
@@ -79,17 +80,19 @@ static char defaultTranslations[] =
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void ClassPartInitialize(WidgetClass);
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
-static void Resize(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static Boolean SetValuesHook(Widget, ArgList, Cardinal*);
-static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void ChangeManaged(Widget);
-static void DeleteChild(Widget);
+void ClassInitialize();
+void ClassPartInitialize(WidgetClass);
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+void Resize(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+Boolean SetValuesHook(Widget, ArgList, Cardinal*);
+XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void ChangeManaged(Widget);
+void DeleteChild(Widget);
+
+}  // namespace
 
 extern "C" {
 
@@ -146,10 +149,10 @@ WidgetClass simpleMenuWidgetClass = reinterpret_cast<WidgetClass>(&simpleMenuCla
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Helpers
-
-namespace {
 
 SimpleMenuWidget AsMenu(Widget w) { return reinterpret_cast<SimpleMenuWidget>(w); }
 SimpleMenuPart& PartOf(Widget w) { return AsMenu(w)->simple_menu; }
@@ -387,10 +390,12 @@ extern "C" void KivSimpleMenuClearActiveEntry(Widget w) {
   PartOf(w).active_entry = nullptr;
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
 
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRBackingStore, XmuCvtStringToBackingStore, nullptr, 0);
   XmuAddInitializer(AddGlobalActions, nullptr);
@@ -398,7 +403,7 @@ static void ClassInitialize() {
 
 // Lets windowless entries be children: the class's composite extension
 // chain starts with a record that accepts objects.
-static void ClassPartInitialize(WidgetClass wc) {
+void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<SimpleMenuWidgetClass>(wc);
   auto extension = XtNew(CompositeClassExtensionRec);
   extension->next_extension = c->composite_class.extension;
@@ -410,7 +415,7 @@ static void ClassPartInitialize(WidgetClass wc) {
   c->composite_class.extension = extension;
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   SimpleMenuPart& part = PartOf(new_w);
   XmuCallInitializers(XtWidgetToApplicationContext(new_w));
   if (part.label_class == nullptr) part.label_class = smeBSBObjectClass;
@@ -427,7 +432,7 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   XtAddCallback(new_w, XtNpopupCallback, ChangeCursorOnGrab, nullptr);
 }
 
-static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   SimpleMenuPart& part = PartOf(w);
   attributes->cursor = part.cursor;
   *mask |= CWCursor;
@@ -444,7 +449,7 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
   overrideShellClassRec.core_class.realize(w, mask, attributes);
 }
 
-static void Redisplay(Widget w, XEvent*, Region region) {
+void Redisplay(Widget w, XEvent*, Region region) {
   if (!XtIsRealized(w)) return;
   if (region == nullptr) XClearWindow(XtDisplay(w), XtWindow(w));
   ForEachManaged(w, [&](Widget child) {
@@ -455,16 +460,16 @@ static void Redisplay(Widget w, XEvent*, Region region) {
   });
 }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   if (!XtIsRealized(w)) return;
   ForEachManaged(w, [&](Widget child) { child->core.width = w->core.width; });
   RedrawAll(w);
 }
 
-static void ChangeManaged(Widget w) { Layout(w, nullptr, nullptr); }
+void ChangeManaged(Widget w) { Layout(w, nullptr, nullptr); }
 
 // The menu forgets an entry it refers to before the entry goes away.
-static void DeleteChild(Widget child) {
+void DeleteChild(Widget child) {
   SimpleMenuPart& part = PartOf(XtParent(child));
   auto entry = reinterpret_cast<SmeObject>(child);
   if (part.active_entry == entry) part.active_entry = nullptr;
@@ -473,8 +478,7 @@ static void DeleteChild(Widget child) {
   overrideShellClassRec.composite_class.delete_child(child);
 }
 
-static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request,
-                                        XtWidgetGeometry* reply) {
+XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request, XtWidgetGeometry* reply) {
   const XtGeometryMask mode = request->request_mode;
   if (!(mode & (CWWidth | CWHeight))) return XtGeometryNo;
 
@@ -509,7 +513,7 @@ static XtGeometryResult GeometryManager(Widget w, XtWidgetGeometry* request,
   return XtGeometryAlmost;
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   if (!XtIsRealized(current)) return False;
   SimpleMenuPart& old_part = PartOf(current);
   SimpleMenuPart& part = PartOf(new_w);
@@ -548,13 +552,12 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   return redisplay;
 }
 
-static Boolean SetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
+Boolean SetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
   Dimension width = w->core.width, height = w->core.height;
-  for (Cardinal i = 0; i < *num_args; ++i) {
-    const std::string_view name = args[i].name;
-    if (name == XtNwidth) width = static_cast<Dimension>(args[i].value);
-    if (name == XtNheight) height = static_cast<Dimension>(args[i].value);
-  }
+  kiv::ForEachArg(args, *num_args, XtNwidth,
+                  [&](Arg& arg) { width = static_cast<Dimension>(arg.value); });
+  kiv::ForEachArg(args, *num_args, XtNheight,
+                  [&](Arg& arg) { height = static_cast<Dimension>(arg.value); });
   if (width != w->core.width || height != w->core.height) RequestNewSize(w, width, height);
   return False;
 }
@@ -562,7 +565,7 @@ static Boolean SetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
 // ---------------------------------------------------------------------------
 // Actions
 
-static void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   if (!XtIsSensitive(w)) return;
   SimpleMenuPart& part = PartOf(w);
   Widget entry = EntryAt(w, event);
@@ -573,7 +576,7 @@ static void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_par
   EntryClass(entry)->sme_class.highlight(entry);
 }
 
-static void Unhighlight(Widget w, XEvent*, String*, Cardinal*) {
+void Unhighlight(Widget w, XEvent*, String*, Cardinal*) {
   SimpleMenuPart& part = PartOf(w);
   Widget entry = reinterpret_cast<Widget>(part.active_entry);
   if (entry == nullptr) return;
@@ -581,12 +584,12 @@ static void Unhighlight(Widget w, XEvent*, String*, Cardinal*) {
   EntryClass(entry)->sme_class.unhighlight(entry);
 }
 
-static void Notify(Widget w, XEvent*, String*, Cardinal*) {
+void Notify(Widget w, XEvent*, String*, Cardinal*) {
   Widget entry = reinterpret_cast<Widget>(PartOf(w).active_entry);
   if (entry != nullptr && XtIsSensitive(entry)) EntryClass(entry)->sme_class.notify(entry);
 }
 
-static void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   if (num_params == nullptr || *num_params != 1) {
     kiv::Warning(w, {"badParameters", "positionMenu", kiv::kWarningClass}, "%s %s",
                  {"Kiv - SimpleMenuWidget: position menu action expects only one",
@@ -606,3 +609,5 @@ static void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal
     location = XPoint{static_cast<short>(at->x_root), static_cast<short>(at->y_root)};
   PositionMenu(menu, location);
 }
+
+}  // namespace

@@ -16,44 +16,49 @@
 #include "init/Resources.h"
 #include "menus/Entries.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(SmeBSBRec, sme_bsb.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNlabel, XtCLabel, XtRString, sizeof(String), label, XtRString, nullptr),
-    RES(XtNvertSpace, XtCVertSpace, XtRInt, sizeof(int), vert_space, XtRImmediate, 25),
-    RES(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), left_bitmap, XtRImmediate, None),
-    RES(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), justify, XtRImmediate,
-        XtJustifyLeft),
-    RES(XtNrightBitmap, XtCRightBitmap, XtRBitmap, sizeof(Pixmap), right_bitmap, XtRImmediate,
-        None),
-    RES(XtNleftMargin, XtCHorizontalMargins, XtRDimension, sizeof(Dimension), left_margin,
-        XtRImmediate, 4),
-    RES(XtNrightMargin, XtCHorizontalMargins, XtRDimension, sizeof(Dimension), right_margin,
-        XtRImmediate, 4),
-    RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), foreground, XtRString,
-        XtDefaultForeground),
-    RES(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), font, XtRString, XtDefaultFont),
-    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), fontset, XtRString, XtDefaultFontSet),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNlabel, XtCLabel, XtRString, sizeof(String), OFFSET(label), XtRString, nullptr),
+    KIV_RESOURCE(XtNvertSpace, XtCVertSpace, XtRInt, sizeof(int), OFFSET(vert_space), XtRImmediate,
+                 25),
+    KIV_RESOURCE(XtNleftBitmap, XtCLeftBitmap, XtRBitmap, sizeof(Pixmap), OFFSET(left_bitmap),
+                 XtRImmediate, None),
+    KIV_RESOURCE(XtNjustify, XtCJustify, XtRJustify, sizeof(XtJustify), OFFSET(justify),
+                 XtRImmediate, XtJustifyLeft),
+    KIV_RESOURCE(XtNrightBitmap, XtCRightBitmap, XtRBitmap, sizeof(Pixmap), OFFSET(right_bitmap),
+                 XtRImmediate, None),
+    KIV_RESOURCE(XtNleftMargin, XtCHorizontalMargins, XtRDimension, sizeof(Dimension),
+                 OFFSET(left_margin), XtRImmediate, 4),
+    KIV_RESOURCE(XtNrightMargin, XtCHorizontalMargins, XtRDimension, sizeof(Dimension),
+                 OFFSET(right_margin), XtRImmediate, 4),
+    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground),
+                 XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), OFFSET(font), XtRString,
+                 XtDefaultFont),
+    KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
+                 XtDefaultFontSet),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassInitialize();
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Destroy(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
-static void FlipColors(Widget);
+void ClassInitialize();
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void FlipColors(Widget);
+
+}  // namespace
 
 extern "C" {
 
@@ -108,10 +113,10 @@ WidgetClass smeBSBObjectClass = reinterpret_cast<WidgetClass>(&smeBSBClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Helpers
-
-namespace {
 
 SmeBSBObject AsEntry(Widget w) { return reinterpret_cast<SmeBSBObject>(w); }
 SmeBSBPart& PartOf(Widget w) { return AsEntry(w)->sme_bsb; }
@@ -235,17 +240,15 @@ void FreeLabel(Widget w, String label) {
   if (label != XtName(w)) XtFree(label);
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Methods
 
-static void ClassInitialize() {
+void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRJustify, XmuCvtStringToJustify, nullptr, 0);
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   SmeBSBPart& part = PartOf(new_w);
   TakeLabel(new_w);
   SetDefaultSize(new_w);
@@ -256,13 +259,13 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ReadBitmapInfo(new_w, Side::Right);
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   ReleaseGCs(w);
   FreeLabel(w, PartOf(w).label);
 }
 
 // The entry draws itself completely, whatever the event and region.
-static void Redisplay(Widget w, XEvent*, Region) {
+void Redisplay(Widget w, XEvent*, Region) {
   SmeBSBPart& part = PartOf(w);
   Widget menu = kiv::menus::MenuOf(w);
   Display* dpy = XtDisplayOfObject(w);
@@ -315,7 +318,7 @@ static void Redisplay(Widget w, XEvent*, Region) {
 
 // Highlight and unhighlight both: the frame comes and goes with each call;
 // without a shadow the row is inverted, and inverted back.
-static void FlipColors(Widget w) {
+void FlipColors(Widget w) {
   SmeBSBPart& part = PartOf(w);
   SmeThreeDPart& frame = AsEntry(w)->sme_threeD;
   if (part.set_values_area_cleared) {
@@ -334,7 +337,7 @@ static void FlipColors(Widget w) {
                  w->core.height);
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   SmeBSBPart& old_part = PartOf(current);
   SmeBSBPart& part = PartOf(new_w);
   bool changed = false;
@@ -367,8 +370,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   return changed;
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
-                                      XtWidgetGeometry* preferred) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeometry* preferred) {
   const Size size = DefaultSize(w);
   preferred->request_mode = 0;
   if (!(intended->request_mode & CWWidth) || intended->width != size.width) {
@@ -385,3 +387,5 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
     return XtGeometryNo;
   return XtGeometryAlmost;
 }
+
+}  // namespace

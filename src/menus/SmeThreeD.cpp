@@ -12,49 +12,52 @@
 #include "init/Resources.h"
 #include "menus/Entries.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(SmeThreeDRec, sme_threeD.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension), shadow_width, XtRImmediate,
-        2),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
+                 OFFSET(shadow_width), XtRImmediate, 2),
     // One default for both pixels: while they are equal initialize computes
     // both shadow colours from the menu's background.
-    RES(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel), top_shadow_pixel, XtRString,
-        XtDefaultForeground),
-    RES(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel), bottom_shadow_pixel,
-        XtRString, XtDefaultForeground),
-    RES(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap), top_shadow_pixmap,
-        XtRImmediate, None),
-    RES(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
-        bottom_shadow_pixmap, XtRImmediate, None),
-    RES(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int), top_shadow_contrast,
-        XtRImmediate, 20),
-    RES(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
-        bottom_shadow_contrast, XtRImmediate, 40),
-    RES(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), user_data, XtRPointer, nullptr),
-    RES(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean), be_nice_to_colormap,
-        XtRImmediate, True),
-    RES(XtNshadowed, XtCShadowed, XtRBoolean, sizeof(Boolean), shadowed, XtRImmediate, False),
+    KIV_RESOURCE(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel),
+                 OFFSET(top_shadow_pixel), XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),
+                 OFFSET(bottom_shadow_pixel), XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap),
+                 OFFSET(top_shadow_pixmap), XtRImmediate, None),
+    KIV_RESOURCE(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
+                 OFFSET(bottom_shadow_pixmap), XtRImmediate, None),
+    KIV_RESOURCE(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int),
+                 OFFSET(top_shadow_contrast), XtRImmediate, 20),
+    KIV_RESOURCE(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
+                 OFFSET(bottom_shadow_contrast), XtRImmediate, 40),
+    KIV_RESOURCE(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data),
+                 XtRPointer, nullptr),
+    KIV_RESOURCE(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),
+                 OFFSET(be_nice_to_colormap), XtRImmediate, True),
+    KIV_RESOURCE(XtNshadowed, XtCShadowed, XtRBoolean, sizeof(Boolean), OFFSET(shadowed),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
                  XtOffsetOf(SmeThreeDRec, rectangle.border_width), XtRImmediate, 0),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------
 // Class record
 
-static void ClassPartInitialize(WidgetClass);
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Destroy(Widget);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static void DrawShadows(Widget);
+void ClassPartInitialize(WidgetClass);
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void DrawShadows(Widget);
+
+}  // namespace
 
 extern "C" {
 
@@ -108,10 +111,10 @@ WidgetClass smeThreeDObjectClass = reinterpret_cast<WidgetClass>(&smeThreeDClass
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // The two shadows, each described once for the colour, tile and GC steps.
-
-namespace {
 
 struct Side {
   Pixel SmeThreeDPart::*pixel;
@@ -183,17 +186,19 @@ extern "C" void KivSme3dComputeBottomShadowRGB(Widget w, XColor* color) {
   ComputeCheckedRGB(w, color, kBottom, "KivSme3dComputeBottomShadowRGB");
 }
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
 
-static void ClassPartInitialize(WidgetClass wc) {
+void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<SmeThreeDObjectClass>(wc);
   auto super = reinterpret_cast<SmeThreeDObjectClass>(wc->core_class.superclass);
   if (c->sme_threeD_class.draw_shadows == XtInheritSmeDrawShadows)
     c->sme_threeD_class.draw_shadows = super->sme_threeD_class.draw_shadows;
 }
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   SmeThreeDPart& part = PartOf(new_w);
   if (UseTiles(new_w)) {
     for (const Side* side : kSides) AcquireTile(new_w, *side);
@@ -207,7 +212,7 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   part.erase_gc = kiv::GetForegroundGC(new_w, BackgroundOf(new_w));
 }
 
-static void Destroy(Widget w) {
+void Destroy(Widget w) {
   for (const Side* side : kSides) {
     kiv::ReleaseGC(w, PartOf(w).*side->gc);
     ReleaseTile(w, *side);
@@ -215,7 +220,7 @@ static void Destroy(Widget w) {
   kiv::ReleaseGC(w, PartOf(w).erase_gc);
 }
 
-static void DrawShadows(Widget w) {
+void DrawShadows(Widget w) {
   SmeThreeDPart& part = PartOf(w);
   const int s = part.shadow_width;
   Widget menu = kiv::menus::MenuOf(w);
@@ -227,7 +232,7 @@ static void DrawShadows(Widget w) {
                           w->core.width, w->core.height, s, nullptr);
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   SmeThreeDPart& old_part = PartOf(current);
   SmeThreeDPart& part = PartOf(new_w);
   // The tiles are the ones the entry holds, never a pixmap passed in.
@@ -260,3 +265,5 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   }
   return redisplay;
 }
+
+}  // namespace

@@ -9,23 +9,18 @@
 // ---------------------------------------------------------------------------
 // Resources
 
-#define RES(name, klass, type, size, offset, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, offset, default_type, default_value)
-
 static XtResource resources[] = {
-    RES(XtNwidth, XtCWidth, XtRDimension, sizeof(Dimension), XtOffsetOf(GripRec, core.width),
-        XtRImmediate, 8),
-    RES(XtNheight, XtCHeight, XtRDimension, sizeof(Dimension), XtOffsetOf(GripRec, core.height),
-        XtRImmediate, 8),
-    RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel),
-        XtOffsetOf(GripRec, core.background_pixel), XtRString, XtDefaultForeground),
-    RES(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
-        XtOffsetOf(GripRec, core.border_width), XtRImmediate, 0),
-    RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer),
-        XtOffsetOf(GripRec, grip.grip_action), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNwidth, XtCWidth, XtRDimension, sizeof(Dimension),
+                 XtOffsetOf(GripRec, core.width), XtRImmediate, 8),
+    KIV_RESOURCE(XtNheight, XtCHeight, XtRDimension, sizeof(Dimension),
+                 XtOffsetOf(GripRec, core.height), XtRImmediate, 8),
+    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel),
+                 XtOffsetOf(GripRec, core.background_pixel), XtRString, XtDefaultForeground),
+    KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
+                 XtOffsetOf(GripRec, core.border_width), XtRImmediate, 0),
+    KIV_RESOURCE(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer),
+                 XtOffsetOf(GripRec, grip.grip_action), XtRCallback, nullptr),
 };
-
-#undef RES
 
 // ---------------------------------------------------------------------------
 // Actions

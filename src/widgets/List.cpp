@@ -14,65 +14,75 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Resources
 
 #define OFFSET(field) XtOffsetOf(ListRec, list.field)
-#define RES(name, klass, type, size, field, default_type, default_value) \
-  KIV_RESOURCE(name, klass, type, size, OFFSET(field), default_type, default_value)
 
-static XtResource resources[] = {
-    RES(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), foreground, XtRString,
-        XtDefaultForeground),
+XtResource resources[] = {
+    KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground),
+                 XtRString, XtDefaultForeground),
     KIV_RESOURCE(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor),
                  XtOffsetOf(ListRec, simple.cursor), XtRString, "left_ptr"),
-    RES(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), font, XtRString, XtDefaultFont),
-    RES(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), fontset, XtRString, XtDefaultFontSet),
-    RES(XtNlist, XtCList, XtRPointer, sizeof(String*), list, XtRImmediate, nullptr),
-    RES(XtNdefaultColumns, XtCColumns, XtRInt, sizeof(int), default_cols, XtRImmediate, 2),
-    RES(XtNlongest, XtCLongest, XtRInt, sizeof(int), longest, XtRImmediate, 0),
-    RES(XtNnumberStrings, XtCNumberStrings, XtRInt, sizeof(int), nitems, XtRImmediate, 0),
-    RES(XtNpasteBuffer, XtCBoolean, XtRBoolean, sizeof(Boolean), paste, XtRImmediate, False),
-    RES(XtNforceColumns, XtCColumns, XtRBoolean, sizeof(Boolean), force_cols, XtRImmediate, False),
-    RES(XtNverticalList, XtCBoolean, XtRBoolean, sizeof(Boolean), vertical_cols, XtRImmediate,
-        False),
-    RES(XtNinternalWidth, XtCWidth, XtRDimension, sizeof(Dimension), internal_width, XtRImmediate,
-        2),
-    RES(XtNinternalHeight, XtCHeight, XtRDimension, sizeof(Dimension), internal_height,
-        XtRImmediate, 2),
-    RES(XtNcolumnSpacing, XtCSpacing, XtRDimension, sizeof(Dimension), column_space, XtRImmediate,
-        6),
-    RES(XtNrowSpacing, XtCSpacing, XtRDimension, sizeof(Dimension), row_space, XtRImmediate, 2),
-    RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer), callback, XtRCallback, nullptr),
+    KIV_RESOURCE(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), OFFSET(font), XtRString,
+                 XtDefaultFont),
+    KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
+                 XtDefaultFontSet),
+    KIV_RESOURCE(XtNlist, XtCList, XtRPointer, sizeof(String*), OFFSET(list), XtRImmediate,
+                 nullptr),
+    KIV_RESOURCE(XtNdefaultColumns, XtCColumns, XtRInt, sizeof(int), OFFSET(default_cols),
+                 XtRImmediate, 2),
+    KIV_RESOURCE(XtNlongest, XtCLongest, XtRInt, sizeof(int), OFFSET(longest), XtRImmediate, 0),
+    KIV_RESOURCE(XtNnumberStrings, XtCNumberStrings, XtRInt, sizeof(int), OFFSET(nitems),
+                 XtRImmediate, 0),
+    KIV_RESOURCE(XtNpasteBuffer, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(paste),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNforceColumns, XtCColumns, XtRBoolean, sizeof(Boolean), OFFSET(force_cols),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNverticalList, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(vertical_cols),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNinternalWidth, XtCWidth, XtRDimension, sizeof(Dimension),
+                 OFFSET(internal_width), XtRImmediate, 2),
+    KIV_RESOURCE(XtNinternalHeight, XtCHeight, XtRDimension, sizeof(Dimension),
+                 OFFSET(internal_height), XtRImmediate, 2),
+    KIV_RESOURCE(XtNcolumnSpacing, XtCSpacing, XtRDimension, sizeof(Dimension),
+                 OFFSET(column_space), XtRImmediate, 6),
+    KIV_RESOURCE(XtNrowSpacing, XtCSpacing, XtRDimension, sizeof(Dimension), OFFSET(row_space),
+                 XtRImmediate, 2),
+    KIV_RESOURCE(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer), OFFSET(callback),
+                 XtRCallback, nullptr),
 };
 
-#undef RES
 #undef OFFSET
 
 // ---------------------------------------------------------------------------
 // Actions and translations
 
-static void Set(Widget, XEvent*, String*, Cardinal*);
-static void Unset(Widget, XEvent*, String*, Cardinal*);
-static void Notify(Widget, XEvent*, String*, Cardinal*);
+void Set(Widget, XEvent*, String*, Cardinal*);
+void Unset(Widget, XEvent*, String*, Cardinal*);
+void Notify(Widget, XEvent*, String*, Cardinal*);
 
-static XtActionsRec actions[] = {
+XtActionsRec actions[] = {
     {const_cast<char*>("Notify"), Notify},
     {const_cast<char*>("Set"), Set},
     {const_cast<char*>("Unset"), Unset},
 };
 
-static const char defaultTranslations[] = "<Btn1Down>:   Set()\n   <Btn1Up>:     Notify()";
+const char defaultTranslations[] = "<Btn1Down>:   Set()\n   <Btn1Up>:     Notify()";
 
 // ---------------------------------------------------------------------------
 // Class record
 
-static void Initialize(Widget, Widget, ArgList, Cardinal*);
-static void Destroy(Widget);
-static void Resize(Widget);
-static void Redisplay(Widget, XEvent*, Region);
-static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
-static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
+void Resize(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+
+}  // namespace
 
 extern "C" {
 
@@ -120,10 +130,10 @@ WidgetClass listWidgetClass = reinterpret_cast<WidgetClass>(&listClassRec);
 
 }  // extern "C"
 
+namespace {
+
 // ---------------------------------------------------------------------------
 // Methods
-
-namespace {
 
 ListWidget AsList(Widget w) { return reinterpret_cast<ListWidget>(w); }
 ListPart& PartOf(Widget w) { return AsList(w)->list; }
@@ -433,12 +443,10 @@ void RedrawAll(Widget w) {
   if (XtIsRealized(w)) XClearArea(XtDisplay(w), XtWindow(w), 0, 0, 0, 0, True);
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Actions
 
-static void Set(Widget w, XEvent* event, String*, Cardinal*) {
+void Set(Widget w, XEvent* event, String*, Cardinal*) {
   bool out_of_range = false;
   const int item = ItemAt(w, event->xbutton.x, event->xbutton.y, out_of_range);
   if (out_of_range)
@@ -447,9 +455,9 @@ static void Set(Widget w, XEvent* event, String*, Cardinal*) {
     KivListHighlight(w, item);
 }
 
-static void Unset(Widget w, XEvent*, String*, Cardinal*) { KivListUnhighlight(w); }
+void Unset(Widget w, XEvent*, String*, Cardinal*) { KivListUnhighlight(w); }
 
-static void Notify(Widget w, XEvent* event, String*, Cardinal*) {
+void Notify(Widget w, XEvent* event, String*, Cardinal*) {
   ListPart& lp = PartOf(w);
   bool out_of_range = false;
   const int item = ItemAt(w, event->xbutton.x, event->xbutton.y, out_of_range);
@@ -468,7 +476,7 @@ static void Notify(Widget w, XEvent* event, String*, Cardinal*) {
 // ---------------------------------------------------------------------------
 // Class methods
 
-static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ListPart& lp = PartOf(new_w);
   lp.freedoms = 0;
   Lock(lp, KIV_LIST_WIDTH_LOCK, new_w->core.width != 0);
@@ -484,16 +492,16 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   LayoutWithFreedoms(new_w, new_w->core.width, new_w->core.height);
 }
 
-static void Destroy(Widget w) { ReleaseGCs(w); }
+void Destroy(Widget w) { ReleaseGCs(w); }
 
-static void Resize(Widget w) {
+void Resize(Widget w) {
   Dimension width = w->core.width, height = w->core.height;
   if (Layout(w, false, false, width, height))
     kiv::Warning(w, {"sizeChanged", "list", kiv::kWarningClass},
                  "List Widget: Size changed when it shouldn't have when resising.");
 }
 
-static void Redisplay(Widget w, XEvent* event, Region) {
+void Redisplay(Widget w, XEvent* event, Region) {
   const ListPart& lp = PartOf(w);
   // The cells from the one under the exposed area's top-left corner to the
   // one under its bottom-right corner; within a row (a column of a vertical
@@ -527,7 +535,7 @@ static void Redisplay(Widget w, XEvent* event, Region) {
   }
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   ListPart& old_lp = PartOf(current);
   ListPart& lp = PartOf(new_w);
   Boolean redisplay = False;
@@ -570,8 +578,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
   return XtIsRealized(new_w) ? redisplay : False;
 }
 
-static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
-                                      XtWidgetGeometry* preferred) {
+XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeometry* preferred) {
   const XtGeometryMask mode = intended->request_mode;
   if (!(mode & (CWWidth | CWHeight))) return XtGeometryYes;
   Dimension width = (mode & CWWidth) ? intended->width : w->core.width;
@@ -590,6 +597,8 @@ static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended,
 
 // ---------------------------------------------------------------------------
 // Public functions
+
+}  // namespace
 
 extern "C" {
 
