@@ -13,9 +13,11 @@
 // display closes.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include <X11/IntrinsicP.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "base/Graphics.h"
 
 namespace kiv::shadows {
 
@@ -58,5 +60,86 @@ GC MakeGC(Widget w, bool tiles, Pixmap tile, Pixel pixel);
 // null and the band lies wholly outside it.
 void FillBands(Display* dpy, Drawable drawable, GC top_left, GC bottom_right, int x, int y, int w,
                int h, int s, Region region);
+
+// The two shadows of a frame, for a part record with the shading fields
+// (ThreeDPart, SmeThreeDPart).  Each side is described once; the colour,
+// tile and GC steps of Shading work on either.
+template <class Part>
+struct Side {
+  Pixel Part::*pixel;
+  Pixmap Part::*tile;
+  GC Part::*gc;
+  int Part::*contrast;
+  void (*compute)(Screen*, Pixel background, int contrast, XColor&);
+  Pixmap (*acquire_tile)(Screen*, Pixel background);
+};
+
+template <class Part>
+struct Sides {
+  static constexpr Side<Part> kTop{&Part::top_shadow_pixel, &Part::top_shadow_pixmap,
+                                   &Part::top_shadow_gc,    &Part::top_shadow_contrast,
+                                   ComputeTopRGB,           AcquireTopTile};
+  static constexpr Side<Part> kBottom{&Part::bottom_shadow_pixel, &Part::bottom_shadow_pixmap,
+                                      &Part::bottom_shadow_gc,    &Part::bottom_shadow_contrast,
+                                      ComputeBottomRGB,           AcquireBottomTile};
+  static constexpr const Side<Part>* kBoth[] = {&kTop, &kBottom};
+};
+
+// The shading steps of one widget or entry: `part` holds its shading fields,
+// `background` is the pixel its frame is drawn on (a widget's own, an
+// entry's menu's).
+template <class Part>
+class Shading {
+ public:
+  Shading(Widget w, Part& part, Pixel background) : w_(w), part_(part), background_(background) {}
+
+  bool UseTiles() const {
+    return shadows::UseTiles(XtScreenOfObject(w_), part_.be_nice_to_colormap);
+  }
+  void ComputeRGB(const Side<Part>& side, XColor* color) const {
+    side.compute(XtScreenOfObject(w_), background_, part_.*side.contrast, *color);
+  }
+  void AllocatePixel(const Side<Part>& side) {
+    XColor color;
+    ComputeRGB(side, &color);
+    part_.*side.pixel = Allocate(XtScreenOfObject(w_), color, part_.*side.pixel);
+  }
+  // The tiles are shared with every widget of the same screen, depth and
+  // background; the widget holds one reference to each of its two.
+  void AcquireTile(const Side<Part>& side) {
+    part_.*side.tile = side.acquire_tile(XtScreenOfObject(w_), background_);
+  }
+  void ReleaseTile(const Side<Part>& side) {
+    shadows::ReleaseTile(XtDisplayOfObject(w_), part_.*side.tile);
+  }
+  void MakeGC(const Side<Part>& side) {
+    part_.*side.gc = shadows::MakeGC(w_, UseTiles(), part_.*side.tile, part_.*side.pixel);
+  }
+
+  // At creation: the tiles, or the pixels (those the application set apart
+  // are kept as given), then the GCs.
+  void Initialize() {
+    if (UseTiles()) {
+      for (const Side<Part>* side : Sides<Part>::kBoth) AcquireTile(*side);
+    } else {
+      if (part_.top_shadow_pixel == part_.bottom_shadow_pixel)
+        for (const Side<Part>* side : Sides<Part>::kBoth) AllocatePixel(*side);
+      part_.top_shadow_pixmap = part_.bottom_shadow_pixmap = None;
+    }
+    for (const Side<Part>* side : Sides<Part>::kBoth) MakeGC(*side);
+  }
+  // At destruction: the GCs and the tiles.
+  void Release() {
+    for (const Side<Part>* side : Sides<Part>::kBoth) {
+      kiv::ReleaseGC(w_, part_.*side->gc);
+      ReleaseTile(*side);
+    }
+  }
+
+ private:
+  Widget w_;
+  Part& part_;
+  Pixel background_;
+};
 
 }  // namespace kiv::shadows

@@ -106,80 +106,33 @@ WidgetClass threeDWidgetClass = reinterpret_cast<WidgetClass>(&threeDClassRec);
 namespace {
 
 // ---------------------------------------------------------------------------
-// The two shadows.  Each side of the frame is described once; the colour,
-// tile and GC steps below work on either.
+// The two shadows, drawn on the widget's own background.
 
-struct Side {
-  Pixel ThreeDPart::*pixel;
-  Pixmap ThreeDPart::*tile;
-  GC ThreeDPart::*gc;
-  int ThreeDPart::*contrast;
-  void (*compute)(Screen*, Pixel background, int contrast, XColor&);
-  Pixmap (*acquire_tile)(Screen*, Pixel background);
-};
-
-constexpr Side kTop{&ThreeDPart::top_shadow_pixel,    &ThreeDPart::top_shadow_pixmap,
-                    &ThreeDPart::top_shadow_gc,       &ThreeDPart::top_shadow_contrast,
-                    kiv::shadows::ComputeTopRGB,      kiv::shadows::AcquireTopTile};
-constexpr Side kBottom{&ThreeDPart::bottom_shadow_pixel, &ThreeDPart::bottom_shadow_pixmap,
-                       &ThreeDPart::bottom_shadow_gc,    &ThreeDPart::bottom_shadow_contrast,
-                       kiv::shadows::ComputeBottomRGB,   kiv::shadows::AcquireBottomTile};
-constexpr const Side* kSides[] = {&kTop, &kBottom};
+using Side = kiv::shadows::Side<ThreeDPart>;
+using Sides = kiv::shadows::Sides<ThreeDPart>;
 
 ThreeDPart& PartOf(Widget w) { return reinterpret_cast<ThreeDWidget>(w)->threeD; }
 
-void ComputeRGB(Widget w, XColor* color, const Side& side) {
-  side.compute(XtScreen(w), w->core.background_pixel, PartOf(w).*side.contrast, *color);
+kiv::shadows::Shading<ThreeDPart> ShadingOf(Widget w) {
+  return {w, PartOf(w), w->core.background_pixel};
 }
 
 // The exported form: for a widget of another class, black.
 void ComputeCheckedRGB(Widget w, XColor* color, const Side& side, const char* function) {
   if (kiv::IsWidgetOf(w, threeDWidgetClass, function))
-    ComputeRGB(w, color, side);
+    ShadingOf(w).ComputeRGB(side, color);
   else
     color->red = color->green = color->blue = 0;
-}
-
-bool UseTiles(Widget w) {
-  return kiv::shadows::UseTiles(XtScreen(w), PartOf(w).be_nice_to_colormap);
-}
-
-void AllocatePixel(Widget w, const Side& side) {
-  XColor color;
-  ComputeRGB(w, &color, side);
-  Pixel& pixel = PartOf(w).*side.pixel;
-  pixel = kiv::shadows::Allocate(XtScreen(w), color, pixel);
-}
-
-// The tiles are shared with every widget of the same screen, depth and
-// background; the widget holds one reference to each of its two.
-void AcquireTile(Widget w, const Side& side) {
-  PartOf(w).*side.tile = side.acquire_tile(XtScreen(w), w->core.background_pixel);
-}
-
-void ReleaseTile(Widget w, const Side& side) {
-  kiv::shadows::ReleaseTile(XtDisplay(w), PartOf(w).*side.tile);
-}
-
-void MakeGC(Widget w, const Side& side) {
-  ThreeDPart& part = PartOf(w);
-  part.*side.gc = kiv::shadows::MakeGC(w, UseTiles(w), part.*side.tile, part.*side.pixel);
-}
-
-// Releases the GC `current` holds for the side and makes the new widget's.
-void RemakeGC(Widget current, Widget new_w, const Side& side) {
-  kiv::ReleaseGC(current, PartOf(current).*side.gc);
-  MakeGC(new_w, side);
 }
 
 }  // namespace
 
 extern "C" void KivelComputeTopShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, kTop, "KivelComputeTopShadowRGB");
+  ComputeCheckedRGB(w, color, Sides::kTop, "KivelComputeTopShadowRGB");
 }
 
 extern "C" void KivelComputeBottomShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, kBottom, "KivelComputeBottomShadowRGB");
+  ComputeCheckedRGB(w, color, Sides::kBottom, "KivelComputeBottomShadowRGB");
 }
 
 namespace {
@@ -194,29 +147,13 @@ void ClassPartInitialize(WidgetClass wc) {
     c->threeD_class.draw_shadows = super->threeD_class.draw_shadows;
 }
 
-void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  ThreeDPart& part = PartOf(new_w);
-  if (UseTiles(new_w)) {
-    for (const Side* side : kSides) AcquireTile(new_w, *side);
-  } else {
-    // Pixels the application set apart are kept as given.
-    if (part.top_shadow_pixel == part.bottom_shadow_pixel)
-      for (const Side* side : kSides) AllocatePixel(new_w, *side);
-    part.top_shadow_pixmap = part.bottom_shadow_pixmap = None;
-  }
-  for (const Side* side : kSides) MakeGC(new_w, *side);
-}
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) { ShadingOf(new_w).Initialize(); }
 
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   simpleClassRec.core_class.realize(w, mask, attributes);
 }
 
-void Destroy(Widget w) {
-  for (const Side* side : kSides) {
-    kiv::ReleaseGC(w, PartOf(w).*side->gc);
-    ReleaseTile(w, *side);
-  }
-}
+void Destroy(Widget w) { ShadingOf(w).Release(); }
 
 void Redisplay(Widget w, XEvent* event, Region region) { DrawShadows(w, event, region, True); }
 
@@ -240,36 +177,39 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   part.bottom_shadow_pixmap = old_part.bottom_shadow_pixmap;
   // A monochrome screen draws tiles whatever "beNiceToColormap" says, so the
   // mode only changes on a screen that has colours.
-  const bool tiles = UseTiles(new_w);
+  kiv::shadows::Shading<ThreeDPart> shading = ShadingOf(new_w);
+  const bool tiles = shading.UseTiles();
   bool redisplay = part.shadow_width != old_part.shadow_width;
   // Per side, top then bottom.
   bool new_pixel[2] = {false, false}, new_tile[2] = {false, false};
 
-  if (tiles != UseTiles(current)) {
+  if (tiles != ShadingOf(current).UseTiles()) {
     bool* flags = tiles ? new_tile : new_pixel;
     flags[0] = flags[1] = true;
     redisplay = true;
   }
   if (!tiles)
     for (int i = 0; i < 2; ++i)
-      if (part.*kSides[i]->contrast != old_part.*kSides[i]->contrast) new_pixel[i] = true;
+      if (part.*Sides::kBoth[i]->contrast != old_part.*Sides::kBoth[i]->contrast)
+        new_pixel[i] = true;
 
   for (int i = 0; i < 2; ++i)
-    if (new_pixel[i]) AllocatePixel(new_w, *kSides[i]);
+    if (new_pixel[i]) shading.AllocatePixel(*Sides::kBoth[i]);
   for (int i = 0; i < 2; ++i)
-    if (new_tile[i]) AcquireTile(new_w, *kSides[i]);
+    if (new_tile[i]) shading.AcquireTile(*Sides::kBoth[i]);
 
   for (int i = 0; i < 2; ++i) {
-    const Side& side = *kSides[i];
+    const Side& side = *Sides::kBoth[i];
     if (!tiles) {
       // A pixel the application set counts like a recomputed one.
       if (part.*side.pixel != old_part.*side.pixel) new_pixel[i] = true;
       if (!new_pixel[i]) continue;
-      ReleaseTile(new_w, side);
+      shading.ReleaseTile(side);
     } else if (!new_tile[i]) {
       continue;
     }
-    RemakeGC(current, new_w, side);
+    kiv::ReleaseGC(current, old_part.*side.gc);
+    shading.MakeGC(side);
     redisplay = true;
   }
   return redisplay;

@@ -114,76 +114,36 @@ WidgetClass smeThreeDObjectClass = reinterpret_cast<WidgetClass>(&smeThreeDClass
 namespace {
 
 // ---------------------------------------------------------------------------
-// The two shadows, each described once for the colour, tile and GC steps.
+// The two shadows, drawn on the menu's background.
 
-struct Side {
-  Pixel SmeThreeDPart::*pixel;
-  Pixmap SmeThreeDPart::*tile;
-  GC SmeThreeDPart::*gc;
-  int SmeThreeDPart::*contrast;
-  void (*compute)(Screen*, Pixel background, int contrast, XColor&);
-  Pixmap (*acquire_tile)(Screen*, Pixel background);
-};
-
-constexpr Side kTop{&SmeThreeDPart::top_shadow_pixel, &SmeThreeDPart::top_shadow_pixmap,
-                    &SmeThreeDPart::top_shadow_gc,    &SmeThreeDPart::top_shadow_contrast,
-                    kiv::shadows::ComputeTopRGB,      kiv::shadows::AcquireTopTile};
-constexpr Side kBottom{&SmeThreeDPart::bottom_shadow_pixel, &SmeThreeDPart::bottom_shadow_pixmap,
-                       &SmeThreeDPart::bottom_shadow_gc,    &SmeThreeDPart::bottom_shadow_contrast,
-                       kiv::shadows::ComputeBottomRGB,      kiv::shadows::AcquireBottomTile};
-constexpr const Side* kSides[] = {&kTop, &kBottom};
+using Side = kiv::shadows::Side<SmeThreeDPart>;
+using Sides = kiv::shadows::Sides<SmeThreeDPart>;
 
 SmeThreeDPart& PartOf(Widget w) { return reinterpret_cast<SmeThreeDObject>(w)->sme_threeD; }
 
 // The entry is drawn on the menu's background.
 Pixel BackgroundOf(Widget w) { return kiv::menus::MenuOf(w)->core.background_pixel; }
 
-void ComputeRGB(Widget w, XColor* color, const Side& side) {
-  side.compute(XtScreenOfObject(w), BackgroundOf(w), PartOf(w).*side.contrast, *color);
-}
+// The GCs are got through the entry: the Intrinsics take the screen and
+// depth of its windowed ancestor, the menu.
+kiv::shadows::Shading<SmeThreeDPart> ShadingOf(Widget w) { return {w, PartOf(w), BackgroundOf(w)}; }
 
 // The exported form: for an object of another class, black.
 void ComputeCheckedRGB(Widget w, XColor* color, const Side& side, const char* function) {
   if (kiv::IsWidgetOf(w, smeThreeDObjectClass, function))
-    ComputeRGB(w, color, side);
+    ShadingOf(w).ComputeRGB(side, color);
   else
     color->red = color->green = color->blue = 0;
-}
-
-bool UseTiles(Widget w) {
-  return kiv::shadows::UseTiles(XtScreenOfObject(w), PartOf(w).be_nice_to_colormap);
-}
-
-void AllocatePixel(Widget w, const Side& side) {
-  XColor color;
-  ComputeRGB(w, &color, side);
-  Pixel& pixel = PartOf(w).*side.pixel;
-  pixel = kiv::shadows::Allocate(XtScreenOfObject(w), color, pixel);
-}
-
-void AcquireTile(Widget w, const Side& side) {
-  PartOf(w).*side.tile = side.acquire_tile(XtScreenOfObject(w), BackgroundOf(w));
-}
-
-void ReleaseTile(Widget w, const Side& side) {
-  kiv::shadows::ReleaseTile(XtDisplayOfObject(w), PartOf(w).*side.tile);
-}
-
-// The GCs are got through the entry: the Intrinsics take the screen and
-// depth of its windowed ancestor, the menu.
-void MakeGC(Widget w, const Side& side) {
-  SmeThreeDPart& part = PartOf(w);
-  part.*side.gc = kiv::shadows::MakeGC(w, UseTiles(w), part.*side.tile, part.*side.pixel);
 }
 
 }  // namespace
 
 extern "C" void KivSme3dComputeTopShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, kTop, "KivSme3dComputeTopShadowRGB");
+  ComputeCheckedRGB(w, color, Sides::kTop, "KivSme3dComputeTopShadowRGB");
 }
 
 extern "C" void KivSme3dComputeBottomShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, kBottom, "KivSme3dComputeBottomShadowRGB");
+  ComputeCheckedRGB(w, color, Sides::kBottom, "KivSme3dComputeBottomShadowRGB");
 }
 
 namespace {
@@ -199,24 +159,12 @@ void ClassPartInitialize(WidgetClass wc) {
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  SmeThreeDPart& part = PartOf(new_w);
-  if (UseTiles(new_w)) {
-    for (const Side* side : kSides) AcquireTile(new_w, *side);
-  } else {
-    // Pixels the application set apart are kept as given.
-    if (part.top_shadow_pixel == part.bottom_shadow_pixel)
-      for (const Side* side : kSides) AllocatePixel(new_w, *side);
-    part.top_shadow_pixmap = part.bottom_shadow_pixmap = None;
-  }
-  for (const Side* side : kSides) MakeGC(new_w, *side);
-  part.erase_gc = kiv::GetForegroundGC(new_w, BackgroundOf(new_w));
+  ShadingOf(new_w).Initialize();
+  PartOf(new_w).erase_gc = kiv::GetForegroundGC(new_w, BackgroundOf(new_w));
 }
 
 void Destroy(Widget w) {
-  for (const Side* side : kSides) {
-    kiv::ReleaseGC(w, PartOf(w).*side->gc);
-    ReleaseTile(w, *side);
-  }
+  ShadingOf(w).Release();
   kiv::ReleaseGC(w, PartOf(w).erase_gc);
 }
 
@@ -238,29 +186,30 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   // The tiles are the ones the entry holds, never a pixmap passed in.
   part.top_shadow_pixmap = old_part.top_shadow_pixmap;
   part.bottom_shadow_pixmap = old_part.bottom_shadow_pixmap;
-  const bool tiles = UseTiles(new_w);
-  const bool mode_changed = tiles != UseTiles(current);
+  kiv::shadows::Shading<SmeThreeDPart> shading = ShadingOf(new_w);
+  const bool tiles = shading.UseTiles();
+  const bool mode_changed = tiles != ShadingOf(current).UseTiles();
   bool redisplay = mode_changed || part.shadow_width != old_part.shadow_width;
 
-  for (const Side* side : kSides) {
+  for (const Side* side : Sides::kBoth) {
     bool remake = false;
     if (tiles) {
       if (mode_changed) {
-        AcquireTile(new_w, *side);
+        shading.AcquireTile(*side);
         remake = true;
       }
     } else {
       if (mode_changed || part.*side->contrast != old_part.*side->contrast)
-        AllocatePixel(new_w, *side);
+        shading.AllocatePixel(*side);
       // A pixel the application set counts like a recomputed one.
       if (mode_changed || part.*side->pixel != old_part.*side->pixel) {
-        ReleaseTile(new_w, *side);
+        shading.ReleaseTile(*side);
         remake = true;
       }
     }
     if (!remake) continue;
     kiv::ReleaseGC(current, old_part.*side->gc);
-    MakeGC(new_w, *side);
+    shading.MakeGC(*side);
     redisplay = true;
   }
   return redisplay;
