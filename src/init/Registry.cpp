@@ -10,11 +10,15 @@
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Layout.h>
+#include <kiv/Panner.h>
+#include <kiv/Porthole.h>
+#include <kiv/Scrollbar.h>
 #include <kiv/Simple.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
 #include <kiv/VendorShell.h>
+#include <kiv/Viewport.h>
 
 #define KIV_NODE(label, class_pointer) {const_cast<char*>(label), &class_pointer}
 
@@ -33,7 +37,10 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("layout", layoutWidgetClass),
     KIV_NODE("object", objectClass),
     KIV_NODE("overrideShell", overrideShellWidgetClass),
+    KIV_NODE("panner", pannerWidgetClass),
+    KIV_NODE("porthole", portholeWidgetClass),
     KIV_NODE("rect", rectObjClass),
+    KIV_NODE("scrollbar", scrollbarWidgetClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
     KIV_NODE("textSrc", textSrcObjectClass),
@@ -42,6 +49,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
     KIV_NODE("transientShell", transientShellWidgetClass),
     KIV_NODE("vendorShell", vendorShellWidgetClass),
+    KIV_NODE("viewport", viewportWidgetClass),
     KIV_NODE("wmShell", wmShellWidgetClass),
 };
 

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: MIT
+// Porthole: a window onto one child that always covers it.  The child's
+// position stays between (Porthole size - child size) and 0; requests that
+// would show space outside the child get the nearest acceptable geometry.
+// Every change of the visible rectangle is reported with a KivPannerReport.
+#include <kiv/PortholeP.h>
+
+#include <X11/StringDefs.h>
+
+#include <algorithm>
+
+#include "init/Resources.h"
+#include "scrolling/Report.h"
+
+// ---------------------------------------------------------------------------
+// Resources
+
+static XtResource resources[] = {
+    KIV_RESOURCE(XtNreportCallback, XtCReportCallback, XtRCallback, sizeof(XtPointer),
+        XtOffsetOf(PortholeRec, porthole.report_callbacks), XtRCallback, nullptr),
+};
+
+// ---------------------------------------------------------------------------
+// Class record
+
+static void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+static void Resize(Widget);
+static XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static XtGeometryResult GeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
+static void ChangeManaged(Widget);
+
+extern "C" {
+
+PortholeClassRec portholeClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&compositeClassRec),
+            .class_name = const_cast<char*>("Porthole"),
+            .widget_size = sizeof(PortholeRec),
+            .class_initialize = KivInitializeWidgetSet,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = nullptr,
+            .initialize_hook = nullptr,
+            .realize = Realize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = True,
+            .compress_exposure = True,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = nullptr,
+            .resize = Resize,
+            .expose = nullptr,
+            .set_values = nullptr,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = nullptr,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = QueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .composite_class =
+        {
+            .geometry_manager = GeometryManager,
+            .change_managed = ChangeManaged,
+            .insert_child = XtInheritInsertChild,
+            .delete_child = XtInheritDeleteChild,
+            .extension = nullptr,
+        },
+    .porthole_class = {.extension = nullptr},
+};
+
+WidgetClass portholeWidgetClass = reinterpret_cast<WidgetClass>(&portholeClassRec);
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+// The first managed child; further children are ignored.
+static Widget ScrolledChild(Widget w) {
+  CompositeWidget cw = reinterpret_cast<CompositeWidget>(w);
+  for (Cardinal i = 0; i < cw->composite.num_children; ++i)
+    if (XtIsManaged(cw->composite.children[i])) return cw->composite.children[i];
+  return nullptr;
+}
+
+static void SendReport(Widget w, Widget child, unsigned changed) {
+  kiv::SendViewReport(w, reinterpret_cast<PortholeWidget>(w)->porthole.report_callbacks, changed,
+                      child, w->core.width, w->core.height);
+}
+
+struct Placement {
+  int x, y, width, height;
+};
+
+// The child's geometry (or the requested one where `request` names it),
+// grown to cover the Porthole and moved so that it still covers it.
+static Placement FitChild(Widget w, Widget child, const XtWidgetGeometry* request) {
+  Placement p{child->core.x, child->core.y, child->core.width, child->core.height};
+  if (request) {
+    const XtGeometryMask mode = request->request_mode;
+    if (mode & CWX) p.x = request->x;
+    if (mode & CWY) p.y = request->y;
+    if (mode & CWWidth) p.width = request->width;
+    if (mode & CWHeight) p.height = request->height;
+  }
+  p.width = std::max<int>(p.width, w->core.width);
+  p.height = std::max<int>(p.height, w->core.height);
+  p.x = std::min(std::max<int>(p.x, w->core.width - p.width), 0);
+  p.y = std::min(std::max<int>(p.y, w->core.height - p.height), 0);
+  return p;
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+  attributes->bit_gravity = NorthWestGravity;
+  *mask |= CWBitGravity;
+  if (w->core.width == 0) w->core.width = 1;
+  if (w->core.height == 0) w->core.height = 1;
+  compositeClassRec.core_class.realize(w, mask, attributes);
+}
+
+static void Resize(Widget w) {
+  Widget child = ScrolledChild(w);
+  if (child == nullptr) return;
+  const Placement p = FitChild(w, child, nullptr);
+  XtConfigureWidget(child, static_cast<Position>(p.x), static_cast<Position>(p.y),
+                    static_cast<Dimension>(p.width), static_cast<Dimension>(p.height), 0);
+  SendReport(w, child, KivReportCanvasWidth | KivReportCanvasHeight);
+}
+
+static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
+                                      XtWidgetGeometry* reply) {
+  Widget child = ScrolledChild(w);
+  if (child == nullptr) return XtGeometryNo;
+  reply->request_mode = CWWidth | CWHeight;
+  reply->width = child->core.width;
+  reply->height = child->core.height;
+  if ((request->request_mode & (CWWidth | CWHeight)) == (CWWidth | CWHeight) &&
+      request->width == reply->width && request->height == reply->height)
+    return XtGeometryYes;
+  if (reply->width == w->core.width && reply->height == w->core.height) return XtGeometryNo;
+  return XtGeometryAlmost;
+}
+
+static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
+                                        XtWidgetGeometry* reply) {
+  Widget w = XtParent(child);
+  if (child != ScrolledChild(w)) return XtGeometryNo;
+  const XtGeometryMask mode = request->request_mode;
+  *reply = *request;
+  bool acceptable = true;
+  if ((mode & CWBorderWidth) && request->border_width != 0) {
+    reply->border_width = 0;
+    acceptable = false;
+  }
+  const Placement p = FitChild(w, child, request);
+  reply->x = static_cast<Position>(p.x);
+  reply->y = static_cast<Position>(p.y);
+  reply->width = static_cast<Dimension>(p.width);
+  reply->height = static_cast<Dimension>(p.height);
+  if (((mode & CWX) && reply->x != request->x) || ((mode & CWY) && reply->y != request->y) ||
+      ((mode & CWWidth) && reply->width != request->width) ||
+      ((mode & CWHeight) && reply->height != request->height))
+    acceptable = false;
+  if (!acceptable) return XtGeometryAlmost;
+  if (mode & XtCWQueryOnly) return XtGeometryYes;
+
+  unsigned changed = 0;
+  auto store = [&changed](auto& field, auto value, unsigned bit) {
+    if (field != value) {
+      field = value;
+      changed |= bit;
+    }
+  };
+  store(child->core.x, reply->x, KivReportSliderX);
+  store(child->core.y, reply->y, KivReportSliderY);
+  store(child->core.width, reply->width, KivReportSliderWidth);
+  store(child->core.height, reply->height, KivReportSliderHeight);
+  if (changed) SendReport(w, child, changed);
+  return XtGeometryYes;
+}
+
+static void ChangeManaged(Widget w) {
+  Widget child = ScrolledChild(w);
+  if (child == nullptr) return;
+  if (!XtIsRealized(w)) {
+    // A Porthole of no size takes its child's.
+    XtWidgetGeometry request{}, reply{};
+    if (w->core.width == 0) {
+      request.request_mode |= CWWidth;
+      request.width = child->core.width;
+    }
+    if (w->core.height == 0) {
+      request.request_mode |= CWHeight;
+      request.height = child->core.height;
+    }
+    if (request.request_mode &&
+        XtMakeGeometryRequest(w, &request, &reply) == XtGeometryAlmost)
+      XtMakeGeometryRequest(w, &reply, nullptr);
+  }
+  XtResizeWidget(child, std::max(child->core.width, w->core.width),
+                 std::max(child->core.height, w->core.height), 0);
+  SendReport(w, child, KivReportAll);
+}
