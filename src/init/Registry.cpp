@@ -4,6 +4,7 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/AsciiSink.h>
 #include <kiv/AsciiSrc.h>
 #include <kiv/Box.h>
 #include <kiv/Command.h>
@@ -14,6 +15,8 @@
 #include <kiv/Porthole.h>
 #include <kiv/Scrollbar.h>
 #include <kiv/Simple.h>
+#include <kiv/Text.h>
+#include <kiv/TextSink.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
@@ -26,6 +29,7 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("asciiSink", asciiSinkObjectClass),
     KIV_NODE("asciiSrc", asciiSrcObjectClass),
     KIV_NODE("box", boxWidgetClass),
     KIV_NODE("command", commandWidgetClass),
@@ -43,7 +47,9 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("scrollbar", scrollbarWidgetClass),
     KIV_NODE("shell", shellWidgetClass),
     KIV_NODE("simple", simpleWidgetClass),
+    KIV_NODE("textSink", textSinkObjectClass),
     KIV_NODE("textSrc", textSrcObjectClass),
+    KIV_NODE("text", textWidgetClass),
     KIV_NODE("threeD", threeDWidgetClass),
     KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),
