@@ -18,3 +18,4 @@ Widget MakeSimpleSection(Widget parent);
 Widget MakeLabelsSection(Widget parent);
 Widget MakeButtonsSection(Widget parent);
 Widget MakeLayoutSection(Widget parent);
+Widget MakeTextSection(Widget parent);

@@ -48,6 +48,7 @@ const GallerySection kSections[] = {
     {"labels", MakeLabelsSection, "Label"},
     {"buttons", MakeButtonsSection, "Command and Toggle"},
     {"layout", MakeLayoutSection, "Layout"},
+    {"text", MakeTextSection, "Text"},
 };
 
 // Stacks the gallery's title and the sections in a Form, each section below
