@@ -43,8 +43,8 @@ Widget Shell() {
     int argc = 1;
     XtToolkitInitialize();
     app = XtCreateApplicationContext();
-    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench",
-                                 "Bench", nullptr, 0, &argc, argv);
+    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench", "Bench",
+                                 nullptr, 0, &argc, argv);
     if (!dpy) {
       std::fprintf(stderr, "bench_text: cannot open the X display\n");
       std::exit(1);
@@ -90,11 +90,11 @@ struct TextWindow {
     const int height = kRows * (font->ascent + font->descent) + 4;
     shell = XtVaAppCreateShell("window", "Bench", topLevelShellWidgetClass, XtDisplay(Shell()),
                                XtNallowShellResize, True, nullptr);
-    text = XtVaCreateManagedWidget("text", textWidgetClass, shell, XtNwidth, width, XtNheight,
-                                   height, XtNwrap, wrap, XtNscrollVertical, KivScrollAlways,
-                                   nullptr);
-    source = XtVaCreateWidget("source", asciiSrcObjectClass, text, XtNstring, Text(mb).c_str(),
-                              nullptr);
+    text =
+        XtVaCreateManagedWidget("text", textWidgetClass, shell, XtNwidth, width, XtNheight, height,
+                                XtNwrap, wrap, XtNscrollVertical, KivScrollAlways, nullptr);
+    source =
+        XtVaCreateWidget("source", asciiSrcObjectClass, text, XtNstring, Text(mb).c_str(), nullptr);
     sink = XtVaCreateWidget("sink", asciiSinkObjectClass, text, XtNfont, font, nullptr);
     int tabs[16];
     for (int i = 0; i < 16; ++i) tabs[i] = 8 * (i + 1);

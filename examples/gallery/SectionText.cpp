@@ -38,10 +38,9 @@ const char kSpecials[] =
 // every eight columns.
 Widget MakeText(Widget parent, const char* name, const char* text, KivTextWrapMode wrap,
                 KivTextScrollMode vertical, KivTextScrollMode horizontal) {
-  Widget w = XtVaCreateManagedWidget(name, textWidgetClass, parent, XtNwidth, 200, XtNheight,
-                                     84, XtNwrap, wrap, XtNscrollVertical, vertical,
-                                     XtNscrollHorizontal, horizontal, XtNdisplayCaret, False,
-                                     nullptr);
+  Widget w = XtVaCreateManagedWidget(
+      name, textWidgetClass, parent, XtNwidth, 200, XtNheight, 84, XtNwrap, wrap, XtNscrollVertical,
+      vertical, XtNscrollHorizontal, horizontal, XtNdisplayCaret, False, nullptr);
   Widget source = XtVaCreateWidget("source", asciiSrcObjectClass, w, XtNstring, text, nullptr);
   Widget sink = XtVaCreateWidget("sink", asciiSinkObjectClass, w, nullptr);
   int tabs[16];

@@ -122,11 +122,7 @@
 extern "C" {
 #endif
 
-typedef enum {
-  KivScrollNever = 0,
-  KivScrollWhenNeeded = 1,
-  KivScrollAlways = 2
-} KivTextScrollMode;
+typedef enum { KivScrollNever = 0, KivScrollWhenNeeded = 1, KivScrollAlways = 2 } KivTextScrollMode;
 
 typedef enum { KivWrapNever = 0, KivWrapLine = 1, KivWrapWord = 2 } KivTextWrapMode;
 

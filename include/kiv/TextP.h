@@ -21,8 +21,8 @@ typedef struct {
 /* An entry whose position is 0 at an index other than 0 is invalid; positions
    beyond the text length mark lines without text. */
 typedef struct {
-  KivTextPosition top; /* first displayed position */
-  int lines;           /* lines that fit */
+  KivTextPosition top;         /* first displayed position */
+  int lines;                   /* lines that fit */
   KivTextLineTableEntry *info; /* lines + 1 entries */
 } KivTextLineTable;
 

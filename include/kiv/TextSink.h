@@ -50,8 +50,7 @@ void KivTextSinkFindPosition(Widget w, KivTextPosition start, int start_x, int w
 /* The width of start..end (stopping after a newline or at the end of the
    text), where measuring stopped and the line height. */
 void KivTextSinkFindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition end,
-                             int *result_width, KivTextPosition *result_pos,
-                             int *result_height);
+                             int *result_width, KivTextPosition *result_pos, int *result_height);
 /* The position under the pixel offset `width` of a line starting at
    `position` and at start_x, never beyond the text length. */
 void KivTextSinkResolve(Widget w, KivTextPosition position, int start_x, int width,

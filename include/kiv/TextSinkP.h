@@ -13,8 +13,7 @@ extern "C" {
 
 typedef void (*KivSinkDisplayTextProc)(Widget w, Position x, Position y, KivTextPosition start,
                                        KivTextPosition end, Boolean highlight);
-typedef void (*KivSinkInsertCursorProc)(Widget w, Position x, Position y,
-                                        KivTextInsertState state);
+typedef void (*KivSinkInsertCursorProc)(Widget w, Position x, Position y, KivTextInsertState state);
 typedef void (*KivSinkClearToBackgroundProc)(Widget w, Position x, Position y, Dimension width,
                                              Dimension height);
 typedef void (*KivSinkFindPositionProc)(Widget w, KivTextPosition start, int start_x, int width,

@@ -25,6 +25,7 @@ class TextTest : public XTest {
     int x;
     std::string chars;
     bool highlight = false;
+    int top = -1;  // the line's top when not the one Reference is given
   };
 
  protected:
@@ -49,13 +50,13 @@ class TextTest : public XTest {
     args.push_back(A(XtNheight, height));
     args.push_back(A(XtNbackground, static_cast<XtArgVal>(white_)));
     args.push_back(A(XtNborderWidth, 0));
-    text_ = XtCreateManagedWidget("text", textWidgetClass, parent ? parent : holder_,
-                                  args.data(), static_cast<Cardinal>(args.size()));
+    text_ = XtCreateManagedWidget("text", textWidgetClass, parent ? parent : holder_, args.data(),
+                                  static_cast<Cardinal>(args.size()));
     text_string_ = text;
     source_ = XtVaCreateWidget("source", asciiSrcObjectClass, text_, XtNstring,
                                text_string_.c_str(), XtNeditType, KivEditModeEdit, nullptr);
-    sink_ = XtVaCreateWidget("sink", asciiSinkObjectClass, text_, XtNfont, font_,
-                             XtNforeground, black_, XtNbackground, white_, nullptr);
+    sink_ = XtVaCreateWidget("sink", asciiSinkObjectClass, text_, XtNfont, font_, XtNforeground,
+                             black_, XtNbackground, white_, nullptr);
     std::vector<int> tabs;
     for (int i = 1; i <= 32; ++i) tabs.push_back(8 * i);
     KivTextSinkSetTabs(sink_, static_cast<int>(tabs.size()), tabs.data());
@@ -102,8 +103,9 @@ class TextTest : public XTest {
     v.background = white_;
     GC normal = XCreateGC(dpy_, pixmap, GCForeground | GCBackground | GCFont, &v);
     for (const Run& run : runs)
-      XDrawImageString(dpy_, pixmap, run.highlight ? inverse : normal, run.x, y + font_->ascent,
-                       run.chars.data(), static_cast<int>(run.chars.size()));
+      XDrawImageString(dpy_, pixmap, run.highlight ? inverse : normal, run.x,
+                       (run.top >= 0 ? run.top : y) + font_->ascent, run.chars.data(),
+                       static_cast<int>(run.chars.size()));
     XImage* image =
         XGetImage(dpy_, pixmap, 0, 0, w->core.width, w->core.height, AllPlanes, ZPixmap);
     XFreeGC(dpy_, normal);
@@ -112,11 +114,11 @@ class TextTest : public XTest {
     return {image, [](XImage* i) { return XDestroyImage(i); }};
   }
 
-  // The first pixel where the rows top..top+height-1 of the two images differ,
-  // as "x,y", or "" when they agree.
-  static std::string FirstDifference(XImage* a, XImage* b, int top, int height) {
+  // The first pixel where the rows top..top+height-1 of the two images differ
+  // (from column x0 on), as "x,y", or "" when they agree.
+  static std::string FirstDifference(XImage* a, XImage* b, int top, int height, int x0 = 0) {
     for (int y = top; y < top + height && y < a->height; ++y)
-      for (int x = 0; x < a->width; ++x)
+      for (int x = x0; x < a->width; ++x)
         if (XGetPixel(a, x, y) != XGetPixel(b, x, y))
           return std::to_string(x) + "," + std::to_string(y);
     return "";

@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ControlCharacterAsCaretAndLetter", "a\001b\033", true, {{0, "a^Ab^["}}},
         LineCase{"ControlCharacterAsBlank", "a\001b", false, {{0, "a b"}}},
         // "fixed" has no glyph for 127: the server draws its default character.
-        LineCase{"UnitSeparatorAndACharacterMissingFromTheFont", "x\037y\177", true, {{0, "x^_y\177"}}},
+        LineCase{
+            "UnitSeparatorAndACharacterMissingFromTheFont", "x\037y\177", true, {{0, "x^_y\177"}}},
         LineCase{"OnlyTheFirstLine", "top\nsecond", true, {{0, "top"}}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
@@ -66,9 +67,11 @@ TEST_F(SinkTest, HighlightedRangeIsDrawnInverseInThreeParts) {
   auto shown = Grab(text_);
   const int cw = CharWidth();
   auto expected = Reference(text_, 2,
-                            {{2, "ab"}, {2 + 2 * cw, "cdefgh", true},
+                            {{2, "ab"},
+                             {2 + 2 * cw, "cdefgh", true},
                              {2 + 8 * cw, std::string(8, ' '), true},
-                             {2 + 16 * cw, "i", true}, {2 + 17 * cw, "j"}});
+                             {2 + 16 * cw, "i", true},
+                             {2 + 17 * cw, "j"}});
   EXPECT_EQ(FirstDifference(shown.get(), expected.get(), 2, LineHeight()), "");
 }
 

@@ -107,8 +107,8 @@ TEST_F(TextTest, PositionsBeyondTheTextAreClamped) {
 
 TEST_F(TextTest, ModeConvertersIgnoreCaseAndRefuseOtherWords) {
   Make("x");
-  XtVaSetValues(text_, XtVaTypedArg, XtNscrollVertical, XtRString, "WhenNeeded", 11,
-                XtVaTypedArg, XtNresize, XtRString, "Width", 6, nullptr);
+  XtVaSetValues(text_, XtVaTypedArg, XtNscrollVertical, XtRString, "WhenNeeded", 11, XtVaTypedArg,
+                XtNresize, XtRString, "Width", 6, nullptr);
   EXPECT_EQ(Ctx(text_).scroll_vert, KivScrollWhenNeeded);
   EXPECT_EQ(Ctx(text_).resize, KivResizeWidth);
   ClearMessages();

@@ -38,41 +38,15 @@ class ScrollTest : public kivtest::TextTest {
     for (int i = 0; i < lines; ++i) {
       if (8 * (first + i) >= ctx.text_length) break;
       std::snprintf(line, sizeof line, "line %02d", first + i);
-      runs.push_back({ctx.margin.left, line});
+      runs.push_back({ctx.margin.left, line, false, ctx.margin.top + i * LineHeight()});
     }
     auto shown = Grab(text_);
-    std::unique_ptr<XImage, int (*)(XImage*)> expected(nullptr, nullptr);
-    // One reference per line: every run is drawn at its own line's top.
-    Pixmap pixmap = XCreatePixmap(dpy_, XtWindow(text_), text_->core.width,
-                                  text_->core.height, DefaultDepthOfScreen(XtScreen(text_)));
-    XGCValues v;
-    v.foreground = white_;
-    v.background = black_;
-    v.font = font_->fid;
-    GC gc = XCreateGC(dpy_, pixmap, GCForeground | GCBackground | GCFont, &v);
-    XFillRectangle(dpy_, pixmap, gc, 0, 0, text_->core.width, text_->core.height);
-    XSetForeground(dpy_, gc, black_);
-    XSetBackground(dpy_, gc, white_);
-    for (size_t i = 0; i < runs.size(); ++i)
-      XDrawImageString(dpy_, pixmap, gc, runs[i].x,
-                       ctx.margin.top + static_cast<int>(i) * LineHeight() + font_->ascent,
-                       runs[i].chars.data(), static_cast<int>(runs[i].chars.size()));
-    XImage* image = XGetImage(dpy_, pixmap, 0, 0, text_->core.width, text_->core.height,
-                              AllPlanes, ZPixmap);
-    XFreeGC(dpy_, gc);
-    XFreePixmap(dpy_, pixmap);
-    int x0 = ctx.vertical_bar ? ctx.vertical_bar->core.width + ctx.vertical_bar->core.border_width
-                              : 0;
+    auto expected = Reference(text_, 0, runs);
+    int x0 =
+        ctx.vertical_bar ? ctx.vertical_bar->core.width + ctx.vertical_bar->core.border_width : 0;
     int rows = ctx.margin.top + lines * LineHeight();
-    std::string diff;
-    for (int y = 0; y < rows && diff.empty(); ++y)
-      for (int x = x0; x < image->width; ++x)
-        if (XGetPixel(image, x, y) != XGetPixel(shown.get(), x, y)) {
-          diff = std::to_string(x) + "," + std::to_string(y);
-          break;
-        }
-    XDestroyImage(image);
-    EXPECT_EQ(diff, "") << "screen from line " << first;
+    EXPECT_EQ(FirstDifference(shown.get(), expected.get(), 0, rows, x0), "")
+        << "screen from line " << first;
   }
 
   Widget MakeRealized(int count, std::vector<Arg> args = {}) {
@@ -116,9 +90,9 @@ TEST_F(ScrollTest, ExposuresOfCopiesAreMovedByTheLaterCopies) {
   XSetWindowAttributes attributes;
   attributes.override_redirect = True;
   attributes.background_pixel = NamedPixel("red");
-  Window cover = XCreateWindow(dpy_, DefaultRootWindow(dpy_), root_x, root_y, 300, 40, 0,
-                               CopyFromParent, InputOutput, CopyFromParent,
-                               CWOverrideRedirect | CWBackPixel, &attributes);
+  Window cover =
+      XCreateWindow(dpy_, DefaultRootWindow(dpy_), root_x, root_y, 300, 40, 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(dpy_, cover);
   XSync(dpy_, False);
   ProcessPending();
@@ -138,6 +112,19 @@ TEST_F(ScrollTest, ExposedAreasArePaintedAgain) {
   MakeRealized(20);
   XClearArea(dpy_, XtWindow(text_), 10, 10, 100, 50, True);
   ExpectScreenFrom(0);
+}
+
+// A wrapped line has no newline: its last character is repainted too.
+TEST_F(ScrollTest, ExposedWrappedLinesArePaintedToTheirLastCharacter) {
+  Make("abcdefghijklmnopqrst", {A(XtNdisplayCaret, False), A(XtNwrap, KivWrapLine)}, 66);
+  RealizeAndWait();
+  ProcessPending();
+  XClearArea(dpy_, XtWindow(text_), 0, 0, 0, 0, True);
+  ProcessPending();
+  auto shown = Grab(text_);
+  auto expected =
+      Reference(text_, 2, {{2, "abcdefghij"}, {2, "klmnopqrst", false, 2 + LineHeight()}});
+  EXPECT_EQ(FirstDifference(shown.get(), expected.get(), 0, 2 + 2 * LineHeight()), "");
 }
 
 TEST_F(ScrollTest, ScrollbarButtonsScrollAndJump) {
@@ -243,8 +230,8 @@ TEST_F(ScrollTest, HorizontalBarScrollsSideways) {
   EXPECT_EQ(left, 2 - 60);
   auto shown = Grab(text_);
   // The line runs past the right edge: a bar in the right margin says so.
-  auto expected = Reference(text_, 2, {{left, std::string(30, 'a') + std::string(30, 'b')},
-                                       {196, " ", true}});
+  auto expected =
+      Reference(text_, 2, {{left, std::string(30, 'a') + std::string(30, 'b')}, {196, " ", true}});
   EXPECT_EQ(FirstDifference(shown.get(), expected.get(), 2, LineHeight()), "");
   Click(bar, 100, 5, 3);  // back: never beyond the requested margin
   ProcessPending();
@@ -255,7 +242,7 @@ class ShellTest : public ScrollTest {
  protected:
   Widget MakeInShell(const std::string& text, std::vector<Arg> args, int width, int height) {
     shell_ = XtVaCreatePopupShell("shell", topLevelShellWidgetClass, top_, XtNallowShellResize,
-                                   True, nullptr);
+                                  True, nullptr);
     args.push_back(A(XtNdisplayCaret, False));
     Make(text, args, width, height, shell_);
     RealizeAndWait(shell_);
@@ -318,8 +305,8 @@ TEST_F(ScrollTest, DisabledRedisplayPaintsOnceWhenEnabled) {
 TEST_F(ScrollTest, NewSourceIsShownFromTheStartGivenWithoutSelection) {
   MakeRealized(20);
   Ctx(text_).selection = {2, 5, KivSelectPosition, nullptr, 0, 0};
-  Widget other = XtVaCreateWidget("other", asciiSrcObjectClass, text_, XtNstring,
-                                  Lines(40).c_str(), nullptr);
+  Widget other =
+      XtVaCreateWidget("other", asciiSrcObjectClass, text_, XtNstring, Lines(40).c_str(), nullptr);
   KivTextSetSource(text_, other, 8 * 12);
   EXPECT_EQ(KivTextGetSource(text_), other);
   EXPECT_EQ(KivTextTopPosition(text_), 8 * 12);

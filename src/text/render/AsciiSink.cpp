@@ -22,8 +22,7 @@
 static XtResource resources[] = {
     KIV_RESOURCE(XtNfont, XtCFont, XtRFontStruct, sizeof(XFontStruct*), OFFSET(font), XtRString,
                  XtDefaultFont),
-    KIV_RESOURCE(XtNecho, XtCOutput, XtRBoolean, sizeof(Boolean), OFFSET(echo), XtRImmediate,
-                 True),
+    KIV_RESOURCE(XtNecho, XtCOutput, XtRBoolean, sizeof(Boolean), OFFSET(echo), XtRImmediate, True),
     KIV_RESOURCE(XtNdisplayNonprinting, XtCOutput, XtRBoolean, sizeof(Boolean),
                  OFFSET(display_nonprinting), XtRImmediate, True),
 };
@@ -38,8 +37,7 @@ static void Destroy(Widget);
 static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static void DisplayText(Widget, Position, Position, KivTextPosition, KivTextPosition, Boolean);
 static void InsertCursor(Widget, Position, Position, KivTextInsertState);
-static void FindPosition(Widget, KivTextPosition, int, int, Boolean, KivTextPosition*, int*,
-                         int*);
+static void FindPosition(Widget, KivTextPosition, int, int, Boolean, KivTextPosition*, int*, int*);
 static void FindDistance(Widget, KivTextPosition, int, KivTextPosition, int*, KivTextPosition*,
                          int*);
 static void Resolve(Widget, KivTextPosition, int, int, KivTextPosition*);
@@ -128,8 +126,7 @@ int LineHeight(Widget w) {
 
 // The metrics of c when the font has them and c exists in it, else null.
 const XCharStruct* Glyph(const XFontStruct* font, unsigned c) {
-  if (!font->per_char || c < font->min_char_or_byte2 || c > font->max_char_or_byte2)
-    return nullptr;
+  if (!font->per_char || c < font->min_char_or_byte2 || c > font->max_char_or_byte2) return nullptr;
   const XCharStruct* glyph = &font->per_char[c - font->min_char_or_byte2];
   bool missing = glyph->width == 0 && glyph->ascent == 0 && glyph->descent == 0 &&
                  glyph->lbearing == 0 && glyph->rbearing == 0;
@@ -170,7 +167,8 @@ int CharWidth(Widget w, unsigned char c, int x) {
 // Reads the parent's source one run at a time.
 class Reader {
  public:
-  explicit Reader(Widget sink) : source_(HasText(sink) ? KivTextGetSource(XtParent(sink)) : nullptr) {}
+  explicit Reader(Widget sink)
+      : source_(HasText(sink) ? KivTextGetSource(XtParent(sink)) : nullptr) {}
   bool Valid() const { return source_ != nullptr; }
   KivTextPosition Length() const {
     return KivTextSourceScan(source_, 0, KivScanAll, KivScanRight, 1, True);
@@ -246,10 +244,9 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   AsciiSinkPart& sink = Ascii(new_w);
   MakeGCs(new_w);
   Screen* screen = XtScreenOfObject(new_w);
-  sink.insert_cursor_on =
-      XCreateBitmapFromData(DisplayOfScreen(screen), RootWindowOfScreen(screen),
-                            reinterpret_cast<const char*>(kCursorBits), kCursorWidth,
-                            kCursorHeight);
+  sink.insert_cursor_on = XCreateBitmapFromData(DisplayOfScreen(screen), RootWindowOfScreen(screen),
+                                                reinterpret_cast<const char*>(kCursorBits),
+                                                kCursorWidth, kCursorHeight);
   sink.laststate = KivInsertOff;
   sink.cursor_x = sink.cursor_y = 0;
 }
@@ -372,8 +369,8 @@ static void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPo
 }
 
 static void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
-                         Boolean stop_at_word_break, KivTextPosition* result_pos,
-                         int* result_width, int* result_height) {
+                         Boolean stop_at_word_break, KivTextPosition* result_pos, int* result_width,
+                         int* result_height) {
   Reader reader(w);
   KivTextPosition pos = start;
   int used = 0;

@@ -34,8 +34,7 @@ static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static void DisplayText(Widget, Position, Position, KivTextPosition, KivTextPosition, Boolean);
 static void InsertCursor(Widget, Position, Position, KivTextInsertState);
 static void ClearToBackground(Widget, Position, Position, Dimension, Dimension);
-static void FindPosition(Widget, KivTextPosition, int, int, Boolean, KivTextPosition*, int*,
-                         int*);
+static void FindPosition(Widget, KivTextPosition, int, int, Boolean, KivTextPosition*, int*, int*);
 static void FindDistance(Widget, KivTextPosition, int, KivTextPosition, int*, KivTextPosition*,
                          int*);
 static void Resolve(Widget, KivTextPosition, int, int, KivTextPosition*);
@@ -152,8 +151,7 @@ static void DisplayText(Widget, Position, Position, KivTextPosition, KivTextPosi
 
 static void InsertCursor(Widget, Position, Position, KivTextInsertState) {}
 
-static void ClearToBackground(Widget w, Position x, Position y, Dimension width,
-                              Dimension height) {
+static void ClearToBackground(Widget w, Position x, Position y, Dimension width, Dimension height) {
   if (width == 0 || height == 0) return;
   Widget text = XtParent(w);
   if (!XtIsRealized(text)) return;
@@ -212,13 +210,12 @@ void KivTextSinkClearToBackground(Widget w, Position x, Position y, Dimension wi
 void KivTextSinkFindPosition(Widget w, KivTextPosition start, int start_x, int width,
                              Boolean stop_at_word_break, KivTextPosition* result_pos,
                              int* result_width, int* result_height) {
-  MethodsOf(w).find_position(w, start, start_x, width, stop_at_word_break, result_pos,
-                             result_width, result_height);
+  MethodsOf(w).find_position(w, start, start_x, width, stop_at_word_break, result_pos, result_width,
+                             result_height);
 }
 
 void KivTextSinkFindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition end,
-                             int* result_width, KivTextPosition* result_pos,
-                             int* result_height) {
+                             int* result_width, KivTextPosition* result_pos, int* result_height) {
   MethodsOf(w).find_distance(w, start, start_x, end, result_width, result_pos, result_height);
 }
 

@@ -25,8 +25,8 @@
 // ---------------------------------------------------------------------------
 // Resources
 
-static KivTextSelectType defaultSelectTypes[] = {KivSelectPosition, KivSelectWord, KivSelectLine,
-                                                 KivSelectParagraph, KivSelectAll, KivSelectNull};
+static KivTextSelectType defaultSelectTypes[] = {KivSelectPosition,  KivSelectWord, KivSelectLine,
+                                                 KivSelectParagraph, KivSelectAll,  KivSelectNull};
 
 #define OFFSET(field) XtOffsetOf(TextRec, text.field)
 #define RES(name, klass, type, size, field, default_type, default_value) \
@@ -47,27 +47,25 @@ static XtResource resources[] = {
         XtRImmediate, 2),
     RES(XtNrightMargin, XtCMargin, XtRPosition, sizeof(Position), requested_margin.right,
         XtRImmediate, 4),
-    RES(XtNtopMargin, XtCMargin, XtRPosition, sizeof(Position), requested_margin.top,
-        XtRImmediate, 2),
+    RES(XtNtopMargin, XtCMargin, XtRPosition, sizeof(Position), requested_margin.top, XtRImmediate,
+        2),
     RES(XtNbottomMargin, XtCMargin, XtRPosition, sizeof(Position), requested_margin.bottom,
         XtRImmediate, 2),
     RES(XtNselectTypes, XtCSelectTypes, XtRPointer, sizeof(KivTextSelectType*), select_cycle,
         XtRPointer, defaultSelectTypes),
     RES(XtNtextSource, XtCTextSource, XtRWidget, sizeof(Widget), source, XtRImmediate, nullptr),
     RES(XtNtextSink, XtCTextSink, XtRWidget, sizeof(Widget), sink, XtRImmediate, nullptr),
-    RES(XtNdisplayCaret, XtCOutput, XtRBoolean, sizeof(Boolean), display_caret, XtRImmediate,
-        True),
+    RES(XtNdisplayCaret, XtCOutput, XtRBoolean, sizeof(Boolean), display_caret, XtRImmediate, True),
     RES(XtNscrollVertical, XtCScroll, XtRScrollMode, sizeof(KivTextScrollMode), scroll_vert,
         XtRImmediate, KivScrollNever),
     RES(XtNscrollHorizontal, XtCScroll, XtRScrollMode, sizeof(KivTextScrollMode), scroll_horiz,
         XtRImmediate, KivScrollNever),
-    RES(XtNwrap, XtCWrap, XtRWrapMode, sizeof(KivTextWrapMode), wrap, XtRImmediate,
-        KivWrapNever),
+    RES(XtNwrap, XtCWrap, XtRWrapMode, sizeof(KivTextWrapMode), wrap, XtRImmediate, KivWrapNever),
     RES(XtNresize, XtCResize, XtRResizeMode, sizeof(KivTextResizeMode), resize, XtRImmediate,
         KivResizeNever),
     RES(XtNautoFill, XtCAutoFill, XtRBoolean, sizeof(Boolean), auto_fill, XtRImmediate, False),
-    RES(XtNunrealizeCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
-        unrealize_callbacks, XtRCallback, nullptr),
+    RES(XtNunrealizeCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList), unrealize_callbacks,
+        XtRCallback, nullptr),
 };
 
 #undef RES
@@ -150,7 +148,7 @@ WidgetClass textWidgetClass = reinterpret_cast<WidgetClass>(&textClassRec);
 
 namespace {
 
-constexpr int kNoLayoutLimit = 32023;  // layout width when lines never wrap
+constexpr int kNoLayoutLimit = 32023;        // layout width when lines never wrap
 constexpr KivTextPosition kEndMarker = 100;  // end-of-text entries sit this far beyond the text
 
 TextWidget Tw(Widget w) { return reinterpret_cast<TextWidget>(w); }
@@ -161,8 +159,8 @@ KivTextPosition SourceLength(Widget w) {
   return src ? KivTextSourceScan(src, 0, KivScanAll, KivScanRight, 1, True) : 0;
 }
 
-KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type,
-                     KivTextScanDirection dir, int count, Boolean include) {
+KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTextScanDirection dir,
+                     int count, Boolean include) {
   Widget src = Ctx(w).source;
   return src ? KivTextSourceScan(src, pos, type, dir, count, include) : 0;
 }
@@ -223,8 +221,8 @@ static KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosit
                                    int first_line) {
   TextPart& ctx = Ctx(w);
   KivTextLineTable& lt = ctx.line_table;
-  const bool unlimited = ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth ||
-                         ctx.wrap == KivWrapNever;
+  const bool unlimited =
+      ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth || ctx.wrap == KivWrapNever;
   const int width =
       unlimited ? kNoLayoutLimit : std::max(0, w->core.width - ctx.margin.left - ctx.margin.right);
   int line = first_line;
@@ -253,8 +251,8 @@ static KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosit
   int last = line;
   for (int marker = 0; marker < 2 && i <= lt.lines; ++marker, ++i) {
     lt.info[i].position = ctx.text_length + kEndMarker;
-    lt.info[i].y = static_cast<Position>(marker == 0 ? std::clamp(y, -32768, 32767)
-                                                     : w->core.height);
+    lt.info[i].y =
+        static_cast<Position>(marker == 0 ? std::clamp(y, -32768, 32767) : w->core.height);
     lt.info[i].text_width = 0;
     last = i;
   }
@@ -317,8 +315,7 @@ static bool PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y) {
   *line = 0;
   *x = ctx.margin.left;
   *y = ctx.margin.top;
-  if (lt.lines <= 0 || pos < lt.info[0].position || pos >= lt.info[lt.lines].position)
-    return false;
+  if (lt.lines <= 0 || pos < lt.info[0].position || pos >= lt.info[lt.lines].position) return false;
   *line = LineOf(w, pos);
   *y = lt.info[*line].y;
   *x = ctx.margin.left + Distance(w, lt.info[*line].position, ctx.margin.left, pos);
@@ -473,8 +470,7 @@ static void InsertCursor(Widget w, KivTextInsertState state) {
                                  : lt.info[line].y - lt.info[line - 1].y;
     y += height + 1;
     if (ctx.display_caret && ctx.sink)
-      KivTextSinkInsertCursor(ctx.sink, static_cast<Position>(x), static_cast<Position>(y),
-                              state);
+      KivTextSinkInsertCursor(ctx.sink, static_cast<Position>(x), static_cast<Position>(y), state);
   }
   ctx.event_x = static_cast<Position>(x);
   ctx.event_y = static_cast<Position>(y);
@@ -532,13 +528,14 @@ static void PushCopy(Widget w, int x, int y) {
   *tail = entry;
 }
 
-// Copies an area of the window within itself and queues the move for the
+// Copies an area of the window within itself and queues `offset` for the
 // exposure events the copy brings.
-static void CopyArea(Widget w, int x, int y, int width, int height, int to_x, int to_y) {
+static void CopyArea(Widget w, int x, int y, int width, int height, int to_x, int to_y,
+                     XPoint offset) {
   if (!XtIsRealized(w) || width <= 0 || height <= 0) return;
-  XCopyArea(XtDisplay(w), XtWindow(w), XtWindow(w), Ctx(w).gc, x, y,
-            static_cast<unsigned>(width), static_cast<unsigned>(height), to_x, to_y);
-  PushCopy(w, to_x - x, to_y - y);
+  XCopyArea(XtDisplay(w), XtWindow(w), XtWindow(w), Ctx(w).gc, x, y, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), to_x, to_y);
+  PushCopy(w, offset.x, offset.y);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,8 +557,8 @@ static void PlaceVBar(Widget w) {
   if (!bar) return;
   Dimension border = bar->core.border_width;
   XtConfigureWidget(bar, static_cast<Position>(-border), static_cast<Position>(-border),
-                    std::max<Dimension>(bar->core.width, 1),
-                    std::max<Dimension>(w->core.height, 1), border);
+                    std::max<Dimension>(bar->core.width, 1), std::max<Dimension>(w->core.height, 1),
+                    border);
 }
 
 static void PlaceHBar(Widget w) {
@@ -603,8 +600,7 @@ static void DestroyVBar(Widget w) {
   if (!bar) return;
   ctx.requested_margin.left = static_cast<Position>(ctx.requested_margin.left - BarWidth(bar));
   ctx.margin.left = static_cast<Position>(ctx.margin.left - BarWidth(bar));
-  if (!ctx.horizontal_bar)
-    XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
+  if (!ctx.horizontal_bar) XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
   ctx.vertical_bar = nullptr;
   XtDestroyWidget(bar);
   PlaceHBar(w);
@@ -683,8 +679,8 @@ static void SetScrollBars(Widget w) {
   SetVerticalBar(w);
   if (ctx.scroll_horiz != KivScrollNever) {
     const int widest = WidestLine(w);
-    float shown = static_cast<float>(w->core.width - BarWidth(ctx.vertical_bar)) /
-                  static_cast<float>(widest);
+    float shown =
+        static_cast<float>(w->core.width - BarWidth(ctx.vertical_bar)) / static_cast<float>(widest);
     if (ctx.scroll_horiz == KivScrollWhenNeeded) {
       if (shown < 1.0f)
         CreateHBar(w);
@@ -696,9 +692,9 @@ static void SetScrollBars(Widget w) {
       SetVerticalBar(w);
     }
     if (ctx.horizontal_bar)
-      KivScrollbarSetThumb(
-          ctx.horizontal_bar,
-          static_cast<float>(ctx.requested_margin.left - ctx.margin.left) / widest, shown);
+      KivScrollbarSetThumb(ctx.horizontal_bar,
+                           static_cast<float>(ctx.requested_margin.left - ctx.margin.left) / widest,
+                           shown);
   }
   if ((!ctx.horizontal_bar && ctx.margin.left != ctx.requested_margin.left) ||
       had_vertical != (ctx.vertical_bar != nullptr)) {
@@ -720,14 +716,15 @@ static void VScroll(Widget w, int n) {
   const int top_margin = ctx.margin.top;
   if (n > 0) {
     const bool valid = IsValid(ctx, n);
-    KivTextPosition new_top = valid ? std::min(lt.info[n].position, ctx.text_length)
-                                    : ctx.text_length;
+    KivTextPosition new_top =
+        valid ? std::min(lt.info[n].position, ctx.text_length) : ctx.text_length;
     int y = valid ? lt.info[n].y : height;
     BuildLineTable(w, new_top, false);
     if (new_top >= ctx.text_length) {
       RepaintEverything(w);
     } else {
-      CopyArea(w, 0, y, w->core.width, height - y, 0, top_margin);
+      CopyArea(w, 0, y, w->core.width, height - y, 0, top_margin,
+               XPoint{0, static_cast<short>(-y)});
       ClearArea(w, 0, top_margin + height - y, w->core.width, y - top_margin);
       int from = lt.lines - n - (n < lt.lines ? 1 : 0);
       NeedsUpdating(w, lt.info[std::max(from, 0)].position, ctx.text_length);
@@ -745,7 +742,8 @@ static void VScroll(Widget w, int n) {
                           ? lt.info[lt.lines - m].y - top_margin
                           : std::max(0, height - top_margin - ctx.margin.bottom);
     if (moved_top == old_top) {
-      CopyArea(w, 0, top_margin, w->core.width, copy_height, 0, y);
+      CopyArea(w, 0, top_margin, w->core.width, copy_height, 0, y,
+               XPoint{0, static_cast<short>(y)});
       ClearArea(w, 0, top_margin, w->core.width, y - top_margin);
       NeedsUpdating(w, new_top, old_top);
       SetScrollBars(w);
@@ -808,11 +806,11 @@ static void HScroll(Widget w, int d) {
       RectangleStale(w, x, y, strip_width, strip_height);
     };
     if (d > 0) {
-      CopyArea(w, d, top, width - d - right, height, 0, top);
+      CopyArea(w, d, top, width - d - right, height, 0, top, XPoint{static_cast<short>(-d), 0});
       strip(width - d - right, top, d + right, height - top);
     } else {
       const int x0 = BarWidth(ctx.vertical_bar);
-      CopyArea(w, x0, top, width + d, height - top, x0 - d, top);
+      CopyArea(w, x0, top, width + d, height - top, x0 - d, top, XPoint{static_cast<short>(-d), 0});
       strip(width - right, top, right, height - top);
       strip(x0, top, -d, height - top);
     }
@@ -916,10 +914,8 @@ static void CheckResize(Widget w) {
     int line, x, y;
     int needed = (PointOf(w, ctx.text_length, &line, &x, &y) ? line : lt.lines) + 1;
     if (needed != lt.lines) {
-      int wanted =
-          ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, needed);
-      if (wanted >= w->core.height && request(CWHeight, wanted))
-        BuildLineTable(w, lt.top, true);
+      int wanted = ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, needed);
+      if (wanted >= w->core.height && request(CWHeight, wanted)) BuildLineTable(w, lt.top, true);
     }
   }
 }
@@ -936,8 +932,8 @@ static void ClassInitialize() {
 }
 
 static void WarnDeactivated(Widget w, const char* why, const char* what) {
-  kiv::AppWarning(XtWidgetToApplicationContext(w), "Kiv Text Widget %s:\n %s %s.", XtName(w),
-                  why, what);
+  kiv::AppWarning(XtWidgetToApplicationContext(w), "Kiv Text Widget %s:\n %s %s.", XtName(w), why,
+                  what);
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
@@ -1089,8 +1085,7 @@ static void Redisplay(Widget w, XEvent* event, Region) {
   _KivTextExecuteUpdate(w);
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
-                         Cardinal* num_args) {
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* num_args) {
   const TextPart& old = Ctx(current);
   TextPart& ctx = Ctx(new_w);
   bool redisplay = false;
