@@ -106,6 +106,10 @@ struct TextWindow {
     }
   }
   ~TextWindow() {
+    // The application's source and sink outlive the widget: destroyed first,
+    // while their parent still exists.
+    XtDestroyWidget(sink);
+    XtDestroyWidget(source);
     XtDestroyWidget(shell);
     Drain();
   }
