@@ -8,6 +8,7 @@
 
 #include <X11/Xutil.h>
 #include <kiv/Scrollbar.h>
+#include <kiv/TextSrcP.h>
 
 #include <cstdio>
 
@@ -360,6 +361,51 @@ TEST_F(ScrollTest, HundredMegabyteLineWithoutNewline) {
   int x0 = Ctx(text_).margin.left;
   for (int x = x0; x < text_->core.width - 4; ++x)
     ASSERT_EQ(XGetPixel(shown.get(), x, 6), XGetPixel(expected.get(), x, 6)) << x;
+}
+
+}  // namespace
+
+namespace {
+
+class BarsTest : public ScrollTest {};
+
+TEST_F(BarsTest, ScrollModesSetLaterCreateAndRemoveTheBars) {
+  MakeRealized(30);
+  XtVaSetValues(text_, XtNscrollVertical, KivScrollAlways, nullptr);
+  ASSERT_NE(VBar(), nullptr);
+  EXPECT_TRUE(XtIsRealized(VBar()));
+  const int bar = VBar()->core.width + VBar()->core.border_width;
+  EXPECT_EQ(Ctx(text_).margin.left, 2 + bar);
+  ExpectScreenFrom(0);
+  // Sensitivity reaches the bars; unrealizing the widget unrealizes them.
+  XtSetSensitive(text_, False);
+  EXPECT_FALSE(VBar()->core.ancestor_sensitive);
+  XtSetSensitive(text_, True);
+  EXPECT_TRUE(VBar()->core.ancestor_sensitive);
+  XtVaSetValues(text_, XtNscrollVertical, KivScrollNever, nullptr);
+  EXPECT_EQ(VBar(), nullptr);
+  EXPECT_EQ(Ctx(text_).margin.left, 2);
+  ExpectScreenFrom(0);
+  XtVaSetValues(text_, XtNscrollVertical, KivScrollAlways, XtNscrollHorizontal, KivScrollAlways,
+                nullptr);
+  Widget vertical = VBar(), horizontal = Ctx(text_).horizontal_bar;
+  ASSERT_NE(horizontal, nullptr);
+  EXPECT_EQ(horizontal->core.x, bar - horizontal->core.border_width);
+  XtUnrealizeWidget(text_);
+  EXPECT_FALSE(XtIsRealized(vertical));
+  EXPECT_FALSE(XtIsRealized(horizontal));
+}
+
+TEST_F(BarsTest, SourceSetUpAnewIsShownAgainFromTheStart) {
+  MakeRealized(30);
+  KivTextSetInsertionPoint(text_, 8 * 25);
+  ASSERT_NE(KivTextTopPosition(text_), 0);
+  XtVaSetValues(source_, XtNstring, Lines(12).c_str(), nullptr);
+  _KivTextSrcRetakenByParent(source_);
+  EXPECT_EQ(KivTextTopPosition(text_), 0);
+  EXPECT_EQ(KivTextGetInsertionPoint(text_), 0);
+  EXPECT_EQ(Ctx(text_).text_length, 8 * 12);
+  ExpectScreenFrom(0);
 }
 
 }  // namespace
