@@ -409,3 +409,60 @@ TEST_F(BarsTest, SourceSetUpAnewIsShownAgainFromTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// An AsciiSink that records every range it is asked to draw.
+std::vector<std::pair<KivTextPosition, KivTextPosition>> drawn;
+
+void RecordingDisplayText(Widget w, Position x, Position y, KivTextPosition start,
+                          KivTextPosition end, Boolean highlight) {
+  drawn.emplace_back(start, end);
+  asciiSinkClassRec.text_sink_class.display_text(w, x, y, start, end, highlight);
+}
+
+AsciiSinkClassRec recordingSinkClassRec;
+
+WidgetClass RecordingSinkClass() {
+  static bool made = false;
+  if (!made) {
+    made = true;
+    recordingSinkClassRec = asciiSinkClassRec;
+    auto& o = recordingSinkClassRec.object_class;
+    o.superclass = asciiSinkObjectClass;
+    o.class_name = const_cast<char*>("RecordingSink");
+    o.class_inited = False;
+    o.initialize = nullptr;
+    o.destroy = nullptr;
+    o.set_values = nullptr;
+    o.resources = nullptr;
+    o.num_resources = 0;
+    auto& s = recordingSinkClassRec.text_sink_class;
+    s = TextSinkClassPart{RecordingDisplayText,       XtInheritInsertCursor,
+                          XtInheritClearToBackground, XtInheritFindPosition,
+                          XtInheritFindDistance,      XtInheritResolve,
+                          XtInheritMaxLines,          XtInheritMaxHeight,
+                          XtInheritSetTabs,           XtInheritGetCursorBounds};
+  }
+  return reinterpret_cast<WidgetClass>(&recordingSinkClassRec);
+}
+
+TEST_F(BarsTest, ScrollingByALinePaintsOnlyTheLinesThatCameIntoView) {
+  MakeRealized(40);
+  Widget sink = XtVaCreateWidget("recording", RecordingSinkClass(), text_, XtNfont, font_,
+                                 XtNforeground, black_, XtNbackground, white_, nullptr);
+  XtVaSetValues(text_, XtNtextSink, sink, nullptr);
+  ProcessPending();
+  const int lines = Ctx(text_).line_table.lines;
+  drawn.clear();
+  _KivTextPrepareToUpdate(text_);
+  _KivTextVScroll(text_, 1);
+  _KivTextExecuteUpdate(text_);
+  ProcessPending();
+  ASSERT_FALSE(drawn.empty());
+  // The last two lines (the one before the new line is repainted too).
+  for (auto [start, end] : drawn) EXPECT_GE(start, 8 * (lines - 1)) << start << ".." << end;
+  ExpectScreenFrom(1);
+}
+
+}  // namespace
