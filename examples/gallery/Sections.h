@@ -26,3 +26,4 @@ Widget MakeMenusSection(Widget parent);
 // for the screenshot; the window must be realized and mapped.
 void ShowMenusSection(XtAppContext app);
 Widget MakePanesSection(Widget parent);
+Widget MakeTextSection(Widget parent);

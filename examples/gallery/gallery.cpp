@@ -52,6 +52,7 @@ const GallerySection kSections[] = {
     {"scrolling", MakeScrollingSection, "Scrolling"},
     {"menus", MakeMenusSection, "Menus"},
     {"panes", MakePanesSection, "Paned, List and Tree", true},
+    {"text", MakeTextSection, "Text"},
 };
 
 // The title band across the top and the section containers, column by column.

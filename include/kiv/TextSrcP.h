@@ -61,6 +61,10 @@ typedef struct _TextSrcRec {
   TextSrcPart textSrc;
 } TextSrcRec;
 
+/* For a source whose text was set up anew: its parent Text widget, if it has
+   one, shows it again from position 0. */
+void _KivTextSrcRetakenByParent(Widget source);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include <X11/Shell.h>
 #include <X11/Vendor.h>
+#include <kiv/AsciiSink.h>
 #include <kiv/AsciiSrc.h>
 #include <kiv/Box.h>
 #include <kiv/Command.h>
@@ -24,6 +25,8 @@
 #include <kiv/SmeLine.h>
 #include <kiv/SmeThreeD.h>
 #include <kiv/StripChart.h>
+#include <kiv/Text.h>
+#include <kiv/TextSink.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
@@ -37,6 +40,7 @@ extern "C" {
 
 XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
+    KIV_NODE("asciiSink", asciiSinkObjectClass),
     KIV_NODE("asciiSrc", asciiSrcObjectClass),
     KIV_NODE("box", boxWidgetClass),
     KIV_NODE("command", commandWidgetClass),
@@ -65,7 +69,9 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("smeThreeD", smeThreeDObjectClass),
     KIV_NODE("sme", smeObjectClass),
     KIV_NODE("stripChart", stripChartWidgetClass),
+    KIV_NODE("textSink", textSinkObjectClass),
     KIV_NODE("textSrc", textSrcObjectClass),
+    KIV_NODE("text", textWidgetClass),
     KIV_NODE("threeD", threeDWidgetClass),
     KIV_NODE("toggle", toggleWidgetClass),
     KIV_NODE("topLevelShell", topLevelShellWidgetClass),

@@ -11,6 +11,8 @@
 #include <kiv/Simple.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/SmeThreeD.h>
+#include <kiv/Text.h>
+#include <kiv/TextSink.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
 #include <kiv/Tree.h>
@@ -77,6 +79,64 @@ const CheckedFunction kFunctions[] = {
      },
      true},
     {"KivPanedAllowResize", "Paned", [](Widget w) { KivPanedAllowResize(w, True); }, true},
+    {"KivTextDisplay", "Text", [](Widget w) { KivTextDisplay(w); }},
+    {"KivTextDisableRedisplay", "Text", [](Widget w) { KivTextDisableRedisplay(w); }},
+    {"KivTextEnableRedisplay", "Text", [](Widget w) { KivTextEnableRedisplay(w); }},
+    {"KivTextTopPosition", "Text", [](Widget w) { EXPECT_EQ(KivTextTopPosition(w), 0); }},
+    {"KivTextSetSource", "Text", [](Widget w) { KivTextSetSource(w, nullptr, 0); }},
+    {"KivTextGetSource", "Text", [](Widget w) { EXPECT_EQ(KivTextGetSource(w), nullptr); }},
+    {"KivTextInvalidate", "Text", [](Widget w) { KivTextInvalidate(w, 0, 1); }},
+    {"KivTextDisplayCaret", "Text", [](Widget w) { KivTextDisplayCaret(w, False); }},
+    {"KivTextSetInsertionPoint", "Text", [](Widget w) { KivTextSetInsertionPoint(w, 1); }},
+    {"KivTextGetInsertionPoint", "Text",
+     [](Widget w) { EXPECT_EQ(KivTextGetInsertionPoint(w), 0); }},
+    // A sink entry point handed something else answers as a sink that draws
+    // nothing and measures zero.
+    {"KivTextSinkDisplayText", "TextSink",
+     [](Widget w) { KivTextSinkDisplayText(w, 0, 0, 0, 5, False); }},
+    {"KivTextSinkInsertCursor", "TextSink",
+     [](Widget w) { KivTextSinkInsertCursor(w, 0, 0, KivInsertOn); }},
+    {"KivTextSinkClearToBackground", "TextSink",
+     [](Widget w) { KivTextSinkClearToBackground(w, 0, 0, 5, 5); }},
+    {"KivTextSinkFindPosition", "TextSink",
+     [](Widget w) {
+       KivTextPosition pos = -1;
+       int width = -1, height = -1;
+       KivTextSinkFindPosition(w, 3, 0, 100, False, &pos, &width, &height);
+       EXPECT_EQ(pos, 3);
+       EXPECT_EQ(width, 0);
+       EXPECT_EQ(height, 0);
+     }},
+    {"KivTextSinkFindDistance", "TextSink",
+     [](Widget w) {
+       KivTextPosition pos = -1;
+       int width = -1, height = -1;
+       KivTextSinkFindDistance(w, 3, 0, 5, &width, &pos, &height);
+       EXPECT_EQ(width, 0);
+       EXPECT_EQ(height, 0);
+     }},
+    {"KivTextSinkResolve", "TextSink",
+     [](Widget w) {
+       KivTextPosition pos = -1;
+       KivTextSinkResolve(w, 4, 0, 10, &pos);
+       EXPECT_EQ(pos, 4);
+     }},
+    {"KivTextSinkMaxLines", "TextSink",
+     [](Widget w) { EXPECT_EQ(KivTextSinkMaxLines(w, 100), 0); }},
+    {"KivTextSinkMaxHeight", "TextSink",
+     [](Widget w) { EXPECT_EQ(KivTextSinkMaxHeight(w, 3), 0); }},
+    {"KivTextSinkSetTabs", "TextSink",
+     [](Widget w) {
+       int tabs[] = {8, 16};
+       KivTextSinkSetTabs(w, 2, tabs);
+     }},
+    {"KivTextSinkGetCursorBounds", "TextSink",
+     [](Widget w) {
+       XRectangle rect{1, 2, 3, 4};
+       KivTextSinkGetCursorBounds(w, &rect);
+       EXPECT_EQ(rect.width, 0);
+       EXPECT_EQ(rect.height, 0);
+     }},
 };
 
 class WidgetCheck : public kivtest::XTest, public ::testing::WithParamInterface<CheckedFunction> {};

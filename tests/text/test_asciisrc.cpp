@@ -147,8 +147,11 @@ TEST_F(AsciiSrcTest, EditsUseTheRoomOnEitherSideOfAPiece) {
       // insertion at its front fills the room and splits it.
       {"abcdefgh", 4, {{2, 5, ""}, {2, 2, "XY"}}, "abXYfgh", {2, 3, 2}},
       // Splits whose insertion lands in the first half, again and again.
-      {"abcdefghijkl", 4, {{0, 0, "1"}, {0, 0, "2"}, {0, 0, "3"}, {1, 1, "4"}},
-       "3421abcdefghijkl", {4, 2, 2, 4, 4}},
+      {"abcdefghijkl",
+       4,
+       {{0, 0, "1"}, {0, 0, "2"}, {0, 0, "3"}, {1, 1, "4"}},
+       "3421abcdefghijkl",
+       {4, 2, 2, 4, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -313,9 +316,12 @@ TEST_F(AsciiSrcTest, RefusedReplacesChangeNothing) {
     KivTextPosition start, end;
     KivTextBlock block;
   } cases[] = {
-      {-1, 2, {0, 1, const_cast<char*>("x"), 0}}, {2, 6, {0, 1, const_cast<char*>("x"), 0}},
-      {3, 2, {0, 1, const_cast<char*>("x"), 0}},  {0, 0, {0, -1, const_cast<char*>("x"), 0}},
-      {0, 0, {0, 3, nullptr, 0}},                 {0, 0, {-1, 1, const_cast<char*>("x"), 0}},
+      {-1, 2, {0, 1, const_cast<char*>("x"), 0}},
+      {2, 6, {0, 1, const_cast<char*>("x"), 0}},
+      {3, 2, {0, 1, const_cast<char*>("x"), 0}},
+      {0, 0, {0, -1, const_cast<char*>("x"), 0}},
+      {0, 0, {0, 3, nullptr, 0}},
+      {0, 0, {-1, 1, const_cast<char*>("x"), 0}},
   };
   for (auto& c : cases) {
     EXPECT_EQ(KivTextSourceReplace(src, c.start, c.end, &c.block), KivEditError)
@@ -355,9 +361,9 @@ TEST_F(AsciiSrcTest, InPlaceEditingStopsAtTheBuffersCapacity) {
   callback_count = 0;
   char buffer[16] = "hello";
   std::memset(buffer + 11, '#', 5);  // beyond the declared capacity of 10
-  Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)),
-                           A(XtNuseStringInPlace, True), A(XtNlength, 10),
-                           A(XtNeditType, KivEditModeEdit)});
+  Widget src =
+      MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)), A(XtNuseStringInPlace, True),
+                  A(XtNlength, 10), A(XtNeditType, KivEditModeEdit)});
   XtAddCallback(src, XtNcallback, CountCall, nullptr);
   EXPECT_EQ(Part(src).piece_size, 11);
   ASSERT_EQ(Replace(src, 0, 1, "J"), KivEditDone);
@@ -432,8 +438,8 @@ TEST_F(AsciiSrcTest, InPlaceLengthBelowTheTextKeepsIt) {
 }
 
 TEST_F(AsciiSrcTest, InPlaceWithoutABufferRefusesInsertions) {
-  Widget src = MakeSource({A(XtNuseStringInPlace, True), A(XtNlength, 50),
-                           A(XtNeditType, KivEditModeEdit)});
+  Widget src =
+      MakeSource({A(XtNuseStringInPlace, True), A(XtNlength, 50), A(XtNeditType, KivEditModeEdit)});
   EXPECT_EQ(Replace(src, 0, 0, "abc"), KivEditError);
   EXPECT_EQ(Part(src).length, 0);
 }
@@ -700,8 +706,7 @@ TEST_F(AsciiSrcTest, LeavingATemporaryFileKeepsTheApplicationsFiles) {
   // As a string source its text is no file name, whatever it says.
   XtVaSetValues(retyped, XtNtype, KivAsciiString, nullptr);
   EXPECT_NE(access(temp_retyped.c_str(), F_OK), 0);
-  ASSERT_EQ(Replace(retyped, 0, static_cast<int>(temp_retyped.size()), named_by_text),
-            KivEditDone);
+  ASSERT_EQ(Replace(retyped, 0, static_cast<int>(temp_retyped.size()), named_by_text), KivEditDone);
   EXPECT_TRUE(KivAsciiSave(retyped));
 
   XtDestroyWidget(renamed);
@@ -736,7 +741,8 @@ TEST_F(AsciiSrcTest, DataCompressionRepacksOnSave) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Replace(src, 1, 1, "x"), KivEditDone);
     ASSERT_EQ(PieceSizes(src), (std::vector<int>{3, 2, 2, 4}));
     EXPECT_TRUE(KivAsciiSave(src));
-    EXPECT_EQ(PieceSizes(src), (compress ? std::vector<int>{4, 4, 3} : std::vector<int>{3, 2, 2, 4}));
+    EXPECT_EQ(PieceSizes(src),
+              (compress ? std::vector<int>{4, 4, 3} : std::vector<int>{3, 2, 2, 4}));
     EXPECT_EQ(Text(src), "axxxbcdefgh");
   }
 }
@@ -775,8 +781,8 @@ TEST_F(AsciiSrcTest, SetValuesRepacksAndSetsUpNewText) {
 TEST_F(AsciiSrcTest, TypeChangeReadsTheStringAsAFileName) {
   std::string name = Path("named.txt");
   WriteFile(name, "from the file");
-  Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
-                           A(XtNeditType, KivEditModeEdit)});
+  Widget src = MakeSource(
+      {A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())), A(XtNeditType, KivEditModeEdit)});
   EXPECT_EQ(Text(src), name);
   XtVaSetValues(src, XtNtype, KivAsciiFile, nullptr);
   EXPECT_EQ(Text(src), "from the file");
@@ -818,13 +824,16 @@ TEST_P(ExportedFunctionCheck, NonAsciiSrcIsFatal) {
 INSTANTIATE_TEST_SUITE_P(
     AllFour, ExportedFunctionCheck,
     ::testing::Values(
-        ExportedCheck{"KivAsciiSourceFreeString", "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc\\.",
+        ExportedCheck{"KivAsciiSourceFreeString",
+                      "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc\\.",
                       [](Widget w) { KivAsciiSourceFreeString(w); }},
         ExportedCheck{"KivAsciiSave", "KivAsciiSave's parameter must be an asciiSrc or multiSrc\\.",
                       [](Widget w) { KivAsciiSave(w); }},
-        ExportedCheck{"KivAsciiSaveAsFile", "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc\\.",
+        ExportedCheck{"KivAsciiSaveAsFile",
+                      "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc\\.",
                       [](Widget w) { KivAsciiSaveAsFile(w, "/dev/null"); }},
-        ExportedCheck{"KivAsciiSourceChanged", "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc\\.",
+        ExportedCheck{"KivAsciiSourceChanged",
+                      "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc\\.",
                       [](Widget w) { KivAsciiSourceChanged(w); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -94,9 +94,8 @@ TEST_F(AsciiSrcPieces, RandomEditsKeepThePieceSizesOfThePlainRules) {
       ASSERT_EQ(Replace(src, start, start + span, chars), KivEditDone);
       text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(span), chars);
       model.Replace(start, start + span, count);
-      ASSERT_EQ(PieceSizes(src), model.Sizes())
-          << "step " << step << ": replace(" << start << ", " << start + span << ", " << count
-          << ")";
+      ASSERT_EQ(PieceSizes(src), model.Sizes()) << "step " << step << ": replace(" << start << ", "
+                                                << start + span << ", " << count << ")";
     }
     EXPECT_EQ(Text(src), text);
     XtDestroyWidget(src);

@@ -31,16 +31,17 @@ struct Step {
 };
 
 std::string Describe(const Step& s) {
-  static const char* names[] = {"replace", "read", "scan", "search", "repack", "compress",
-                                "save/reload"};
+  static const char* names[] = {"replace", "read",     "scan",       "search",
+                                "repack",  "compress", "save/reload"};
   std::ostringstream out;
-  out << names[static_cast<int>(s.kind)] << "(" << s.a << ", " << s.b << ", " << s.c << ", "
-      << s.d << ", \"";
+  out << names[static_cast<int>(s.kind)] << "(" << s.a << ", " << s.b << ", " << s.c << ", " << s.d
+      << ", \"";
   for (unsigned char ch : s.chars) {
     if (ch >= 32 && ch < 127 && ch != '\\')
       out << ch;
     else
-      out << "\\x" << "0123456789abcdef"[ch >> 4] << "0123456789abcdef"[ch & 15];
+      out << "\\x"
+          << "0123456789abcdef"[ch >> 4] << "0123456789abcdef"[ch & 15];
   }
   out << "\")";
   return out.str();
@@ -94,14 +95,14 @@ KivTextPosition ReferenceScan(const std::string& s, KivTextPosition pos, KivText
       }
     }
   }
-  long result = include ? (right ? stop + 1 : stop)
+  long result = include                    ? (right ? stop + 1 : stop)
                 : type == KivScanParagraph ? (right ? first_newline : first_newline + 1)
                                            : (right ? stop : stop + 1);
   return std::clamp<long>(result, 0, length);
 }
 
-KivTextPosition ReferenceSearch(const std::string& s, KivTextPosition pos,
-                                KivTextScanDirection dir, const std::string& pattern) {
+KivTextPosition ReferenceSearch(const std::string& s, KivTextPosition pos, KivTextScanDirection dir,
+                                const std::string& pattern) {
   const long length = static_cast<long>(s.size()), m = static_cast<long>(pattern.size());
   if (m == 0) return KivTextSearchError;
   if (dir == KivScanRight) {
@@ -199,7 +200,7 @@ class RandomizedAsciiSrc : public kivtest::SourceTest {
         KivTextPosition start = Position(src, model, s.a, s.c);
         KivTextPosition room = length - start;
         // Large texts shrink; sometimes a whole tail goes.
-        KivTextPosition span = s.d % 7 == 0 ? room
+        KivTextPosition span = s.d % 7 == 0    ? room
                                : length > 3000 ? std::min<KivTextPosition>(room, 400)
                                                : std::min<KivTextPosition>(room, 8);
         KivTextPosition end = start + static_cast<KivTextPosition>(s.b % (span + 1));
@@ -215,8 +216,8 @@ class RandomizedAsciiSrc : public kivtest::SourceTest {
         int want = static_cast<int>(s.b % 40);
         KivTextBlock block{};
         KivTextPosition next = KivTextSourceRead(src, pos, &block, want);
-        std::string expected = model.substr(static_cast<std::size_t>(pos),
-                                            static_cast<std::size_t>(block.length));
+        std::string expected =
+            model.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(block.length));
         if (block.firstPos != pos || next != pos + block.length || block.length > want ||
             (block.length == 0 && want > 0 && pos < length) ||
             std::string(block.ptr ? block.ptr : "", static_cast<std::size_t>(block.length)) !=
@@ -275,8 +276,7 @@ class RandomizedAsciiSrc : public kivtest::SourceTest {
   static std::optional<std::string> Check(Widget src, const std::string& model, int piece_size) {
     const AsciiSrcPart& part = Part(src);
     if (part.length != static_cast<KivTextPosition>(model.size()))
-      return "length " + std::to_string(part.length) + ", expected " +
-             std::to_string(model.size());
+      return "length " + std::to_string(part.length) + ", expected " + std::to_string(model.size());
     if (Text(src) != model) return std::string("the text differs from the model");
     long sum = 0;
     KivPiece* prev = nullptr;
@@ -329,9 +329,9 @@ std::uint64_t SeedFromEnvironment(std::uint64_t fallback) {
 TEST_F(RandomizedAsciiSrc, FixedSeedMatchesTheModel) { RunSeed(SeedFromEnvironment(20261222)); }
 
 TEST_F(RandomizedAsciiSrc, FreshSeedMatchesTheModel) {
-  auto fresh = static_cast<std::uint64_t>(
-                   std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               std::random_device{}();
+  auto fresh =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      std::random_device{}();
   std::uint64_t seed = SeedFromEnvironment(fresh);
   std::printf("seed %llu (replay with KIV_RANDOM_SEED=%llu)\n",
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));

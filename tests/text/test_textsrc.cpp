@@ -23,17 +23,17 @@ TextSrcClassRec MakeClassRecord(WidgetClass super, const char* name, KivTextSrcS
   rec.object_class.widget_size = sizeof(TextSrcRec);
   rec.object_class.version = XtVersion;
   rec.object_class.xrm_class = NULLQUARK;
-  rec.textSrc_class = {XtInheritRead,   XtInheritReplace,      XtInheritScan,
-                       search,          XtInheritSetSelection, XtInheritConvertSelection};
+  rec.textSrc_class = {XtInheritRead, XtInheritReplace,      XtInheritScan,
+                       search,        XtInheritSetSelection, XtInheritConvertSelection};
   return rec;
 }
 
 // Inherits every slot from TextSrc.
-TextSrcClassRec bareClassRec = MakeClassRecord(reinterpret_cast<WidgetClass>(&textSrcClassRec),
-                                               "BareSrc", XtInheritSearch);
+TextSrcClassRec bareClassRec =
+    MakeClassRecord(reinterpret_cast<WidgetClass>(&textSrcClassRec), "BareSrc", XtInheritSearch);
 // Replaces search only; its subclass inherits everything from it.
-TextSrcClassRec searchingClassRec = MakeClassRecord(
-    reinterpret_cast<WidgetClass>(&textSrcClassRec), "SearchingSrc", FixedSearch);
+TextSrcClassRec searchingClassRec =
+    MakeClassRecord(reinterpret_cast<WidgetClass>(&textSrcClassRec), "SearchingSrc", FixedSearch);
 TextSrcClassRec searchingChildClassRec = MakeClassRecord(
     reinterpret_cast<WidgetClass>(&searchingClassRec), "SearchingChildSrc", XtInheritSearch);
 

@@ -323,7 +323,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
   }
 
   bool string_set = kiv::HasArg(args, *num_args, XtNstring);
-  if (string_set || src.type != old_src.type) {
+  const bool new_text = string_set || src.type != old_src.type;
+  if (new_text) {
     // The old string is released only after the new text is set up: the
     // application may hand back the very string it read from the source.
     char* old_string = old_src.allocated_string ? old_src.string : nullptr;
@@ -357,6 +358,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
       LoadPieces(new_w, text.get(), -1);
     }
   }
+  // A Text widget showing this source shows the new text from its start.
+  if (new_text) _KivTextSrcRetakenByParent(new_w);
   return False;
 }
 

@@ -2,6 +2,7 @@
 // supplies their defaults, resolves inheritance markers slot by slot, and
 // exports the checked entry points, the multibyte/wide conversions, the
 // format atoms and the "EditMode" converter.
+#include <kiv/TextP.h>
 #include <kiv/TextSrcP.h>
 
 #include <X11/Xlib.h>
@@ -277,6 +278,17 @@ KivWideChar* _KivTextMBToWC(Display* display, char* str, int* length) {
   XwcFreeStringList(wide_list);
   *length = static_cast<int>(n);
   return result;
+}
+
+// The format of a Text widget's current source (0 without one).
+unsigned long _KivTextFormat(Widget w) {
+  Widget source = reinterpret_cast<TextWidget>(w)->text.source;
+  return source ? reinterpret_cast<TextSrcObject>(source)->textSrc.text_format : 0;
+}
+
+void _KivTextSrcRetakenByParent(Widget source) {
+  Widget parent = XtParent(source);
+  if (parent && XtIsSubclass(parent, textWidgetClass)) KivTextSetSource(parent, source, 0);
 }
 
 }  // extern "C"

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: MIT
+// The Text widget showing an AsciiSrc through an AsciiSink: creating and
+// first painting texts of 1, 16 and 64 MB, 200 jumps of the top line through
+// the whole text, paging through the first 1,000 screens, an outside resize
+// that wraps a 16 MB text anew in word-wrap mode, and one screen repainted
+// against the floor: the same visible lines drawn directly with
+// XDrawImageString.  The text is the one bench/run_text_peer.sh gives the
+// Motif peer: lines of 63 random letters (srand(1)) with a marker near the
+// end.  Every case waits for the server (XSync) and handles the events.
+//
+// Needs an X display: $DISPLAY, or the one CTest allots.
+#include <X11/Intrinsic.h>
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <benchmark/benchmark.h>
+#include <kiv/AsciiSink.h>
+#include <kiv/AsciiSrc.h>
+#include <kiv/TextP.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr long kMB = 1 << 20;
+constexpr int kRows = 40, kColumns = 80;
+
+XtAppContext app;
+
+Widget Shell() {
+  static Widget shell = [] {
+    std::string display;
+    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
+      std::string s = allotted;
+      auto id = s.find("id:");
+      if (id != std::string::npos) display = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
+    }
+    static char arg0[] = "bench_text";
+    static char* argv[] = {arg0, nullptr};
+    int argc = 1;
+    XtToolkitInitialize();
+    app = XtCreateApplicationContext();
+    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench", "Bench",
+                                 nullptr, 0, &argc, argv);
+    if (!dpy) {
+      std::fprintf(stderr, "bench_text: cannot open the X display\n");
+      std::exit(1);
+    }
+    return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
+  }();
+  return shell;
+}
+
+void Drain() {
+  XSync(XtDisplay(Shell()), False);
+  while (XtAppPending(app)) XtAppProcessEvent(app, XtIMAll);
+}
+
+// The peer's generator: 63 random letters and a newline per line.
+const std::string& Text(long mb) {
+  static std::map<long, std::string> texts;
+  std::string& text = texts[mb];
+  if (text.empty()) {
+    const auto n = static_cast<size_t>(mb * kMB);
+    text.resize(n);
+    std::srand(1);
+    for (size_t i = 0; i < n; ++i)
+      text[i] = i % 64 == 63 ? '\n' : static_cast<char>('a' + std::rand() % 26);
+    const char marker[] = "needle-at-the-end\n";
+    text.replace(n - 20, sizeof marker - 1, marker);
+  }
+  return text;
+}
+
+XFontStruct* Font() {
+  static XFontStruct* font = XLoadQueryFont(XtDisplay(Shell()), "fixed");
+  return font;
+}
+
+// A shell with a Text widget of 40 rows and 80 columns over the text.
+struct TextWindow {
+  Widget shell, text, source, sink;
+
+  TextWindow(long mb, KivTextWrapMode wrap = KivWrapNever, bool realize = true) {
+    XFontStruct* font = Font();
+    const int width = kColumns * font->max_bounds.width + 6;
+    const int height = kRows * (font->ascent + font->descent) + 4;
+    shell = XtVaAppCreateShell("window", "Bench", topLevelShellWidgetClass, XtDisplay(Shell()),
+                               XtNallowShellResize, True, nullptr);
+    text =
+        XtVaCreateManagedWidget("text", textWidgetClass, shell, XtNwidth, width, XtNheight, height,
+                                XtNwrap, wrap, XtNscrollVertical, KivScrollAlways, nullptr);
+    source =
+        XtVaCreateWidget("source", asciiSrcObjectClass, text, XtNstring, Text(mb).c_str(), nullptr);
+    sink = XtVaCreateWidget("sink", asciiSinkObjectClass, text, XtNfont, font, nullptr);
+    int tabs[16];
+    for (int i = 0; i < 16; ++i) tabs[i] = 8 * (i + 1);
+    KivTextSinkSetTabs(sink, 16, tabs);
+    XtVaSetValues(text, XtNtextSource, source, XtNtextSink, sink, nullptr);
+    if (realize) {
+      XtRealizeWidget(shell);
+      Drain();
+    }
+  }
+  ~TextWindow() {
+    // The application's source and sink outlive the widget: destroyed first,
+    // while their parent still exists.
+    XtDestroyWidget(sink);
+    XtDestroyWidget(source);
+    XtDestroyWidget(shell);
+    Drain();
+  }
+  TextPart& Ctx() { return reinterpret_cast<TextWidget>(text)->text; }
+};
+
+void BM_CreateAndPaint(benchmark::State& state) {
+  const long mb = state.range(0);
+  Text(mb);
+  for (auto _ : state) {
+    auto* window = new TextWindow(mb);
+    state.PauseTiming();
+    delete window;
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(mb) + " MB");
+}
+BENCHMARK(BM_CreateAndPaint)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_Jumps200(benchmark::State& state) {
+  TextWindow window(state.range(0));
+  Widget bar = window.Ctx().vertical_bar;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      float fraction = static_cast<float>(i) / 200.0f;
+      XtCallCallbacks(bar, XtNjumpProc, &fraction);
+    }
+    Drain();
+  }
+}
+BENCHMARK(BM_Jumps200)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_Page1000Screens(benchmark::State& state) {
+  TextWindow window(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.Ctx().line_table.top = 0;
+    KivTextDisplay(window.text);
+    Drain();
+    state.ResumeTiming();
+    for (int i = 0; i < 1000; ++i) {
+      _KivTextPrepareToUpdate(window.text);
+      _KivTextVScroll(window.text, window.Ctx().line_table.lines);
+      _KivTextExecuteUpdate(window.text);
+      Drain();
+    }
+  }
+}
+BENCHMARK(BM_Page1000Screens)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The shell made narrower and wider again from outside: two layouts in
+// word-wrap mode.
+void BM_RewrapResize(benchmark::State& state) {
+  TextWindow window(state.range(0), KivWrapWord);
+  const auto width = static_cast<unsigned>(window.text->core.width);
+  const auto height = static_cast<unsigned>(window.text->core.height);
+  Display* dpy = XtDisplay(window.shell);
+  for (auto _ : state) {
+    for (unsigned w : {width / 2, width}) {
+      XResizeWindow(dpy, XtWindow(window.shell), w, height);
+      XSync(dpy, False);
+      while (window.text->core.width != w) XtAppProcessEvent(app, XtIMAll);
+      Drain();
+    }
+  }
+}
+BENCHMARK(BM_RewrapResize)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// One screen repainted by the widget (window cleared, every line drawn).
+void BM_RepaintScreen(benchmark::State& state) {
+  TextWindow window(state.range(0));
+  for (auto _ : state) {
+    KivTextDisplay(window.text);
+    Drain();
+  }
+}
+BENCHMARK(BM_RepaintScreen)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same window cleared and the same lines drawn directly.
+void BM_RepaintFloor(benchmark::State& state) {
+  TextWindow window(state.range(0));
+  Display* dpy = XtDisplay(window.text);
+  Window win = XtWindow(window.text);
+  XGCValues values;
+  values.font = Font()->fid;
+  values.foreground = BlackPixelOfScreen(XtScreen(window.text));
+  values.background = WhitePixelOfScreen(XtScreen(window.text));
+  values.graphics_exposures = False;
+  GC gc = XCreateGC(dpy, win, GCFont | GCForeground | GCBackground | GCGraphicsExposures, &values);
+  const std::string& text = Text(state.range(0));
+  const int line_height = Font()->ascent + Font()->descent;
+  const int left = window.Ctx().margin.left;
+  for (auto _ : state) {
+    XClearArea(dpy, win, 0, 0, 0, 0, False);
+    for (int row = 0; row < window.Ctx().line_table.lines; ++row)
+      XDrawImageString(dpy, win, gc, left, 2 + row * line_height + Font()->ascent,
+                       text.data() + 64 * row, 63);
+    Drain();
+  }
+  XFreeGC(dpy, gc);
+}
+BENCHMARK(BM_RepaintFloor)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

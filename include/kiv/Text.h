@@ -1,0 +1,178 @@
+/* SPDX-License-Identifier: MIT */
+/* Text: the multi-line text widget.  It shows the characters of a text source
+   drawn by a text sink, keeps the layout of the visible lines, the insertion
+   point and the scroll state, and repaints only what changed, once per
+   update batch.
+
+   Resources (besides Simple's):
+   displayPosition    TextPosition  Int         0
+   insertPosition     TextPosition  Int         0
+   leftMargin         Margin        Position    2
+   rightMargin        Margin        Position    4
+   topMargin          Margin        Position    2
+   bottomMargin       Margin        Position    2
+   selectTypes        SelectTypes   Pointer     position, word, line, paragraph, all
+   textSource         TextSource    Widget      NULL
+   textSink           TextSink      Widget      NULL
+   displayCaret       Output        Boolean     True
+   scrollVertical     Scroll        ScrollMode  never (never, whenNeeded, always)
+   scrollHorizontal   Scroll        ScrollMode  never
+   wrap               Wrap          WrapMode    never (never, line, word)
+   resize             Resize        ResizeMode  never (never, width, height, both)
+   autoFill           AutoFill      Boolean     False
+   unrealizeCallback  Callback      Callback    NULL
+   width 100, height: one line and the margins, cursor "xterm" */
+#ifndef KIV_TEXT_H
+#define KIV_TEXT_H
+
+#include <X11/Intrinsic.h>
+#include <X11/StringDefs.h>
+#include <kiv/Simple.h>
+#include <kiv/TextTypes.h>
+
+#ifndef XtNdisplayPosition
+#define XtNdisplayPosition "displayPosition"
+#endif
+#ifndef XtNinsertPosition
+#define XtNinsertPosition "insertPosition"
+#endif
+#ifndef XtCTextPosition
+#define XtCTextPosition "TextPosition"
+#endif
+#ifndef XtNleftMargin
+#define XtNleftMargin "leftMargin"
+#endif
+#ifndef XtNrightMargin
+#define XtNrightMargin "rightMargin"
+#endif
+#ifndef XtNtopMargin
+#define XtNtopMargin "topMargin"
+#endif
+#ifndef XtNbottomMargin
+#define XtNbottomMargin "bottomMargin"
+#endif
+#ifndef XtCMargin
+#define XtCMargin "Margin"
+#endif
+#ifndef XtNselectTypes
+#define XtNselectTypes "selectTypes"
+#endif
+#ifndef XtCSelectTypes
+#define XtCSelectTypes "SelectTypes"
+#endif
+#ifndef XtNtextSource
+#define XtNtextSource "textSource"
+#endif
+#ifndef XtCTextSource
+#define XtCTextSource "TextSource"
+#endif
+#ifndef XtNtextSink
+#define XtNtextSink "textSink"
+#endif
+#ifndef XtCTextSink
+#define XtCTextSink "TextSink"
+#endif
+#ifndef XtNdisplayCaret
+#define XtNdisplayCaret "displayCaret"
+#endif
+#ifndef XtCOutput
+#define XtCOutput "Output"
+#endif
+#ifndef XtNscrollVertical
+#define XtNscrollVertical "scrollVertical"
+#endif
+#ifndef XtNscrollHorizontal
+#define XtNscrollHorizontal "scrollHorizontal"
+#endif
+#ifndef XtCScroll
+#define XtCScroll "Scroll"
+#endif
+#ifndef XtRScrollMode
+#define XtRScrollMode "ScrollMode"
+#endif
+#ifndef XtNwrap
+#define XtNwrap "wrap"
+#endif
+#ifndef XtCWrap
+#define XtCWrap "Wrap"
+#endif
+#ifndef XtRWrapMode
+#define XtRWrapMode "WrapMode"
+#endif
+#ifndef XtNresize
+#define XtNresize "resize"
+#endif
+#ifndef XtCResize
+#define XtCResize "Resize"
+#endif
+#ifndef XtRResizeMode
+#define XtRResizeMode "ResizeMode"
+#endif
+#ifndef XtNautoFill
+#define XtNautoFill "autoFill"
+#endif
+#ifndef XtCAutoFill
+#define XtCAutoFill "AutoFill"
+#endif
+#ifndef XtNunrealizeCallback
+#define XtNunrealizeCallback "unrealizeCallback"
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum { KivScrollNever = 0, KivScrollWhenNeeded = 1, KivScrollAlways = 2 } KivTextScrollMode;
+
+typedef enum { KivWrapNever = 0, KivWrapLine = 1, KivWrapWord = 2 } KivTextWrapMode;
+
+typedef enum {
+  KivResizeNever = 0,
+  KivResizeWidth = 1,
+  KivResizeHeight = 2,
+  KivResizeBoth = 3
+} KivTextResizeMode;
+
+typedef struct _TextClassRec *TextWidgetClass;
+typedef struct _TextRec *TextWidget;
+
+extern WidgetClass textWidgetClass;
+
+/* If realized: clears the window and repaints everything. */
+void KivTextDisplay(Widget w);
+/* Suspends repainting until KivTextEnableRedisplay: edits are recorded only. */
+void KivTextDisableRedisplay(Widget w);
+/* Takes the source's length anew, lays out and repaints once. */
+void KivTextEnableRedisplay(Widget w);
+/* The position at the top of the display. */
+KivTextPosition KivTextTopPosition(Widget w);
+/* Shows `source` from `start`, with no selection; the old source stays. */
+void KivTextSetSource(Widget w, Widget source, KivTextPosition start);
+Widget KivTextGetSource(Widget w);
+/* Repaints from..to after the source changed behind the widget's back. */
+void KivTextInvalidate(Widget w, KivTextPosition from, KivTextPosition to);
+/* Shows or hides the insertion caret. */
+void KivTextDisplayCaret(Widget w, Boolean display_caret);
+/* Moves the insertion point (clamped to the text) and brings it into view. */
+void KivTextSetInsertionPoint(Widget w, KivTextPosition position);
+KivTextPosition KivTextGetInsertionPoint(Widget w);
+
+/* For the rest of the library: the update batch, scrolling and layout. */
+void _KivTextPrepareToUpdate(Widget w);
+void _KivTextExecuteUpdate(Widget w);
+void _KivTextNeedsUpdating(Widget w, KivTextPosition left, KivTextPosition right);
+void _KivTextShowPosition(Widget w);
+void _KivTextClearAndCenterDisplay(Widget w);
+void _KivTextVScroll(Widget w, int lines);
+void _KivTextSetScrollBars(Widget w);
+void _KivTextCheckResize(Widget w);
+void _KivTextBuildLineTable(Widget w, KivTextPosition position, Boolean force);
+Boolean _KivTextPosToXY(Widget w, KivTextPosition position, Position *x, Position *y);
+/* The format atom of the widget's current source (0 without a source). */
+unsigned long _KivTextFormat(Widget w);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KIV_TEXT_H */

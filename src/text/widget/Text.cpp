@@ -1,0 +1,1314 @@
+// SPDX-License-Identifier: MIT
+// Text: the multi-line text widget.  The characters live in a text source,
+// drawing and measuring are its sink's; the widget keeps the line table (the
+// source position, top and text width of every visible line), the insertion
+// point, the scroll state with its two optional scrollbars, and the update
+// list: every change records stale source ranges, painted once, in position
+// order, when the update batch closes.  Scrolling copies the pixels that stay
+// valid and answers the copies' exposures through a queue of pending copies.
+#include <kiv/TextP.h>
+
+#include <kiv/Scrollbar.h>
+#include <kiv/TextSrcP.h>
+
+#include <X11/Xmu/CharSet.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "init/Messages.h"
+#include "init/Resources.h"
+#include "init/WordConverter.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Resources
+
+KivTextSelectType defaultSelectTypes[] = {KivSelectPosition,  KivSelectWord, KivSelectLine,
+                                          KivSelectParagraph, KivSelectAll,  KivSelectNull};
+
+#define OFFSET(field) XtOffsetOf(TextRec, text.field)
+
+XtResource resources[] = {
+    KIV_RESOURCE(XtNwidth, XtCWidth, XtRDimension, sizeof(Dimension),
+                 XtOffsetOf(TextRec, core.width), XtRImmediate, 100),
+    KIV_RESOURCE(XtNcursor, XtCCursor, XtRCursor, sizeof(Cursor),
+                 XtOffsetOf(TextRec, simple.cursor), XtRString, "xterm"),
+    KIV_RESOURCE(XtNheight, XtCHeight, XtRDimension, sizeof(Dimension),
+                 XtOffsetOf(TextRec, core.height), XtRImmediate, 65535),
+    KIV_RESOURCE(XtNdisplayPosition, XtCTextPosition, XtRInt, sizeof(KivTextPosition),
+                 OFFSET(line_table.top), XtRImmediate, 0),
+    KIV_RESOURCE(XtNinsertPosition, XtCTextPosition, XtRInt, sizeof(KivTextPosition),
+                 OFFSET(insertion_point), XtRImmediate, 0),
+    KIV_RESOURCE(XtNleftMargin, XtCMargin, XtRPosition, sizeof(Position),
+                 OFFSET(requested_margin.left), XtRImmediate, 2),
+    KIV_RESOURCE(XtNrightMargin, XtCMargin, XtRPosition, sizeof(Position),
+                 OFFSET(requested_margin.right), XtRImmediate, 4),
+    KIV_RESOURCE(XtNtopMargin, XtCMargin, XtRPosition, sizeof(Position),
+                 OFFSET(requested_margin.top), XtRImmediate, 2),
+    KIV_RESOURCE(XtNbottomMargin, XtCMargin, XtRPosition, sizeof(Position),
+                 OFFSET(requested_margin.bottom), XtRImmediate, 2),
+    KIV_RESOURCE(XtNselectTypes, XtCSelectTypes, XtRPointer, sizeof(KivTextSelectType*),
+                 OFFSET(select_cycle), XtRPointer, defaultSelectTypes),
+    KIV_RESOURCE(XtNtextSource, XtCTextSource, XtRWidget, sizeof(Widget), OFFSET(source),
+                 XtRImmediate, nullptr),
+    KIV_RESOURCE(XtNtextSink, XtCTextSink, XtRWidget, sizeof(Widget), OFFSET(sink), XtRImmediate,
+                 nullptr),
+    KIV_RESOURCE(XtNdisplayCaret, XtCOutput, XtRBoolean, sizeof(Boolean), OFFSET(display_caret),
+                 XtRImmediate, True),
+    KIV_RESOURCE(XtNscrollVertical, XtCScroll, XtRScrollMode, sizeof(KivTextScrollMode),
+                 OFFSET(scroll_vert), XtRImmediate, KivScrollNever),
+    KIV_RESOURCE(XtNscrollHorizontal, XtCScroll, XtRScrollMode, sizeof(KivTextScrollMode),
+                 OFFSET(scroll_horiz), XtRImmediate, KivScrollNever),
+    KIV_RESOURCE(XtNwrap, XtCWrap, XtRWrapMode, sizeof(KivTextWrapMode), OFFSET(wrap), XtRImmediate,
+                 KivWrapNever),
+    KIV_RESOURCE(XtNresize, XtCResize, XtRResizeMode, sizeof(KivTextResizeMode), OFFSET(resize),
+                 XtRImmediate, KivResizeNever),
+    KIV_RESOURCE(XtNautoFill, XtCAutoFill, XtRBoolean, sizeof(Boolean), OFFSET(auto_fill),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNunrealizeCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(unrealize_callbacks), XtRCallback, nullptr),
+};
+
+#undef OFFSET
+
+constexpr kiv::Word kScrollModes[] = {
+    {"never", KivScrollNever}, {"whenneeded", KivScrollWhenNeeded}, {"always", KivScrollAlways}};
+kiv::WordConverter scrollModes{"ScrollMode", kScrollModes, kiv::UnknownWord::Fail};
+constexpr kiv::Word kWrapModes[] = {
+    {"never", KivWrapNever}, {"line", KivWrapLine}, {"word", KivWrapWord}};
+kiv::WordConverter wrapModes{"WrapMode", kWrapModes, kiv::UnknownWord::Fail};
+constexpr kiv::Word kResizeModes[] = {{"never", KivResizeNever},
+                                      {"width", KivResizeWidth},
+                                      {"height", KivResizeHeight},
+                                      {"both", KivResizeBoth}};
+kiv::WordConverter resizeModes{"ResizeMode", kResizeModes, kiv::UnknownWord::Fail};
+
+// ---------------------------------------------------------------------------
+// Class record
+
+void ClassInitialize();
+void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
+void Destroy(Widget);
+void Resize(Widget);
+void Redisplay(Widget, XEvent*, Region);
+Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
+void GetValuesHook(Widget, ArgList, Cardinal*);
+Boolean ChangeSensitive(Widget);
+
+}  // namespace
+
+extern "C" {
+
+TextClassRec textClassRec = {
+    .core_class =
+        {
+            .superclass = reinterpret_cast<WidgetClass>(&simpleClassRec),
+            .class_name = const_cast<char*>("Text"),
+            .widget_size = sizeof(TextRec),
+            .class_initialize = ClassInitialize,
+            .class_part_initialize = nullptr,
+            .class_inited = False,
+            .initialize = Initialize,
+            .initialize_hook = nullptr,
+            .realize = Realize,
+            .actions = nullptr,
+            .num_actions = 0,
+            .resources = resources,
+            .num_resources = XtNumber(resources),
+            .xrm_class = NULLQUARK,
+            .compress_motion = True,
+            // Graphics and no-expose events answer the area copies of scrolling.
+            .compress_exposure = XtExposeNoCompress | XtExposeGraphicsExpose | XtExposeNoExpose,
+            .compress_enterleave = True,
+            .visible_interest = False,
+            .destroy = Destroy,
+            .resize = Resize,
+            .expose = Redisplay,
+            .set_values = SetValues,
+            .set_values_hook = nullptr,
+            .set_values_almost = XtInheritSetValuesAlmost,
+            .get_values_hook = GetValuesHook,
+            .accept_focus = nullptr,
+            .version = XtVersion,
+            .callback_private = nullptr,
+            .tm_table = nullptr,
+            .query_geometry = XtInheritQueryGeometry,
+            .display_accelerator = XtInheritDisplayAccelerator,
+            .extension = nullptr,
+        },
+    .simple_class = {.change_sensitive = ChangeSensitive},
+    .text_class = {.extension = nullptr},
+};
+
+WidgetClass textWidgetClass = reinterpret_cast<WidgetClass>(&textClassRec);
+
+}  // extern "C"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+constexpr int kNoLayoutLimit = 32023;        // layout width when lines never wrap
+constexpr KivTextPosition kEndMarker = 100;  // end-of-text entries sit this far beyond the text
+
+TextWidget Tw(Widget w) { return reinterpret_cast<TextWidget>(w); }
+TextPart& Ctx(Widget w) { return Tw(w)->text; }
+
+KivTextPosition SourceLength(Widget w) {
+  Widget src = Ctx(w).source;
+  return src ? KivTextSourceScan(src, 0, KivScanAll, KivScanRight, 1, True) : 0;
+}
+
+KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTextScanDirection dir,
+                     int count, Boolean include) {
+  Widget src = Ctx(w).source;
+  return src ? KivTextSourceScan(src, pos, type, dir, count, include) : 0;
+}
+
+KivTextPosition Clamp(Widget w, KivTextPosition pos) {
+  return std::clamp(pos, 0, Ctx(w).text_length);
+}
+
+// find_position of the sink; without a sink nothing fits.
+void FindPosition(Widget w, KivTextPosition start, int x, int width, bool word,
+                  KivTextPosition* pos, int* result_width, int* height) {
+  *pos = start;
+  *result_width = *height = 0;
+  if (Ctx(w).sink && Ctx(w).source)
+    KivTextSinkFindPosition(Ctx(w).sink, start, x, width, word, pos, result_width, height);
+}
+
+int Distance(Widget w, KivTextPosition start, int x, KivTextPosition end) {
+  int width = 0, height = 0;
+  KivTextPosition pos;
+  if (Ctx(w).sink && Ctx(w).source)
+    KivTextSinkFindDistance(Ctx(w).sink, start, x, end, &width, &pos, &height);
+  return width;
+}
+
+void ClearArea(Widget w, int x, int y, int width, int height) {
+  if (!Ctx(w).sink || width <= 0 || height <= 0) return;
+  auto clip = [](int v) { return static_cast<Position>(std::clamp(v, -32768, 32767)); };
+  KivTextSinkClearToBackground(Ctx(w).sink, clip(x), clip(y),
+                               static_cast<Dimension>(std::min(width, 65535)),
+                               static_cast<Dimension>(std::min(height, 65535)));
+}
+
+// An entry is valid unless it was cleared: position 0 at an index above 0.
+bool IsValid(const TextPart& ctx, int line) {
+  return line >= 0 && line <= ctx.line_table.lines && ctx.line_table.info &&
+         (line == 0 || ctx.line_table.info[line].position != 0);
+}
+
+int BarWidth(Widget bar) { return bar ? bar->core.width + bar->core.border_width : 0; }
+
+int UsableBottom(Widget w) {
+  const TextPart& ctx = Ctx(w);
+  int bottom = w->core.height - ctx.margin.bottom;
+  if (Widget bar = ctx.horizontal_bar) bottom -= bar->core.height + 2 * bar->core.border_width;
+  return bottom;
+}
+
+// ---------------------------------------------------------------------------
+// The line table and the position routines
+
+// Lays lines out from `start` into the entries from `first_line` on; stops at
+// the end of the table, at the end of the text, or, past `min_pos`, at the
+// first line that starts where the table says already.
+KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min_pos,
+                            int first_line) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
+  const bool unlimited =
+      ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth || ctx.wrap == KivWrapNever;
+  const int width =
+      unlimited ? kNoLayoutLimit : std::max(0, w->core.width - ctx.margin.left - ctx.margin.right);
+  int line = first_line;
+  int y = line == 0 ? ctx.margin.top : lt.info[line].y;
+  KivTextPosition pos = start, end;
+  for (;;) {
+    KivTextLineTableEntry& entry = lt.info[line];
+    entry.y = static_cast<Position>(std::clamp(y, -32768, 32767));
+    entry.position = pos;
+    int text_width = 0, height = 0;
+    FindPosition(w, pos, ctx.margin.left, width, ctx.wrap == KivWrapWord, &end, &text_width,
+                 &height);
+    entry.text_width = static_cast<Dimension>(std::clamp(text_width, 0, 65535));
+    y += height;
+    if (ctx.wrap == KivWrapNever) end = Scan(w, pos, KivScanEOL, KivScanRight, 1, True);
+    if (end == ctx.text_length &&
+        Scan(w, pos, KivScanEOL, KivScanRight, 1, False) == ctx.text_length)
+      break;
+    ++line;
+    if (line > lt.lines) return lt.info[line - 1].position;
+    if (lt.info[line].position == end && end > min_pos) return end;
+    pos = end;
+  }
+  // The end of the text: end markers, then cleared entries.
+  int i = line + 1;
+  int last = line;
+  for (int marker = 0; marker < 2 && i <= lt.lines; ++marker, ++i) {
+    lt.info[i].position = ctx.text_length + kEndMarker;
+    lt.info[i].y =
+        static_cast<Position>(marker == 0 ? std::clamp(y, -32768, 32767) : w->core.height);
+    lt.info[i].text_width = 0;
+    last = i;
+  }
+  for (; i <= lt.lines; ++i) lt.info[i] = KivTextLineTableEntry{};
+  lt.info[lt.lines].position = lt.info[last].position;
+  return end;
+}
+
+void BuildLineTable(Widget w, KivTextPosition position, bool force) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
+  int lines = 0;
+  int inner = w->core.height - ctx.margin.top - ctx.margin.bottom;
+  if (inner > 0 && ctx.sink) lines = KivTextSinkMaxLines(ctx.sink, static_cast<Dimension>(inner));
+  lines = std::max(lines, 0);
+  if (lines != lt.lines || lt.info == nullptr) {
+    lt.info = reinterpret_cast<KivTextLineTableEntry*>(
+        XtRealloc(reinterpret_cast<char*>(lt.info),
+                  static_cast<Cardinal>(sizeof(KivTextLineTableEntry) * (lines + 1))));
+    lt.lines = lines;
+    force = true;
+  }
+  if (force || position != lt.top) {
+    std::memset(lt.info, 0, sizeof(KivTextLineTableEntry) * (lt.lines + 1));
+    lt.top = position;
+    if (lt.lines > 0 && ctx.source && ctx.sink) LayoutLines(w, position, 0, 0);
+  }
+}
+
+// The index of the line that holds pos.
+int LineOf(Widget w, KivTextPosition pos) {
+  const KivTextLineTable& lt = Ctx(w).line_table;
+  int line = 0;
+  while (line < lt.lines && lt.info[line + 1].position <= pos) ++line;
+  return line;
+}
+
+// The source position under the window point (x, y).
+KivTextPosition PositionAtPoint(Widget w, int x, int y) {
+  const TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  if (lt.lines <= 0) return 0;
+  int line = 0;
+  while (line < lt.lines - 1 && lt.info[line + 1].y < y) ++line;
+  KivTextPosition start = lt.info[line].position;
+  if (start >= ctx.text_length) return ctx.text_length;
+  KivTextPosition pos;
+  int width, height;
+  FindPosition(w, start, ctx.margin.left, x - ctx.margin.left, false, &pos, &width, &height);
+  if (pos > ctx.text_length) return ctx.text_length;
+  KivTextPosition next = lt.info[line + 1].position;
+  if (pos >= next) return Scan(w, next, KivScanPositions, KivScanLeft, 1, True);
+  return pos;
+}
+
+// Whether pos is on screen, with its line, x and line top.
+bool PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y) {
+  const TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  *line = 0;
+  *x = ctx.margin.left;
+  *y = ctx.margin.top;
+  if (lt.lines <= 0 || pos < lt.info[0].position || pos >= lt.info[lt.lines].position) return false;
+  *line = LineOf(w, pos);
+  *y = lt.info[*line].y;
+  *x = ctx.margin.left + Distance(w, lt.info[*line].position, ctx.margin.left, pos);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The update list and painting
+
+void NeedsUpdating(Widget w, KivTextPosition left, KivTextPosition right) {
+  TextPart& ctx = Ctx(w);
+  if (left >= right) return;
+  for (int i = 0; i < ctx.stale_count; ++i) {
+    if (ctx.stale_ends[i] >= left && ctx.stale_starts[i] <= right) {
+      ctx.stale_starts[i] = std::min(ctx.stale_starts[i], left);
+      ctx.stale_ends[i] = std::max(ctx.stale_ends[i], right);
+      return;
+    }
+  }
+  if (ctx.stale_count == ctx.stale_capacity) {
+    // Grown geometrically: a batch of many separate ranges stays linear.
+    ctx.stale_capacity = std::max(8, ctx.stale_capacity * 2);
+    auto bytes = static_cast<Cardinal>(sizeof(KivTextPosition) * ctx.stale_capacity);
+    ctx.stale_starts = reinterpret_cast<KivTextPosition*>(
+        XtRealloc(reinterpret_cast<char*>(ctx.stale_starts), bytes));
+    ctx.stale_ends = reinterpret_cast<KivTextPosition*>(
+        XtRealloc(reinterpret_cast<char*>(ctx.stale_ends), bytes));
+  }
+  ctx.stale_starts[ctx.stale_count] = left;
+  ctx.stale_ends[ctx.stale_count] = right;
+  ++ctx.stale_count;
+}
+
+// Draws start..end of one line at (x, y), the part inside the selection
+// highlighted.
+void DisplayPart(Widget w, int x, int y, KivTextPosition start, KivTextPosition end) {
+  const TextPart& ctx = Ctx(w);
+  const KivTextPosition sel_left = ctx.selection.left, sel_right = ctx.selection.right;
+  auto draw = [&](int at, KivTextPosition s, KivTextPosition e, bool highlight) {
+    KivTextSinkDisplayText(ctx.sink, static_cast<Position>(at), static_cast<Position>(y), s, e,
+                           highlight);
+  };
+  if (sel_left >= sel_right || end <= sel_left || start >= sel_right) {
+    draw(x, start, end, false);
+    return;
+  }
+  if (start >= sel_left && end <= sel_right) {
+    draw(x, start, end, true);
+    return;
+  }
+  const KivTextPosition bounds[] = {start, std::max(start, sel_left), std::min(end, sel_right),
+                                    end};
+  for (int part = 0; part < 3; ++part) {
+    if (bounds[part] >= bounds[part + 1]) continue;
+    draw(x, bounds[part], bounds[part + 1], part == 1);
+    x += Distance(w, bounds[part], x, bounds[part + 1]);
+  }
+}
+
+void PaintRange(Widget w, KivTextPosition start, KivTextPosition end) {
+  TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  start = std::max(start, lt.top);
+  end = Clamp(w, end);
+  int line, x, y;
+  if (start >= end || !ctx.sink || !PointOf(w, start, &line, &x, &y)) {
+    ctx.one_char_edit = False;
+    return;
+  }
+  for (; line < lt.lines && IsValid(ctx, line); ++line) {
+    KivTextPosition line_end = lt.info[line + 1].position;
+    bool clear_to_end = true, last = false;
+    if (end <= line_end) {
+      line_end = end;
+      clear_to_end = end >= ctx.text_length;
+      last = !clear_to_end || ctx.one_char_edit;
+    }
+    const int height = lt.info[line + 1].y - lt.info[line].y;
+    if (start < line_end) {
+      if (x == ctx.margin.left && ctx.margin.left > 0) ClearArea(w, 0, y, ctx.margin.left, height);
+      DisplayPart(w, x, y, start, line_end);
+    }
+    if (clear_to_end) {
+      int text_end = ctx.margin.left + lt.info[line].text_width;
+      ClearArea(w, text_end, y, w->core.width - text_end, height);
+      if (last) {
+        ClearArea(w, ctx.margin.left, y + height, w->core.width - ctx.margin.left, height);
+        break;
+      }
+    }
+    if (last || lt.info[line + 1].y >= w->core.height - ctx.margin.bottom) break;
+    start = lt.info[line + 1].position;
+    x = ctx.margin.left;
+    y = lt.info[line + 1].y;
+  }
+  ctx.one_char_edit = False;
+}
+
+void RemoveStale(TextPart& ctx, int i) {
+  --ctx.stale_count;
+  ctx.stale_starts[i] = ctx.stale_starts[ctx.stale_count];
+  ctx.stale_ends[i] = ctx.stale_ends[ctx.stale_count];
+}
+
+// Paints every recorded range once, in position order, merging overlaps.
+void FlushUpdate(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (!XtIsRealized(w)) {
+    ctx.stale_count = 0;
+    return;
+  }
+  while (ctx.stale_count > 0) {
+    int first = 0;
+    for (int i = 1; i < ctx.stale_count; ++i)
+      if (ctx.stale_starts[i] < ctx.stale_starts[first]) first = i;
+    KivTextPosition start = ctx.stale_starts[first], end = ctx.stale_ends[first];
+    RemoveStale(ctx, first);
+    for (int i = ctx.stale_count - 1; i >= 0;) {
+      if (ctx.stale_starts[i] <= end) {
+        end = std::max(end, ctx.stale_ends[i]);
+        RemoveStale(ctx, i);
+        if (i >= ctx.stale_count) --i;
+      } else {
+        --i;
+      }
+    }
+    PaintRange(w, start, end);
+  }
+}
+
+void ClearWindow(Widget w) {
+  if (XtIsRealized(w)) ClearArea(w, 0, 0, w->core.width, w->core.height);
+}
+
+void SetScrollBars(Widget w);
+
+void RepaintEverything(Widget w) {
+  ClearWindow(w);
+  BuildLineTable(w, Ctx(w).line_table.top, false);
+  NeedsUpdating(w, 0, Ctx(w).text_length);
+  SetScrollBars(w);
+}
+
+// Shows or hides the caret at the insertion point.
+void InsertCursor(Widget w, KivTextInsertState state) {
+  TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  if (lt.lines <= 0) return;
+  int line, x, y;
+  if (PointOf(w, ctx.insertion_point, &line, &x, &y)) {
+    int height = line < lt.lines ? lt.info[line + 1].y - lt.info[line].y
+                                 : lt.info[line].y - lt.info[line - 1].y;
+    y += height + 1;
+    if (ctx.display_caret && ctx.sink)
+      KivTextSinkInsertCursor(ctx.sink, static_cast<Position>(x), static_cast<Position>(y), state);
+  }
+  ctx.event_x = static_cast<Position>(x);
+  ctx.event_y = static_cast<Position>(y);
+}
+
+// Records the stale range of one line between the window columns x1 and x2.
+void LineStale(Widget w, int line, int x1, int x2) {
+  const TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  const int left = ctx.margin.left;
+  const int text_end = left + lt.info[line].text_width;
+  if (text_end < x1 || x2 < left) return;
+  KivTextPosition first, found;
+  int width, height;
+  FindPosition(w, lt.info[line].position, left, x1 - left, false, &first, &width, &height);
+  const KivTextPosition next = lt.info[line + 1].position;
+  KivTextPosition last;
+  if (x2 >= text_end) {
+    // Up to the next line's start: a wrapped line has no newline to leave out.
+    last = (!IsValid(ctx, line + 1) || next > ctx.text_length) ? ctx.text_length : next;
+  } else {
+    int from = left + width;
+    FindPosition(w, first, from, x2 - from, false, &found, &width, &height);
+    last = found + 1 >= next ? found : found + 1;
+  }
+  NeedsUpdating(w, first, last);
+}
+
+void RectangleStale(Widget w, int x, int y, int width, int height) {
+  const TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  for (int line = 0; line < lt.lines && IsValid(ctx, line); ++line) {
+    if (lt.info[line].y >= y + height) break;
+    if (lt.info[line + 1].y >= y) LineStale(w, line, x, x + width);
+  }
+}
+
+void PopCopy(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.copy_queue == nullptr) {
+    std::printf("Kiv Text widget %s: empty copy queue\n", XtName(w));
+    std::fflush(stdout);
+    return;
+  }
+  KivTextCopyOffset* head = ctx.copy_queue;
+  ctx.copy_queue = head->next;
+  XtFree(reinterpret_cast<char*>(head));
+}
+
+void PushCopy(Widget w, int x, int y) {
+  auto* entry = reinterpret_cast<KivTextCopyOffset*>(XtMalloc(sizeof(KivTextCopyOffset)));
+  *entry = {x, y, nullptr};
+  KivTextCopyOffset** tail = &Ctx(w).copy_queue;
+  while (*tail) tail = &(*tail)->next;
+  *tail = entry;
+}
+
+// Copies an area of the window within itself and queues `offset` for the
+// exposure events the copy brings.
+void CopyArea(Widget w, int x, int y, int width, int height, int to_x, int to_y, XPoint offset) {
+  if (!XtIsRealized(w) || width <= 0 || height <= 0) return;
+  XCopyArea(XtDisplay(w), XtWindow(w), XtWindow(w), Ctx(w).gc, x, y, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), to_x, to_y);
+  PushCopy(w, offset.x, offset.y);
+}
+
+// ---------------------------------------------------------------------------
+// Scrollbars
+
+void VScrollCallback(Widget, XtPointer, XtPointer);
+void VJumpCallback(Widget, XtPointer, XtPointer);
+void HScrollCallback(Widget, XtPointer, XtPointer);
+void HJumpCallback(Widget, XtPointer, XtPointer);
+
+void UnrealizeScrollbars(Widget w, XtPointer, XtPointer) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.horizontal_bar) XtUnrealizeWidget(ctx.horizontal_bar);
+  if (ctx.vertical_bar) XtUnrealizeWidget(ctx.vertical_bar);
+}
+
+void PlaceVBar(Widget w) {
+  Widget bar = Ctx(w).vertical_bar;
+  if (!bar) return;
+  Dimension border = bar->core.border_width;
+  XtConfigureWidget(bar, static_cast<Position>(-border), static_cast<Position>(-border),
+                    std::max<Dimension>(bar->core.width, 1), std::max<Dimension>(w->core.height, 1),
+                    border);
+}
+
+void PlaceHBar(Widget w) {
+  Widget bar = Ctx(w).horizontal_bar;
+  if (!bar) return;
+  Dimension border = bar->core.border_width;
+  int x0 = BarWidth(Ctx(w).vertical_bar);
+  int width = std::max(w->core.width - x0, 1);
+  XtConfigureWidget(bar, static_cast<Position>(x0 - border),
+                    static_cast<Position>(w->core.height - (bar->core.height + border)),
+                    static_cast<Dimension>(width), std::max<Dimension>(bar->core.height, 1),
+                    border);
+}
+
+void ShowBar(Widget w, Widget bar) {
+  if (!XtIsRealized(w)) return;
+  XtRealizeWidget(bar);
+  XtMapWidget(bar);
+}
+
+void CreateVBar(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.vertical_bar) return;
+  Widget bar = XtCreateWidget("vScrollbar", scrollbarWidgetClass, w, nullptr, 0);
+  ctx.vertical_bar = bar;
+  XtAddCallback(bar, XtNscrollProc, VScrollCallback, w);
+  XtAddCallback(bar, XtNjumpProc, VJumpCallback, w);
+  if (!ctx.horizontal_bar) XtAddCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
+  ctx.requested_margin.left = static_cast<Position>(ctx.requested_margin.left + BarWidth(bar));
+  ctx.margin.left = ctx.requested_margin.left;
+  PlaceVBar(w);
+  PlaceHBar(w);
+  ShowBar(w, bar);
+}
+
+void DestroyVBar(Widget w) {
+  TextPart& ctx = Ctx(w);
+  Widget bar = ctx.vertical_bar;
+  if (!bar) return;
+  ctx.requested_margin.left = static_cast<Position>(ctx.requested_margin.left - BarWidth(bar));
+  ctx.margin.left = static_cast<Position>(ctx.margin.left - BarWidth(bar));
+  if (!ctx.horizontal_bar) XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
+  ctx.vertical_bar = nullptr;
+  XtDestroyWidget(bar);
+  PlaceHBar(w);
+}
+
+void CreateHBar(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.horizontal_bar) return;
+  Arg args[1];
+  XtSetArg(args[0], XtNorientation, XtorientHorizontal);
+  Widget bar = XtCreateWidget("hScrollbar", scrollbarWidgetClass, w, args, 1);
+  ctx.horizontal_bar = bar;
+  XtAddCallback(bar, XtNscrollProc, HScrollCallback, w);
+  XtAddCallback(bar, XtNjumpProc, HJumpCallback, w);
+  if (!ctx.vertical_bar) XtAddCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
+  PlaceHBar(w);
+  ShowBar(w, bar);
+}
+
+void DestroyHBar(Widget w) {
+  TextPart& ctx = Ctx(w);
+  Widget bar = ctx.horizontal_bar;
+  if (!bar) return;
+  if (!ctx.vertical_bar) XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
+  ctx.horizontal_bar = nullptr;
+  XtDestroyWidget(bar);
+}
+
+// The vertical half of setting the scrollbars.
+void SetVerticalBar(Widget w) {
+  TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  if (ctx.scroll_vert == KivScrollNever) return;
+  const bool had_bar = ctx.vertical_bar != nullptr;
+  if (ctx.text_length > 0 && lt.lines > 0) {
+    const float length = static_cast<float>(ctx.text_length);
+    float first = static_cast<float>(lt.top) / length;
+    float last = lt.info[lt.lines].position < ctx.text_length
+                     ? static_cast<float>(lt.info[lt.lines].position) / length
+                     : 1.0f;
+    if (ctx.scroll_vert == KivScrollWhenNeeded) {
+      int bottom = UsableBottom(w);
+      int line = LineOf(w, PositionAtPoint(w, w->core.width, bottom));
+      bool needed = (line < lt.lines && lt.info[line + 1].y > bottom) || last - first < 1.0f;
+      if (needed)
+        CreateVBar(w);
+      else
+        DestroyVBar(w);
+    }
+    if (ctx.vertical_bar) KivScrollbarSetThumb(ctx.vertical_bar, first, last - first);
+    if (had_bar != (ctx.vertical_bar != nullptr)) {
+      NeedsUpdating(w, 0, ctx.text_length);
+      // The text moved sideways by the bar's width: wrapped lines break anew.
+      BuildLineTable(w, ctx.vertical_bar ? lt.top : 0, ctx.vertical_bar != nullptr);
+    }
+  } else if (ctx.vertical_bar) {
+    if (ctx.scroll_vert == KivScrollWhenNeeded)
+      DestroyVBar(w);
+    else
+      KivScrollbarSetThumb(ctx.vertical_bar, 0.0f, 1.0f);
+  }
+}
+
+int WidestLine(Widget w) {
+  const TextPart& ctx = Ctx(w);
+  int widest = 1;
+  for (int line = 0; line < ctx.line_table.lines && IsValid(ctx, line); ++line)
+    widest = std::max<int>(widest, ctx.line_table.info[line].text_width);
+  return widest;
+}
+
+void SetScrollBars(Widget w) {
+  TextPart& ctx = Ctx(w);
+  const bool had_vertical = ctx.vertical_bar != nullptr;
+  const bool had_horizontal = ctx.horizontal_bar != nullptr;
+  SetVerticalBar(w);
+  if (ctx.scroll_horiz != KivScrollNever) {
+    const int widest = WidestLine(w);
+    float shown =
+        static_cast<float>(w->core.width - BarWidth(ctx.vertical_bar)) / static_cast<float>(widest);
+    if (ctx.scroll_horiz == KivScrollWhenNeeded) {
+      if (shown < 1.0f)
+        CreateHBar(w);
+      else
+        DestroyHBar(w);
+    }
+    if (had_horizontal != (ctx.horizontal_bar != nullptr)) {
+      BuildLineTable(w, ctx.line_table.top, true);
+      SetVerticalBar(w);
+    }
+    if (ctx.horizontal_bar)
+      KivScrollbarSetThumb(ctx.horizontal_bar,
+                           static_cast<float>(ctx.requested_margin.left - ctx.margin.left) / widest,
+                           shown);
+  }
+  if ((!ctx.horizontal_bar && ctx.margin.left != ctx.requested_margin.left) ||
+      had_vertical != (ctx.vertical_bar != nullptr)) {
+    ctx.margin.left = ctx.requested_margin.left;
+    NeedsUpdating(w, 0, ctx.text_length);
+    FlushUpdate(w);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+void VScroll(Widget w, int n) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
+  n = std::clamp(n, -lt.lines, lt.lines);
+  if (n == 0) return;
+  const int height = w->core.height;
+  const int top_margin = ctx.margin.top;
+  if (n > 0) {
+    const bool valid = IsValid(ctx, n);
+    KivTextPosition new_top =
+        valid ? std::min(lt.info[n].position, ctx.text_length) : ctx.text_length;
+    int y = valid ? lt.info[n].y : height;
+    BuildLineTable(w, new_top, false);
+    if (new_top >= ctx.text_length) {
+      RepaintEverything(w);
+    } else {
+      CopyArea(w, 0, y, w->core.width, height - y, 0, top_margin,
+               XPoint{0, static_cast<short>(-y)});
+      ClearArea(w, 0, top_margin + height - y, w->core.width, y - top_margin);
+      int from = lt.lines - n - (n < lt.lines ? 1 : 0);
+      NeedsUpdating(w, lt.info[std::max(from, 0)].position, ctx.text_length);
+      SetScrollBars(w);
+    }
+  } else {
+    const int m = -n;
+    const KivTextPosition old_top = lt.top;
+    KivTextPosition new_top = Scan(w, old_top, KivScanEOL, KivScanLeft, m + 1, False);
+    BuildLineTable(w, new_top, false);
+    const bool valid = IsValid(ctx, m);
+    int y = valid ? lt.info[m].y : height;
+    KivTextPosition moved_top = valid ? lt.info[m].position : ctx.text_length;
+    int copy_height = IsValid(ctx, lt.lines - m)
+                          ? lt.info[lt.lines - m].y - top_margin
+                          : std::max(0, height - top_margin - ctx.margin.bottom);
+    if (moved_top == old_top) {
+      CopyArea(w, 0, top_margin, w->core.width, copy_height, 0, y,
+               XPoint{0, static_cast<short>(y)});
+      ClearArea(w, 0, top_margin, w->core.width, y - top_margin);
+      NeedsUpdating(w, new_top, old_top);
+      SetScrollBars(w);
+    } else if (new_top != old_top) {
+      RepaintEverything(w);
+    }
+  }
+}
+
+void ShowPosition(Widget w) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
+  if (!XtIsRealized(w) || lt.lines <= 0) return;
+  const KivTextPosition last_visible = PositionAtPoint(w, w->core.width, UsableBottom(w));
+  const int visible = LineOf(w, last_visible) + 1;
+  const KivTextPosition insert = ctx.insertion_point;
+  if (insert >= lt.top && insert < last_visible) return;
+  if (insert < lt.top) {
+    KivTextPosition wanted = Scan(w, insert, KivScanEOL, KivScanLeft, 1, False);
+    KivTextPosition pos = lt.top;
+    int k = 0;
+    while (pos > wanted) {
+      pos = Scan(w, pos, KivScanEOL, KivScanLeft, 1, True);
+      if (k > visible) break;
+      ++k;
+    }
+    if (pos <= wanted) {
+      pos = Scan(w, pos, KivScanPositions, KivScanRight, 1, True);
+      if (pos <= wanted) --k;
+      VScroll(w, -k);
+    } else {
+      BuildLineTable(w, wanted, false);
+      RepaintEverything(w);
+    }
+  } else {
+    KivTextPosition wanted = Scan(w, insert, KivScanEOL, KivScanLeft, visible, False);
+    if (wanted < last_visible) {
+      VScroll(w, LineOf(w, wanted));
+    } else {
+      BuildLineTable(w, wanted, false);
+      RepaintEverything(w);
+    }
+  }
+  SetScrollBars(w);
+}
+
+void HScroll(Widget w, int d) {
+  TextPart& ctx = Ctx(w);
+  int new_left = ctx.margin.left - d;
+  if (new_left > ctx.requested_margin.left) {
+    new_left = ctx.requested_margin.left;
+    d = ctx.margin.left - new_left;
+  }
+  if (d != 0) {
+    ctx.margin.left = static_cast<Position>(new_left);
+    const int width = w->core.width, height = w->core.height;
+    const int top = ctx.margin.top, right = ctx.margin.right;
+    auto strip = [&](int x, int y, int strip_width, int strip_height) {
+      ClearArea(w, x, y, strip_width, strip_height);
+      RectangleStale(w, x, y, strip_width, strip_height);
+    };
+    if (d > 0) {
+      CopyArea(w, d, top, width - d - right, height, 0, top, XPoint{static_cast<short>(-d), 0});
+      strip(width - d - right, top, d + right, height - top);
+    } else {
+      const int x0 = BarWidth(ctx.vertical_bar);
+      CopyArea(w, x0, top, width + d, height - top, x0 - d, top, XPoint{static_cast<short>(-d), 0});
+      strip(width - right, top, right, height - top);
+      strip(x0, top, -d, height - top);
+    }
+  }
+  SetScrollBars(w);
+}
+
+void VScrollCallback(Widget, XtPointer client, XtPointer call) {
+  auto w = static_cast<Widget>(client);
+  const TextPart& ctx = Ctx(w);
+  _KivTextPrepareToUpdate(w);
+  const long distance = reinterpret_cast<long>(call);
+  const long inner = std::max(1, w->core.height - ctx.margin.top - ctx.margin.bottom);
+  VScroll(w, static_cast<int>(distance * ctx.line_table.lines / inner));
+  _KivTextExecuteUpdate(w);
+}
+
+// The number of valid entries, among the first `lines`, that start before pos.
+int LinesBefore(Widget w, KivTextPosition pos) {
+  const TextPart& ctx = Ctx(w);
+  int n = 0;
+  for (int line = 0; line < ctx.line_table.lines && IsValid(ctx, line); ++line)
+    if (ctx.line_table.info[line].position < pos) ++n;
+  return n;
+}
+
+KivTextPosition LastValidLineStart(Widget w) {
+  const TextPart& ctx = Ctx(w);
+  int last = ctx.line_table.lines - 1;
+  return IsValid(ctx, last) ? ctx.line_table.info[last].position : ctx.text_length;
+}
+
+void VJumpCallback(Widget, XtPointer client, XtPointer call) {
+  auto w = static_cast<Widget>(client);
+  TextPart& ctx = Ctx(w);
+  _KivTextPrepareToUpdate(w);
+  float fraction = std::clamp(*static_cast<float*>(call), 0.0f, 1.0f);
+  auto pos = static_cast<KivTextPosition>(fraction * static_cast<float>(ctx.text_length));
+  KivTextPosition target = Scan(w, Clamp(w, pos), KivScanEOL, KivScanLeft, 1, False);
+  const KivTextPosition old_top = ctx.line_table.top;
+  if (target >= old_top && target <= LastValidLineStart(w)) {
+    VScroll(w, LinesBefore(w, target));
+  } else {
+    BuildLineTable(w, target, false);
+    if (old_top >= ctx.line_table.top && old_top <= LastValidLineStart(w)) {
+      int n = LinesBefore(w, old_top);
+      BuildLineTable(w, old_top, false);
+      VScroll(w, -n);
+    } else {
+      RepaintEverything(w);
+    }
+  }
+  _KivTextExecuteUpdate(w);
+}
+
+void HScrollCallback(Widget, XtPointer client, XtPointer call) {
+  auto w = static_cast<Widget>(client);
+  _KivTextPrepareToUpdate(w);
+  HScroll(w, static_cast<int>(reinterpret_cast<long>(call)));
+  _KivTextExecuteUpdate(w);
+}
+
+void HJumpCallback(Widget, XtPointer client, XtPointer call) {
+  auto w = static_cast<Widget>(client);
+  TextPart& ctx = Ctx(w);
+  _KivTextPrepareToUpdate(w);
+  float fraction = std::clamp(*static_cast<float*>(call), 0.0f, 1.0f);
+  int new_left = ctx.requested_margin.left - static_cast<int>(fraction * WidestLine(w));
+  int move = ctx.margin.left - new_left;
+  if (std::abs(move) < w->core.width) {
+    HScroll(w, move);
+  } else {
+    ctx.margin.left = static_cast<Position>(new_left);
+    if (XtIsRealized(w)) RepaintEverything(w);
+  }
+  _KivTextExecuteUpdate(w);
+}
+
+void CheckResize(Widget w) {
+  TextPart& ctx = Ctx(w);
+  const KivTextLineTable& lt = ctx.line_table;
+  auto request = [&](XtGeometryMask mask, int size) {
+    XtWidgetGeometry wanted{}, reply{};
+    wanted.request_mode = mask;
+    wanted.width = wanted.height = static_cast<Dimension>(std::min(size, 65535));
+    XtGeometryResult result = XtMakeGeometryRequest(w, &wanted, &reply);
+    if (result == XtGeometryAlmost) {
+      wanted = reply;
+      return XtMakeGeometryRequest(w, &wanted, &reply) == XtGeometryYes;
+    }
+    return result == XtGeometryYes || result == XtGeometryNo || result == XtGeometryDone;
+  };
+  if (ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth) {
+    int wanted = 0;
+    for (int line = 0; line < lt.lines && IsValid(ctx, line); ++line)
+      wanted = std::max(wanted, ctx.margin.left + lt.info[line].text_width);
+    wanted += ctx.margin.right;
+    if (wanted > w->core.width) request(CWWidth, wanted);
+  }
+  if ((ctx.resize == KivResizeHeight || ctx.resize == KivResizeBoth) && ctx.sink) {
+    int line, x, y;
+    int needed = (PointOf(w, ctx.text_length, &line, &x, &y) ? line : lt.lines) + 1;
+    if (needed != lt.lines) {
+      int wanted = ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, needed);
+      if (wanted >= w->core.height && request(CWHeight, wanted)) BuildLineTable(w, lt.top, true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Object methods
+
+void ClassInitialize() {
+  _KivTextInternFormats();
+  KivInitializeWidgetSet();
+  XtAddConverter(XtRString, XtRScrollMode, kiv::CvtStringToWord<scrollModes>, nullptr, 0);
+  XtAddConverter(XtRString, XtRWrapMode, kiv::CvtStringToWord<wrapModes>, nullptr, 0);
+  XtAddConverter(XtRString, XtRResizeMode, kiv::CvtStringToWord<resizeModes>, nullptr, 0);
+}
+
+void WarnDeactivated(Widget w, const char* why, const char* what) {
+  kiv::Warning(w, {"scrollingDeactivated", "text", kiv::kWarningClass},
+               "Kiv Text Widget %s:\n %s %s.", {XtName(w), why, what});
+}
+
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  TextPart& ctx = Ctx(new_w);
+  ctx.line_table.lines = 0;
+  ctx.line_table.info = nullptr;
+  ctx.selection = KivTextSelection{};
+  ctx.selection.type = KivSelectPosition;
+  ctx.start_selection = KivTextSelection{};
+  ctx.salted = nullptr;
+  ctx.vertical_bar = ctx.horizontal_bar = nullptr;
+  ctx.last_click_time = ctx.time = 0;
+  ctx.show_insertion = True;
+  ctx.search = nullptr;
+  ctx.insert_file_popup = nullptr;
+  ctx.text_length = SourceLength(new_w);
+  ctx.stale_starts = ctx.stale_ends = nullptr;
+  ctx.stale_count = ctx.stale_capacity = 0;
+  ctx.gc = DefaultGCOfScreen(XtScreen(new_w));
+  ctx.has_focus = False;
+  ctx.margin = ctx.requested_margin;
+  ctx.redisplay_suspended = False;
+  ctx.batch_start_insertion = -1;
+  ctx.repeat_count = 1;
+  ctx.one_char_edit = False;
+  ctx.copy_queue = nullptr;
+  ctx.needs_redisplay = False;
+  ctx.kill_ring = nullptr;
+  ctx.event_x = ctx.event_y = 0;
+  ctx.extend_direction = KivScanRight;
+  ctx.line_table.top = Clamp(new_w, ctx.line_table.top);
+  ctx.insertion_point = Clamp(new_w, ctx.insertion_point);
+
+  if (new_w->core.height == 65535) {
+    int height = ctx.margin.top + ctx.margin.bottom;
+    if (ctx.sink) height += KivTextSinkMaxHeight(ctx.sink, 1);
+    new_w->core.height = static_cast<Dimension>(std::clamp(height, 1, 65534));
+  }
+
+  if (ctx.scroll_vert != KivScrollNever) {
+    if (ctx.resize == KivResizeHeight || ctx.resize == KivResizeBoth) {
+      WarnDeactivated(new_w, "Vertical scrolling not allowed with height resize.\n",
+                      "Vertical scrolling has been DEACTIVATED");
+      ctx.scroll_vert = KivScrollNever;
+    } else if (ctx.scroll_vert == KivScrollAlways) {
+      CreateVBar(new_w);
+    }
+  }
+  if (ctx.scroll_horiz != KivScrollNever) {
+    if (ctx.wrap != KivWrapNever) {
+      WarnDeactivated(new_w, "Horizontal scrolling not allowed with wrapping active.\n",
+                      "Horizontal scrolling has been DEACTIVATED");
+      ctx.scroll_horiz = KivScrollNever;
+    } else if (ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth) {
+      WarnDeactivated(new_w, "Horizontal scrolling not allowed with width resize.\n",
+                      "Horizontal scrolling has been DEACTIVATED");
+      ctx.scroll_horiz = KivScrollNever;
+    } else if (ctx.scroll_horiz == KivScrollAlways) {
+      CreateHBar(new_w);
+    }
+  }
+}
+
+void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
+  textClassRec.core_class.superclass->core_class.realize(w, mask, attributes);
+  TextPart& ctx = Ctx(w);
+  if (ctx.horizontal_bar) ShowBar(w, ctx.horizontal_bar);
+  if (ctx.vertical_bar) ShowBar(w, ctx.vertical_bar);
+  BuildLineTable(w, ctx.line_table.top, true);
+  SetScrollBars(w);
+  CheckResize(w);
+}
+
+void Resize(Widget w) {
+  PlaceVBar(w);
+  PlaceHBar(w);
+  BuildLineTable(w, Ctx(w).line_table.top, true);
+  SetScrollBars(w);
+}
+
+void FreeSelection(KivTextSelection& selection) {
+  XtFree(reinterpret_cast<char*>(selection.atoms));
+  selection.atoms = nullptr;
+  selection.atoms_used = selection.atoms_capacity = 0;
+}
+
+void Destroy(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.vertical_bar) XtDestroyWidget(ctx.vertical_bar);
+  if (ctx.horizontal_bar) XtDestroyWidget(ctx.horizontal_bar);
+  ctx.vertical_bar = ctx.horizontal_bar = nullptr;
+  FreeSelection(ctx.selection);
+  XtFree(reinterpret_cast<char*>(ctx.line_table.info));
+  ctx.line_table.info = nullptr;
+  XtFree(reinterpret_cast<char*>(ctx.search));
+  ctx.search = nullptr;
+  XtFree(reinterpret_cast<char*>(ctx.stale_starts));
+  XtFree(reinterpret_cast<char*>(ctx.stale_ends));
+  ctx.stale_starts = ctx.stale_ends = nullptr;
+  while (ctx.copy_queue) {
+    KivTextCopyOffset* next = ctx.copy_queue->next;
+    XtFree(reinterpret_cast<char*>(ctx.copy_queue));
+    ctx.copy_queue = next;
+  }
+}
+
+void Redisplay(Widget w, XEvent* event, Region) {
+  TextPart& ctx = Ctx(w);
+  if (event->type != Expose && event->type != GraphicsExpose) {
+    PopCopy(w);
+    return;
+  }
+  int x, y, width, height;
+  if (event->type == Expose) {
+    x = event->xexpose.x, y = event->xexpose.y;
+    width = event->xexpose.width, height = event->xexpose.height;
+  } else {
+    x = event->xgraphicsexpose.x, y = event->xgraphicsexpose.y;
+    width = event->xgraphicsexpose.width, height = event->xgraphicsexpose.height;
+  }
+  bool visible = true;
+  if (ctx.copy_queue && ctx.copy_queue->next) {
+    // Copies issued after the one that caused this event have moved its pixels.
+    for (KivTextCopyOffset* later = ctx.copy_queue->next; later; later = later->next) {
+      x += later->x;
+      y += later->y;
+    }
+    int right = std::min(x + width, static_cast<int>(w->core.width));
+    int bottom = std::min(y + height, static_cast<int>(w->core.height));
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    width = right - x;
+    height = bottom - y;
+    visible = width > 0 && height > 0;
+  }
+  if (event->type == GraphicsExpose && event->xgraphicsexpose.count == 0) PopCopy(w);
+  if (!visible) return;
+  _KivTextPrepareToUpdate(w);
+  RectangleStale(w, x, y, width, height);
+  if (ctx.sink) {
+    XRectangle cursor;
+    KivTextSinkGetCursorBounds(ctx.sink, &cursor);
+    if (cursor.x < x + width && cursor.x + cursor.width > x && cursor.y < y + height &&
+        cursor.y + cursor.height > y) {
+      ClearArea(w, cursor.x, cursor.y, cursor.width, cursor.height);
+      RectangleStale(w, cursor.x, cursor.y, cursor.width, cursor.height);
+    }
+  }
+  _KivTextExecuteUpdate(w);
+}
+
+Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* num_args) {
+  const TextPart& old = Ctx(current);
+  TextPart& ctx = Ctx(new_w);
+  bool redisplay = false;
+
+  // The batch removes the caret as it was drawn.
+  Boolean display_caret = ctx.display_caret;
+  ctx.display_caret = old.display_caret;
+  _KivTextPrepareToUpdate(new_w);
+  ctx.display_caret = display_caret;
+
+  if (old.requested_margin.left != ctx.requested_margin.left) {
+    ctx.margin.left = static_cast<Position>(ctx.requested_margin.left + BarWidth(ctx.vertical_bar));
+    redisplay = true;
+  }
+  if (old.scroll_vert != ctx.scroll_vert) {
+    if (ctx.scroll_vert == KivScrollNever)
+      DestroyVBar(new_w);
+    else if (ctx.scroll_vert == KivScrollAlways)
+      CreateVBar(new_w);
+    redisplay = true;
+  }
+  if (old.requested_margin.bottom != ctx.requested_margin.bottom) {
+    Widget bar = ctx.horizontal_bar;
+    ctx.margin.bottom = static_cast<Position>(
+        ctx.requested_margin.bottom + (bar ? bar->core.height + bar->core.border_width : 0));
+    redisplay = true;
+  }
+  if (old.scroll_horiz != ctx.scroll_horiz) {
+    if (ctx.scroll_horiz == KivScrollNever)
+      DestroyHBar(new_w);
+    else if (ctx.scroll_horiz == KivScrollAlways)
+      CreateHBar(new_w);
+    redisplay = true;
+  }
+  if (old.source != ctx.source) KivTextSetSource(new_w, ctx.source, ctx.line_table.top);
+
+  ctx.needs_redisplay = False;
+  if (ctx.source) XtSetValues(ctx.source, args, *num_args);
+  if (ctx.sink) XtSetValues(ctx.sink, args, *num_args);
+
+  if (old.wrap != ctx.wrap || old.line_table.top != ctx.line_table.top ||
+      old.requested_margin.right != ctx.requested_margin.right ||
+      old.requested_margin.top != ctx.requested_margin.top || old.sink != ctx.sink ||
+      ctx.needs_redisplay) {
+    ctx.margin.right = ctx.requested_margin.right;
+    ctx.margin.top = ctx.requested_margin.top;
+    ctx.line_table.top = Clamp(new_w, ctx.line_table.top);
+    BuildLineTable(new_w, ctx.line_table.top, true);
+    redisplay = true;
+  }
+  if (old.insertion_point != ctx.insertion_point) {
+    ctx.insertion_point = Clamp(new_w, ctx.insertion_point);
+    ctx.show_insertion = True;
+    redisplay = true;
+  }
+  _KivTextExecuteUpdate(new_w);
+  if (redisplay) SetScrollBars(new_w);
+  return redisplay;
+}
+
+void GetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
+  const TextPart& ctx = Ctx(w);
+  if (ctx.source) XtGetValues(ctx.source, args, *num_args);
+  if (ctx.sink) XtGetValues(ctx.sink, args, *num_args);
+}
+
+Boolean ChangeSensitive(Widget w) {
+  simpleClassRec.simple_class.change_sensitive(w);
+  const TextPart& ctx = Ctx(w);
+  Arg args[1];
+  XtSetArg(args[0], XtNancestorSensitive, w->core.ancestor_sensitive && w->core.sensitive);
+  if (ctx.vertical_bar) XtSetValues(ctx.vertical_bar, args, 1);
+  if (ctx.horizontal_bar) XtSetValues(ctx.horizontal_bar, args, 1);
+  return False;
+}
+
+// ---------------------------------------------------------------------------
+// Exported functions
+
+}  // namespace
+
+extern "C" {
+
+void _KivTextPrepareToUpdate(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.batch_start_insertion >= 0) return;
+  InsertCursor(w, KivInsertOff);
+  ctx.stale_count = 0;
+  ctx.show_insertion = False;
+  ctx.batch_start_insertion = ctx.insertion_point;
+}
+
+void _KivTextExecuteUpdate(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.redisplay_suspended || ctx.batch_start_insertion < 0) return;
+  if (ctx.batch_start_insertion != ctx.insertion_point || ctx.show_insertion) ShowPosition(w);
+  FlushUpdate(w);
+  InsertCursor(w, KivInsertOn);
+  ctx.batch_start_insertion = -1;
+}
+
+void _KivTextNeedsUpdating(Widget w, KivTextPosition left, KivTextPosition right) {
+  NeedsUpdating(w, left, right);
+}
+
+void _KivTextShowPosition(Widget w) { ShowPosition(w); }
+
+void _KivTextClearAndCenterDisplay(Widget w) {
+  const TextPart& ctx = Ctx(w);
+  VScroll(w, LineOf(w, ctx.insertion_point) - ctx.line_table.lines / 2);
+  RepaintEverything(w);
+}
+
+void _KivTextVScroll(Widget w, int lines) { VScroll(w, lines); }
+
+void _KivTextSetScrollBars(Widget w) { SetScrollBars(w); }
+
+void _KivTextCheckResize(Widget w) { CheckResize(w); }
+
+void _KivTextBuildLineTable(Widget w, KivTextPosition position, Boolean force) {
+  BuildLineTable(w, position, force);
+}
+
+Boolean _KivTextPosToXY(Widget w, KivTextPosition position, Position* x, Position* y) {
+  int line, px, py;
+  bool on_screen = PointOf(w, position, &line, &px, &py);
+  *x = static_cast<Position>(px);
+  *y = static_cast<Position>(py);
+  return on_screen;
+}
+
+void KivTextDisplay(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextDisplay")) return;
+  if (!XtIsRealized(w)) return;
+  _KivTextPrepareToUpdate(w);
+  RepaintEverything(w);
+  _KivTextExecuteUpdate(w);
+}
+
+void KivTextDisableRedisplay(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextDisableRedisplay")) return;
+  Ctx(w).redisplay_suspended = True;
+  _KivTextPrepareToUpdate(w);
+}
+
+void KivTextEnableRedisplay(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextEnableRedisplay")) return;
+  TextPart& ctx = Ctx(w);
+  if (!ctx.redisplay_suspended) return;
+  ctx.redisplay_suspended = False;
+  ctx.text_length = SourceLength(w);
+  ctx.line_table.top = Clamp(w, ctx.line_table.top);
+  ctx.insertion_point = Clamp(w, ctx.insertion_point);
+  if (ctx.selection.left > ctx.text_length || ctx.selection.right > ctx.text_length)
+    ctx.selection.left = ctx.selection.right = 0;
+  BuildLineTable(w, ctx.line_table.top, true);
+  if (XtIsRealized(w)) RepaintEverything(w);
+  _KivTextExecuteUpdate(w);
+}
+
+KivTextPosition KivTextTopPosition(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextTopPosition")) return 0;
+  return Ctx(w).line_table.top;
+}
+
+void KivTextSetSource(Widget w, Widget source, KivTextPosition start) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextSetSource")) return;
+  TextPart& ctx = Ctx(w);
+  ctx.source = source;
+  ctx.text_length = SourceLength(w);
+  start = Clamp(w, start);
+  ctx.line_table.top = ctx.insertion_point = start;
+  ctx.selection.left = ctx.selection.right = 0;
+  BuildLineTable(w, start, true);
+  KivTextDisplay(w);
+}
+
+Widget KivTextGetSource(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextGetSource")) return nullptr;
+  return Ctx(w).source;
+}
+
+void KivTextInvalidate(Widget w, KivTextPosition from, KivTextPosition to) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextInvalidate")) return;
+  TextPart& ctx = Ctx(w);
+  // The new length first, so that text added behind the widget's back is shown.
+  ctx.text_length = SourceLength(w);
+  from = Clamp(w, from);
+  to = Clamp(w, to);
+  _KivTextPrepareToUpdate(w);
+  NeedsUpdating(w, from, to);
+  BuildLineTable(w, ctx.line_table.top, true);
+  _KivTextExecuteUpdate(w);
+}
+
+void KivTextDisplayCaret(Widget w, Boolean display_caret) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextDisplayCaret")) return;
+  TextPart& ctx = Ctx(w);
+  if (ctx.display_caret == display_caret) return;
+  if (XtIsRealized(w)) {
+    _KivTextPrepareToUpdate(w);
+    ctx.display_caret = display_caret;
+    _KivTextExecuteUpdate(w);
+  } else {
+    ctx.display_caret = display_caret;
+  }
+}
+
+void KivTextSetInsertionPoint(Widget w, KivTextPosition position) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextSetInsertionPoint")) return;
+  TextPart& ctx = Ctx(w);
+  _KivTextPrepareToUpdate(w);
+  ctx.insertion_point = Clamp(w, position);
+  ctx.show_insertion = True;
+  _KivTextExecuteUpdate(w);
+}
+
+KivTextPosition KivTextGetInsertionPoint(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextGetInsertionPoint")) return 0;
+  return Ctx(w).insertion_point;
+}
+
+}  // extern "C"
