@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/Graphics.h"
+#include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -115,8 +116,7 @@ static void ClassPartInitialize(WidgetClass wc) {
                  {wc->core_class.class_name});
     c->simple_class.change_sensitive = ChangeSensitive;
   }
-  if (c->simple_class.change_sensitive == XtInheritChangeSensitive)
-    c->simple_class.change_sensitive = super->simple_class.change_sensitive;
+  kiv::InheritSlot(c->simple_class.change_sensitive, super->simple_class.change_sensitive);
 }
 
 static Pixmap InsensitiveBorder(Widget w) {

@@ -7,6 +7,7 @@
 
 #include "base/Graphics.h"
 #include "base/Shadows.h"
+#include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -143,8 +144,7 @@ namespace {
 void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<ThreeDWidgetClass>(wc);
   auto super = reinterpret_cast<ThreeDWidgetClass>(wc->core_class.superclass);
-  if (c->threeD_class.draw_shadows == XtInheritDrawShadows)
-    c->threeD_class.draw_shadows = super->threeD_class.draw_shadows;
+  kiv::InheritSlot(c->threeD_class.draw_shadows, super->threeD_class.draw_shadows);
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) { ShadingOf(new_w).Initialize(); }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "init/Geometry.h"
+#include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
@@ -320,7 +321,7 @@ void ClassInitialize() {
 void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<FormWidgetClass>(wc);
   auto super = reinterpret_cast<FormWidgetClass>(wc->core_class.superclass);
-  if (c->form_class.layout == XtInheritLayout) c->form_class.layout = super->form_class.layout;
+  kiv::InheritSlot(c->form_class.layout, super->form_class.layout);
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {

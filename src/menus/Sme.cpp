@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "init/Inherit.h"
 #include "init/Resources.h"
 #include "menus/Entries.h"
 
@@ -91,7 +92,7 @@ static void ClassPartInitialize(WidgetClass wc) {
   auto super = reinterpret_cast<SmeObjectClass>(wc->core_class.superclass);
   for (KivSmeProc SmeClassPart::*slot :
        {&SmeClassPart::highlight, &SmeClassPart::unhighlight, &SmeClassPart::notify})
-    if (c->sme_class.*slot == XtInheritHighlight) c->sme_class.*slot = super->sme_class.*slot;
+    kiv::InheritSlot(c->sme_class.*slot, super->sme_class.*slot);
 }
 
 // Entries sit edge to edge in the menu's column: they never have a border.

@@ -8,6 +8,7 @@
 
 #include "base/Graphics.h"
 #include "base/Shadows.h"
+#include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "menus/Entries.h"
@@ -154,8 +155,7 @@ namespace {
 void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<SmeThreeDObjectClass>(wc);
   auto super = reinterpret_cast<SmeThreeDObjectClass>(wc->core_class.superclass);
-  if (c->sme_threeD_class.draw_shadows == XtInheritSmeDrawShadows)
-    c->sme_threeD_class.draw_shadows = super->sme_threeD_class.draw_shadows;
+  kiv::InheritSlot(c->sme_threeD_class.draw_shadows, super->sme_threeD_class.draw_shadows);
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {

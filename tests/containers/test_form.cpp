@@ -686,13 +686,8 @@ TEST_F(FormTest, BaseOutsideTheFormIsIgnored) {
 }
 
 TEST_F(FormTest, RegistryHoldsBoxAndForm) {
-  auto find = [](const char* label) -> WidgetClass* {
-    for (int i = 0; i < KivWidgetCount; ++i)
-      if (std::strcmp(KivWidgetArray[i].label, label) == 0) return KivWidgetArray[i].widget_class_ptr;
-    return nullptr;
-  };
-  EXPECT_EQ(find("box"), &boxWidgetClass);
-  EXPECT_EQ(find("form"), &formWidgetClass);
+  kivtest::ExpectRegistryRow("box", &boxWidgetClass);
+  kivtest::ExpectRegistryRow("form", &formWidgetClass);
 }
 
 }  // namespace

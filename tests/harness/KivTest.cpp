@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <kiv/Registry.h>
 
 #include <chrono>
 #include <cstdio>
@@ -55,6 +56,23 @@ void CaptureWarning(String text) {
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
+
+int RegistryIndex(const char* label) {
+  for (int i = 0; i < KivWidgetCount; ++i)
+    if (std::strcmp(KivWidgetArray[i].label, label) == 0) return i;
+  return -1;
+}
+
+void ExpectRegistryRow(const char* label, WidgetClass* class_pointer) {
+  SCOPED_TRACE(label);
+  int found = 0;
+  for (int i = 0; i < KivWidgetCount; ++i)
+    if (std::strcmp(KivWidgetArray[i].label, label) == 0) {
+      EXPECT_EQ(KivWidgetArray[i].widget_class_ptr, class_pointer);
+      ++found;
+    }
+  EXPECT_EQ(found, 1);
+}
 
 void PrintTo(const Message& m, std::ostream* out) {
   *out << m.name << "/" << m.type << "/" << m.klass << ": \"" << m.text << "\"";

@@ -36,6 +36,12 @@ void PrintTo(const Message& m, std::ostream* out);
 _X_NORETURN void PrintNamedError(String name, String type, String klass, String text,
                                  String* params, Cardinal* num_params);
 
+// The index of the class registry's row (KivWidgetArray) with this label;
+// -1 when there is none.
+int RegistryIndex(const char* label);
+// Expects exactly one row with this label, pointing at `class_pointer`.
+void ExpectRegistryRow(const char* label, WidgetClass* class_pointer);
+
 // The display the harness opens: the one CTest allotted to this test
 // (CTEST_RESOURCE_GROUP_0_DISPLAYS), otherwise $DISPLAY.
 std::string TestDisplayName();

@@ -471,9 +471,5 @@ TEST_F(LayoutResourceTest, ConvertedTreesAreFreedWhenReplacedAndDestroyed) {
 }  // namespace
 
 TEST(LayoutRegistry, HoldsTheLayoutRow) {
-  const XmuWidgetNode* row = nullptr;
-  for (int i = 0; i < KivWidgetCount; ++i)
-    if (std::strcmp(KivWidgetArray[i].label, "layout") == 0) row = &KivWidgetArray[i];
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->widget_class_ptr, &layoutWidgetClass);
+  kivtest::ExpectRegistryRow("layout", &layoutWidgetClass);
 }

@@ -416,11 +416,7 @@ TEST_F(SimpleMenuTest, PositionActionWarnings) {
 }
 
 TEST_F(SimpleMenuTest, RegistryHasTheMenuRowsBeforeThePrefixesOfTheirNames) {
-  auto index_of = [](const char* label) {
-    for (int i = 0; i < KivWidgetCount; ++i)
-      if (std::strcmp(KivWidgetArray[i].label, label) == 0) return i;
-    return -1;
-  };
+  auto index_of = kivtest::RegistryIndex;
   const std::pair<const char*, WidgetClass*> rows[] = {
       {"menuButton", &menuButtonWidgetClass},
       {"simpleMenu", &simpleMenuWidgetClass},
@@ -429,11 +425,7 @@ TEST_F(SimpleMenuTest, RegistryHasTheMenuRowsBeforeThePrefixesOfTheirNames) {
       {"smeLine", &smeLineObjectClass},
       {"smeThreeD", &smeThreeDObjectClass},
   };
-  for (auto [label, class_pointer] : rows) {
-    const int i = index_of(label);
-    ASSERT_GE(i, 0) << label;
-    EXPECT_EQ(KivWidgetArray[i].widget_class_ptr, class_pointer) << label;
-  }
+  for (auto [label, class_pointer] : rows) kivtest::ExpectRegistryRow(label, class_pointer);
   EXPECT_LT(index_of("simpleMenu"), index_of("simple"));
   EXPECT_LT(index_of("smeThreeD"), index_of("sme"));
   EXPECT_LT(index_of("smeBSB"), index_of("smeLine"));

@@ -288,20 +288,11 @@ TEST_F(ViewportTest, UnsizedViewportTakesTheChildsSize) {
 }
 
 TEST_F(ViewportTest, RegistryRowsOfTheScrollingClasses) {
-  struct Row {
-    const char* label;
-    WidgetClass wc;
-  } rows[] = {{"panner", pannerWidgetClass},
-              {"porthole", portholeWidgetClass},
-              {"scrollbar", scrollbarWidgetClass},
-              {"viewport", viewportWidgetClass}};
-  for (const Row& row : rows) {
-    WidgetClass found = nullptr;
-    for (int i = 0; i < KivWidgetCount; ++i)
-      if (std::strcmp(KivWidgetArray[i].label, row.label) == 0)
-        found = *KivWidgetArray[i].widget_class_ptr;
-    EXPECT_EQ(found, row.wc) << row.label;
-  }
+  const std::pair<const char*, WidgetClass*> rows[] = {{"panner", &pannerWidgetClass},
+                                                       {"porthole", &portholeWidgetClass},
+                                                       {"scrollbar", &scrollbarWidgetClass},
+                                                       {"viewport", &viewportWidgetClass}};
+  for (auto [label, class_pointer] : rows) kivtest::ExpectRegistryRow(label, class_pointer);
 }
 
 // Queries change nothing: not the request, not the child, not the bars (a

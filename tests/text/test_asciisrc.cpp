@@ -839,14 +839,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AsciiSrcTest, RegistryHasTheSourceRows) {
   XtInitializeWidgetClass(asciiSrcObjectClass);
-  bool ascii = false, text = false;
-  for (int i = 0; i < KivWidgetCount; ++i) {
-    std::string label = KivWidgetArray[i].label;
-    if (label == "asciiSrc") ascii = *KivWidgetArray[i].widget_class_ptr == asciiSrcObjectClass;
-    if (label == "textSrc") text = *KivWidgetArray[i].widget_class_ptr == textSrcObjectClass;
-  }
-  EXPECT_TRUE(ascii);
-  EXPECT_TRUE(text);
+  kivtest::ExpectRegistryRow("asciiSrc", &asciiSrcObjectClass);
+  kivtest::ExpectRegistryRow("textSrc", &textSrcObjectClass);
 }
 
 }  // namespace

@@ -485,16 +485,7 @@ TEST(ListRegistry, ClassesHaveTheirRows) {
                                                        {"list", &listWidgetClass},
                                                        {"paned", &panedWidgetClass},
                                                        {"tree", &treeWidgetClass}};
-  for (auto [label, class_pointer] : rows) {
-    SCOPED_TRACE(label);
-    int found = 0;
-    for (int i = 0; i < KivWidgetCount; ++i)
-      if (std::strcmp(KivWidgetArray[i].label, label) == 0) {
-        EXPECT_EQ(KivWidgetArray[i].widget_class_ptr, class_pointer);
-        ++found;
-      }
-    EXPECT_EQ(found, 1);
-  }
+  for (auto [label, class_pointer] : rows) kivtest::ExpectRegistryRow(label, class_pointer);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
@@ -121,21 +122,16 @@ static void ClassInitialize() {
   XtAddConverter(XtRString, XtREditMode, kiv::CvtStringToWord<editModes>, nullptr, 0);
 }
 
-template <typename Proc>
-static void InheritSlot(Proc& slot, Proc super_slot) {
-  if (slot == reinterpret_cast<Proc>(_XtInherit)) slot = super_slot;
-}
-
 static void ClassPartInitialize(WidgetClass wc) {
   auto& c = reinterpret_cast<TextSrcObjectClass>(wc)->textSrc_class;
   if (wc == textSrcObjectClass) return;
   auto& super = reinterpret_cast<TextSrcObjectClass>(wc->core_class.superclass)->textSrc_class;
-  InheritSlot(c.read, super.read);
-  InheritSlot(c.replace, super.replace);
-  InheritSlot(c.scan, super.scan);
-  InheritSlot(c.search, super.search);
-  InheritSlot(c.set_selection, super.set_selection);
-  InheritSlot(c.convert_selection, super.convert_selection);
+  kiv::InheritSlot(c.read, super.read);
+  kiv::InheritSlot(c.replace, super.replace);
+  kiv::InheritSlot(c.scan, super.scan);
+  kiv::InheritSlot(c.search, super.search);
+  kiv::InheritSlot(c.set_selection, super.set_selection);
+  kiv::InheritSlot(c.convert_selection, super.convert_selection);
 }
 
 static KivTextPosition Read(Widget w, KivTextPosition, KivTextBlock*, int) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -108,25 +109,20 @@ static TextSinkPart& Sink(Widget w) { return reinterpret_cast<TextSinkObject>(w)
 
 static void ClassInitialize() { KivInitializeWidgetSet(); }
 
-template <typename Proc>
-static void InheritSlot(Proc& slot, Proc super_slot) {
-  if (slot == reinterpret_cast<Proc>(_XtInherit)) slot = super_slot;
-}
-
 static void ClassPartInitialize(WidgetClass wc) {
   if (wc == textSinkObjectClass) return;
   auto& c = reinterpret_cast<TextSinkObjectClass>(wc)->text_sink_class;
   auto& super = reinterpret_cast<TextSinkObjectClass>(wc->core_class.superclass)->text_sink_class;
-  InheritSlot(c.display_text, super.display_text);
-  InheritSlot(c.insert_cursor, super.insert_cursor);
-  InheritSlot(c.clear_to_background, super.clear_to_background);
-  InheritSlot(c.find_position, super.find_position);
-  InheritSlot(c.find_distance, super.find_distance);
-  InheritSlot(c.resolve, super.resolve);
-  InheritSlot(c.max_lines, super.max_lines);
-  InheritSlot(c.max_height, super.max_height);
-  InheritSlot(c.set_tabs, super.set_tabs);
-  InheritSlot(c.get_cursor_bounds, super.get_cursor_bounds);
+  kiv::InheritSlot(c.display_text, super.display_text);
+  kiv::InheritSlot(c.insert_cursor, super.insert_cursor);
+  kiv::InheritSlot(c.clear_to_background, super.clear_to_background);
+  kiv::InheritSlot(c.find_position, super.find_position);
+  kiv::InheritSlot(c.find_distance, super.find_distance);
+  kiv::InheritSlot(c.resolve, super.resolve);
+  kiv::InheritSlot(c.max_lines, super.max_lines);
+  kiv::InheritSlot(c.max_height, super.max_height);
+  kiv::InheritSlot(c.set_tabs, super.set_tabs);
+  kiv::InheritSlot(c.get_cursor_bounds, super.get_cursor_bounds);
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
