@@ -139,6 +139,7 @@ const CheckedFunction kFunctions[] = {
      }},
 };
 
+using WidgetCheckTest = kivtest::XTest;
 class WidgetCheck : public kivtest::XTest, public ::testing::WithParamInterface<CheckedFunction> {};
 
 TEST_P(WidgetCheck, NullOrAnotherClassWarnsAndDoesNothing) {
@@ -166,5 +167,26 @@ TEST_P(WidgetCheck, NullOrAnotherClassWarnsAndDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(ExportedFunctions, WidgetCheck, ::testing::ValuesIn(kFunctions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A pane is checked by its parent: a child of a Paned passes, the Paned
+// itself does not.
+TEST_F(WidgetCheckTest, APaneIsAChildOfAPaned) {
+  Widget paned = XtVaCreateManagedWidget("paned", panedWidgetClass, top_, nullptr);
+  Widget pane = XtVaCreateManagedWidget("pane", simpleWidgetClass, paned, XtNwidth, 20, XtNheight,
+                                        20, nullptr);
+  int min = -1, max = -1;
+  KivPanedGetMinMax(pane, &min, &max);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_GE(min, 0);
+  KivPanedGetMinMax(paned, &min, &max);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0].text, "KivPanedGetMinMax: the widget is not a child of a Paned widget.");
+  KivPanedSetRefigureMode(paned, True);  // the Paned itself passes its own check
+  EXPECT_EQ(Warnings().size(), 1u);
+}
 
 }  // namespace
