@@ -297,17 +297,8 @@ TEST_F(EntryTest, StippledSeparatorPatternStartsAtTheBarsTopWherever) {
 
 // An international entry under a UTF-8 locale measures characters of its
 // font set and draws them through the font set.
-class EntryFontSetTest : public EntryTest {
+class EntryFontSetTest : public kivtest::InUtf8Locale<EntryTest> {
  protected:
-  void SetUp() override {
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    EntryTest::SetUp();
-  }
-  void TearDown() override {
-    EntryTest::TearDown();
-    unsetenv("LC_ALL");
-    std::setlocale(LC_ALL, "C");
-  }
   std::vector<std::string> FallbackResources() override {
     return {"*fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*"};
   }

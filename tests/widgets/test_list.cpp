@@ -436,17 +436,8 @@ TEST_F(ListTest, HundredThousandItemsInAViewport) {
 
 // Font sets: an international List under a UTF-8 locale measures and draws
 // characters, not bytes.
-class ListFontSetTest : public ListTest {
+class ListFontSetTest : public kivtest::InUtf8Locale<ListTest> {
  protected:
-  void SetUp() override {
-    setenv("LC_ALL", "en_US.UTF-8", 1);
-    ListTest::SetUp();
-  }
-  void TearDown() override {
-    ListTest::TearDown();
-    unsetenv("LC_ALL");
-    std::setlocale(LC_ALL, "C");
-  }
   std::vector<std::string> FallbackResources() override {
     auto resources = ListTest::FallbackResources();
     resources.push_back("*fontSet: -misc-fixed-medium-r-normal--13-120-75-75-c-70-*-*");
