@@ -18,6 +18,31 @@
 #include <X11/Xutil.h>
 
 #include "base/Graphics.h"
+#include "init/Resources.h"
+
+// The resources both shading classes (ThreeD and SmeThreeD) read into their
+// part, for a resource list in a file whose OFFSET(field) names a field of
+// that part.  One default for both pixels: while they are equal initialize
+// computes both shadow colours from the background the frame is drawn on.
+#define KIV_SHADING_RESOURCES                                                                  \
+  KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),                \
+               OFFSET(shadow_width), XtRImmediate, 2),                                         \
+      KIV_RESOURCE(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel),              \
+                   OFFSET(top_shadow_pixel), XtRString, XtDefaultForeground),                  \
+      KIV_RESOURCE(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),        \
+                   OFFSET(bottom_shadow_pixel), XtRString, XtDefaultForeground),               \
+      KIV_RESOURCE(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap),          \
+                   OFFSET(top_shadow_pixmap), XtRImmediate, None),                             \
+      KIV_RESOURCE(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),    \
+                   OFFSET(bottom_shadow_pixmap), XtRImmediate, None),                          \
+      KIV_RESOURCE(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int),            \
+                   OFFSET(top_shadow_contrast), XtRImmediate, 20),                             \
+      KIV_RESOURCE(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),      \
+                   OFFSET(bottom_shadow_contrast), XtRImmediate, 40),                          \
+      KIV_RESOURCE(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data), \
+                   XtRPointer, nullptr),                                                       \
+      KIV_RESOURCE(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),      \
+                   OFFSET(be_nice_to_colormap), XtRImmediate, True)
 
 namespace kiv::shadows {
 

@@ -19,26 +19,7 @@ namespace {
 #define OFFSET(field) XtOffsetOf(ThreeDRec, threeD.field)
 
 XtResource resources[] = {
-    KIV_RESOURCE(XtNshadowWidth, XtCShadowWidth, XtRDimension, sizeof(Dimension),
-                 OFFSET(shadow_width), XtRImmediate, 2),
-    // One default for both pixels: while they are equal initialize computes
-    // both shadow colours from the background.
-    KIV_RESOURCE(XtNtopShadowPixel, XtCTopShadowPixel, XtRPixel, sizeof(Pixel),
-                 OFFSET(top_shadow_pixel), XtRString, XtDefaultForeground),
-    KIV_RESOURCE(XtNbottomShadowPixel, XtCBottomShadowPixel, XtRPixel, sizeof(Pixel),
-                 OFFSET(bottom_shadow_pixel), XtRString, XtDefaultForeground),
-    KIV_RESOURCE(XtNtopShadowPixmap, XtCTopShadowPixmap, XtRPixmap, sizeof(Pixmap),
-                 OFFSET(top_shadow_pixmap), XtRImmediate, None),
-    KIV_RESOURCE(XtNbottomShadowPixmap, XtCBottomShadowPixmap, XtRPixmap, sizeof(Pixmap),
-                 OFFSET(bottom_shadow_pixmap), XtRImmediate, None),
-    KIV_RESOURCE(XtNtopShadowContrast, XtCTopShadowContrast, XtRInt, sizeof(int),
-                 OFFSET(top_shadow_contrast), XtRImmediate, 20),
-    KIV_RESOURCE(XtNbottomShadowContrast, XtCBottomShadowContrast, XtRInt, sizeof(int),
-                 OFFSET(bottom_shadow_contrast), XtRImmediate, 40),
-    KIV_RESOURCE(XtNuserData, XtCUserData, XtRPointer, sizeof(XtPointer), OFFSET(user_data),
-                 XtRPointer, nullptr),
-    KIV_RESOURCE(XtNbeNiceToColormap, XtCBeNiceToColormap, XtRBoolean, sizeof(Boolean),
-                 OFFSET(be_nice_to_colormap), XtRImmediate, True),
+    KIV_SHADING_RESOURCES,
     KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
                  XtOffsetOf(ThreeDRec, core.border_width), XtRImmediate, 0),
 };
