@@ -3,6 +3,7 @@
 // the application's own buffer; it is saved into a string, back to its file
 // or to another file.  Zero bytes are ordinary characters throughout.
 #include <kiv/AsciiSrcP.h>
+#include <kiv/MultiSrcP.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -445,10 +446,12 @@ static KivTextPosition Search(Widget w, KivTextPosition pos, KivTextScanDirectio
 // ---------------------------------------------------------------------------
 // Exported functions
 
-// w as an AsciiSrc, after a fatal error (null if the handler returns) when
-// it is none.
+static bool IsMultiSrc(Widget w) { return w != nullptr && XtIsSubclass(w, multiSrcObjectClass); }
+
+// w as an AsciiSrc or a MultiSrc, after a fatal error (null if the handler
+// returns) when it is neither.
 static Widget CheckAsciiSrc(Widget w, const char* message) {
-  if (w != nullptr && XtIsSubclass(w, asciiSrcObjectClass)) return w;
+  if (w != nullptr && (XtIsSubclass(w, asciiSrcObjectClass) || IsMultiSrc(w))) return w;
   XtErrorMsg("bad argument", "asciiSource", "KivError", message, nullptr, nullptr);
   return nullptr;
 }
@@ -458,6 +461,7 @@ extern "C" {
 void KivAsciiSourceFreeString(Widget w) {
   if (!CheckAsciiSrc(w, "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc."))
     return;
+  if (IsMultiSrc(w)) return _KivMultiSourceFreeString(w);
   AsciiSrcPart& src = Src(w);
   if (src.type != KivAsciiString || !src.allocated_string) return;
   XtFree(src.string);
@@ -468,6 +472,7 @@ void KivAsciiSourceFreeString(Widget w) {
 Boolean KivAsciiSave(Widget w) {
   if (!CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc."))
     return False;
+  if (IsMultiSrc(w)) return _KivMultiSave(w);
   AsciiSrcPart& src = Src(w);
   if (EditsInPlace(src)) return True;
   if (src.type == KivAsciiString) {
@@ -491,6 +496,7 @@ Boolean KivAsciiSave(Widget w) {
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {
   if (!CheckAsciiSrc(w, "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc."))
     return False;
+  if (IsMultiSrc(w)) return _KivMultiSaveAsFile(w, name);
   char* text = StoreToString(w);
   bool ok = kiv::WriteTextFile(name, text, static_cast<std::size_t>(Src(w).length));
   XtFree(text);
@@ -500,6 +506,7 @@ Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {
 Boolean KivAsciiSourceChanged(Widget w) {
   if (!CheckAsciiSrc(w, "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc."))
     return True;
+  if (IsMultiSrc(w)) return reinterpret_cast<MultiSrcObject>(w)->multi_src.changes;
   return Src(w).changes;
 }
 
