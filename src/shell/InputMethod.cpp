@@ -170,18 +170,25 @@ void OpenIm(Record* r) {
     XCloseIM(im);
     return;
   }
+  auto offered = [styles](XIMStyle style) {
+    for (unsigned short s = 0; s < styles->count_styles; ++s)
+      if (styles->supported_styles[s] == style) return true;
+    return false;
+  };
   for (Cardinal i = 0; i < r->style_name_count; ++i) {
     XIMStyle wanted = StyleOfName(r->style_names[i]);
     if (!wanted) continue;
-    for (unsigned short s = 0; s < styles->count_styles; ++s) {
-      if (styles->supported_styles[s] != wanted) continue;
-      r->input_style = wanted;
-      r->im = im;
-      r->open_failed = False;
-      XFree(styles);
-      WatchServer(r, im);
-      return;
-    }
+    // Servers that draw no status (uim-xim among them) offer the preedit
+    // styles with StatusNothing only: the same preedit style then serves.
+    XIMStyle without_status = (wanted & ~XIMStatusArea) | XIMStatusNothing;
+    XIMStyle chosen = offered(wanted) ? wanted : offered(without_status) ? without_status : 0;
+    if (!chosen) continue;
+    r->input_style = chosen;
+    r->im = im;
+    r->open_failed = False;
+    XFree(styles);
+    WatchServer(r, im);
+    return;
   }
   XFree(styles);
   XCloseIM(im);
@@ -190,7 +197,7 @@ void OpenIm(Record* r) {
 
 // Grows the strip to h (or releases it with 0); the shell grows with it.
 Dimension SetStripHeight(Record* r, Dimension h) {
-  if (r->im_area_height < h || h == 0) {
+  if ((r->im_area_height < h || h == 0) && h != r->im_area_height) {
     int height = r->shell->core.height + h - r->im_area_height;
     r->im_area_height = h;
     XtVaSetValues(r->shell, XtNheight, static_cast<Dimension>(std::max(height, 1)), nullptr);
@@ -220,12 +227,18 @@ XPoint SpotOf(Widget w, KivTextPosition pos) {
   return spot;
 }
 
-// The attribute lists of the pending bits, each attribute in both lists.
+// The attribute lists of the pending bits, each attribute in both lists
+// (in the list of an area the style has: a style without a status area
+// takes no status attributes).
 struct NestedLists {
+  explicit NestedLists(XIMStyle style)
+      : with_preedit(style & (XIMPreeditArea | XIMPreeditPosition)),
+        with_status(style & XIMStatusArea) {}
+  bool with_preedit, with_status;
   std::vector<std::pair<const char*, XPointer>> preedit, status;
   void Both(const char* name, XPointer value) {
-    preedit.emplace_back(name, value);
-    status.emplace_back(name, value);
+    if (with_preedit) preedit.emplace_back(name, value);
+    if (with_status) status.emplace_back(name, value);
   }
 };
 
@@ -247,7 +260,8 @@ struct ListValues {
 void AddPendingAttributes(Record* r, Entry* e, NestedLists& lists, Dimension* height) {
   if (e->pending & KivImFontSetBit) {
     lists.Both(XNFontSet, reinterpret_cast<XPointer>(e->font_set));
-    if (e->font_set)
+    // Only an area the shell places (off-the-spot preedit, status) needs the strip.
+    if (e->font_set && (e->style & (XIMPreeditArea | XIMStatusArea)))
       *height = SetStripHeight(r, XExtentsOfFontSet(e->font_set)->max_logical_extent.height);
   }
   if (e->pending & KivImForegroundBit)
@@ -353,7 +367,7 @@ void SetIcValues(Record* r, Widget w, bool focus) {
   if (IsShared(r)) CopyToShared(r, w, true);
   XFlush(XtDisplay(w));
   if (!focus && !(e->pending & KivImAttributeBits)) return;
-  NestedLists lists;
+  NestedLists lists(e->style);
   ListValues values{};
   Dimension height = 0;
   if (UsesAreas(e->style)) AddPendingAttributes(r, e, lists, &height);
@@ -392,7 +406,7 @@ void CreateIc(Record* r, Widget w) {
   if (IsShared(r)) CopyToShared(r, w, false);
   XFlush(XtDisplay(w));
 
-  NestedLists lists;
+  NestedLists lists(e->style);
   ListValues values{};
   Dimension height = 0;
   if (UsesAreas(e->style)) AddPendingAttributes(r, e, lists, &height);
