@@ -6,12 +6,9 @@
 // surrogate pair, which scanning, replacing and searching keep whole.
 #include <kiv/MultiSrcP.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -20,6 +17,7 @@
 #include "init/WordConverter.h"
 #include <kiv/InputMethod.h>
 #include "text/model/PieceList.h"
+#include "text/model/PieceSource.h"
 #include "text/model/Surrogates.h"
 #include "text/model/TextFile.h"
 
@@ -135,14 +133,6 @@ static Pieces& PiecesOf(Widget w) { return *static_cast<Pieces*>(Src(w).pieces);
 static Display* DisplayOf(Widget w) { return XtDisplayOfObject(w); }
 static const char* ParentName(Widget w) { return XtName(XtParent(w)); }
 
-static int EditModeOf(Widget w) {
-  int mode;
-  const auto& field = reinterpret_cast<TextSrcObject>(w)->textSrc.edit_mode;
-  static_assert(sizeof field == sizeof mode);
-  std::memcpy(&mode, &field, sizeof mode);
-  return mode;
-}
-
 static void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRMultiType, kiv::CvtStringToWord<multiTypes>, nullptr, 0);
@@ -158,11 +148,6 @@ static KivTextPosition PieceCapacity(const MultiSrcPart& src) {
   if (!EditsInPlace(src)) return std::max(src.piece_size, Pieces::kMinCapacity);
   if (src.string == nullptr) return 0;
   return std::max(0, src.multi_length);
-}
-
-static void ForgetTempFile(MultiSrcPart& src) {
-  if (src.is_tempfile && src.string != nullptr) unlink(src.string);
-  src.is_tempfile = False;
 }
 
 static void Warn(Widget w, const char* name, const char* type, const char* klass,
@@ -202,6 +187,9 @@ static bool ConvertsExactly(Widget w, const char* bytes, int count, const Wide* 
   return same;
 }
 
+static constexpr kiv::SourceMessages kMultiMessages = {
+    "multiSourceCreate", "Bad editMode for multi source; must be Read, Append or Edit."};
+
 // Sets up `string` and `length`; returns the opened file's descriptor (-1
 // when none is to be read).
 static int SetUpText(Widget w, bool copy_file_name) {
@@ -225,54 +213,8 @@ static int SetUpText(Widget w, bool copy_file_name) {
     return -1;
   }
 
-  bool writable = false;
-  switch (EditModeOf(w)) {
-    case KivEditModeRead:
-      if (src.string == nullptr) {
-        XtErrorMsg("NoFile", "multiSourceCreate", "KivError",
-                   "Creating a read only disk widget and no file specified.", nullptr, nullptr);
-        return -1;
-      }
-      break;
-    case KivEditModeAppend:
-    case KivEditModeEdit:
-      if (src.string != nullptr) {
-        writable = true;
-        break;
-      }
-      {
-        const char* attempted = "";
-        char* name = kiv::CreateTempTextFile(&attempted);
-        if (name == nullptr) {
-          Warn(w, "openError", "multiSourceCreate", "KivWarning", "Cannot open file %s; %s",
-               {attempted, std::strerror(errno)});
-          return -1;
-        }
-        src.string = name;
-        src.allocated_string = True;
-        src.is_tempfile = True;
-      }
-      return -1;
-    default:
-      XtErrorMsg("badMode", "multiSourceCreate", "KivError",
-                 "Bad editMode for multi source; must be Read, Append or Edit.", nullptr,
-                 nullptr);
-      return -1;
-  }
-
-  if (copy_file_name) {
-    src.string = XtNewString(src.string);
-    src.allocated_string = True;
-  }
-  kiv::OpenedTextFile file = kiv::OpenTextFile(src.string, writable);
-  if (file.fd < 0) {
-    Warn(w, "openError", "multiSourceCreate", "KivWarning", "Cannot open file %s; %s",
-         {src.string, file.reason});
-    if (!file.missing()) src.file_not_loaded = True;
-    return -1;
-  }
-  src.length = static_cast<KivTextPosition>(file.size);  // bytes until loaded
-  return file.fd;
+  // src.length holds the file's bytes until they are loaded.
+  return kiv::OpenSourceFile(w, src, copy_file_name, kMultiMessages);
 }
 
 // Loads the pieces from `wide` (count characters), which it frees.
@@ -349,7 +291,7 @@ static void Destroy(Widget w) {
   Pieces::Destroy(static_cast<Pieces*>(src.pieces));
   src.pieces = nullptr;
   src.first_piece = nullptr;
-  ForgetTempFile(src);
+  kiv::ForgetTempFile(src);
   if (src.allocated_string) XtFree(src.string);
   src.string = nullptr;
   src.allocated_string = False;
@@ -376,12 +318,6 @@ static char* StoreToString(Widget w, int* bytes) {
   return _KivTextWCToMB(DisplayOf(w), text.get(), bytes);
 }
 
-static bool HasArg(ArgList args, Cardinal num_args, const char* name) {
-  for (Cardinal i = 0; i < num_args; ++i)
-    if (std::strcmp(args[i].name, name) == 0) return true;
-  return false;
-}
-
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
                          Cardinal* num_args) {
   MultiSrcPart& old_src = Src(current);
@@ -393,7 +329,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     src.use_string_in_place = old_src.use_string_in_place;
   }
 
-  bool string_set = HasArg(args, *num_args, XtNstring);
+  bool string_set = kiv::HasArg(args, *num_args, XtNstring);
   const bool new_text = string_set || src.type != old_src.type;
   if (new_text) {
     // The old string goes only after the new text is set up: the
@@ -401,9 +337,9 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     char* old_string = old_src.allocated_string ? old_src.string : nullptr;
     bool same_file = string_set && src.type == KivMultiFile && src.string && old_src.string &&
                      std::strcmp(src.string, old_src.string) == 0;
-    if (!same_file) ForgetTempFile(old_src);
+    if (!same_file) kiv::ForgetTempFile(old_src);
     if (string_set) src.allocated_string = False;
-    if (EditsInPlace(src) && !HasArg(args, *num_args, XtNlength)) src.multi_length = -1;
+    if (EditsInPlace(src) && !kiv::HasArg(args, *num_args, XtNlength)) src.multi_length = -1;
     int fd = SetUpText(new_w, string_set);
     LoadPieces(new_w, nullptr, fd);
     if (old_string && old_string != src.string) XtFree(old_string);
@@ -465,7 +401,7 @@ static bool SplitsPair(const Pieces& pieces, KivTextPosition pos) {
 
 static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
   MultiSrcPart& src = Src(w);
-  if (EditModeOf(w) == KivEditModeRead || src.file_not_loaded) return KivEditError;
+  if (kiv::EditModeOf(w) == KivEditModeRead || src.file_not_loaded) return KivEditError;
 
   Pieces& pieces = PiecesOf(w);
   const long long length = pieces.Length();
