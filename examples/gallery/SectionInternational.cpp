@@ -19,7 +19,10 @@
 namespace {
 
 const char kSample[] =
-    "Fran\xc3\xa7" "ais : d\xc3\xa9j\xc3\xa0 vu, cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e, na\xc3\xaf" "ve\n"
+    "Fran\xc3\xa7"
+    "ais : d\xc3\xa9j\xc3\xa0 vu, cr\xc3\xa8me br\xc3\xbbl\xc3\xa9"
+    "e, na\xc3\xaf"
+    "ve\n"
     "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac : "
     "\xce\xba\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1 "
     "\xce\xba\xcf\x8c\xcf\x83\xce\xbc\xce\xb5\n"
@@ -50,10 +53,10 @@ Widget MakeInternationalSection(Widget parent) {
   }
   Widget text = XtVaCreateManagedWidget("international", textWidgetClass, row, XtNwidth, 380,
                                         XtNheight, 60, XtNdisplayCaret, False, nullptr);
-  Widget source = XtVaCreateWidget("textSource", multiSrcObjectClass, text, XtNstring, kSample,
-                                   nullptr);
-  Widget sink = XtVaCreateWidget("textSink", multiSinkObjectClass, text, XtNfontSet, font_set,
-                                 nullptr);
+  Widget source =
+      XtVaCreateWidget("textSource", multiSrcObjectClass, text, XtNstring, kSample, nullptr);
+  Widget sink =
+      XtVaCreateWidget("textSink", multiSinkObjectClass, text, XtNfontSet, font_set, nullptr);
   XtVaSetValues(text, XtNtextSource, source, XtNtextSink, sink, nullptr);
   return section;
 }

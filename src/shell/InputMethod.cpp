@@ -328,7 +328,8 @@ void NegotiateAreas(Entry* e, Dimension w, Dimension h) {
     preedit_area.height = preedit_needed->height;
     preedit_area.y = static_cast<short>(h - preedit_area.height);
   }
-  XVaNestedList ps = status_needed ? XVaCreateNestedList(0, XNArea, &status_area, nullptr) : nullptr;
+  XVaNestedList ps =
+      status_needed ? XVaCreateNestedList(0, XNArea, &status_area, nullptr) : nullptr;
   XVaNestedList pp =
       preedit_needed ? XVaCreateNestedList(0, XNArea, &preedit_area, nullptr) : nullptr;
   if (ps && pp)
@@ -388,8 +389,8 @@ void SetIcValues(Record* r, Widget w, bool focus) {
   if (!top.empty()) {
     std::pair<const char*, XPointer> a[3] = {};
     std::copy(top.begin(), top.end(), a);
-    XSetICValues(e->ic, a[0].first, a[0].second, a[1].first, a[1].second, a[2].first,
-                 a[2].second, nullptr);
+    XSetICValues(e->ic, a[0].first, a[0].second, a[1].first, a[1].second, a[2].first, a[2].second,
+                 nullptr);
   }
   if (preedit) XFree(preedit);
   if (status) XFree(status);
@@ -432,8 +433,8 @@ void CreateIc(Record* r, Widget w) {
   const char* n1 = preedit ? XNPreeditAttributes : (status ? XNStatusAttributes : nullptr);
   XPointer v1 = reinterpret_cast<XPointer>(preedit ? preedit : status);
   const char* n2 = preedit && status ? XNStatusAttributes : nullptr;
-  e->ic = XCreateIC(r->im, XNInputStyle, e->style, XNClientWindow, XtWindow(shell),
-                    XNFocusWindow, XtWindow(w), n1, v1, n2, status, nullptr);
+  e->ic = XCreateIC(r->im, XNInputStyle, e->style, XNClientWindow, XtWindow(shell), XNFocusWindow,
+                    XtWindow(w), n1, v1, n2, status, nullptr);
   if (preedit) XFree(preedit);
   if (status) XFree(status);
   if (!e->ic) {
@@ -449,8 +450,7 @@ void CreateIc(Record* r, Widget w) {
 void SetFocus(Record* r, Widget w) {
   Entry* e = r->im ? EffectiveEntry(r, w) : nullptr;
   if (!e || !e->ic) return;
-  if (IsShared(r) &&
-      (!r->current_shared_entry || r->current_shared_entry->widget != w)) {
+  if (IsShared(r) && (!r->current_shared_entry || r->current_shared_entry->widget != w)) {
     if (Entry* own = OwnEntry(r, w)) r->current_shared_entry = own;
     SetIcValues(r, w, true);
   }
@@ -649,8 +649,7 @@ bool AdjustAreas(Record* r, Entry* e) {
     if (!get(XNPreeditAttributes, &current)) return false;
     bool with_status = e->style & XIMStatusArea;
     XRectangle area{static_cast<short>(with_status ? status_width : 0), y,
-                    static_cast<unsigned short>(shell->core.width - status_width),
-                    current->height};
+                    static_cast<unsigned short>(shell->core.width - status_width), current->height};
     XFree(current);
     if (!set(XNPreeditAttributes, &area)) return false;
   }
@@ -684,9 +683,9 @@ void ServerInstantiated(Display*, XPointer client, XPointer) {
 void AwaitServer(Record* r) {
   if (r->awaiting_server || !r->im_modifiers) return;
   XSetLocaleModifiers(r->im_modifiers);
-  r->awaiting_server = XRegisterIMInstantiateCallback(XtDisplay(r->shell), nullptr, nullptr,
-                                                      nullptr, ServerInstantiated,
-                                                      reinterpret_cast<XPointer>(r)) != False;
+  r->awaiting_server =
+      XRegisterIMInstantiateCallback(XtDisplay(r->shell), nullptr, nullptr, nullptr,
+                                     ServerInstantiated, reinterpret_cast<XPointer>(r)) != False;
 }
 
 void StopAwaitingServer(Record* r) {
@@ -858,11 +857,14 @@ int _KivImWcLookupString(Widget w, XKeyPressedEvent* event, KivWideChar* buffer,
   Entry* e = r && r->im ? EffectiveEntry(r, w) : nullptr;
   if (e && e->ic) {
     std::vector<wchar_t> wide(static_cast<std::size_t>(std::max(capacity, 1)));
-    int n = XwcLookupString(e->ic, event, wide.data(), capacity, keysym, status);
+    Status lookup = 0;
+    int n = XwcLookupString(e->ic, event, wide.data(), capacity, keysym, &lookup);
+    if (status) *status = lookup;
+    if (lookup == XBufferOverflow) return n;  // the room it needs; nothing copied
     // Characters beyond 16 bits take a surrogate pair; one that no longer
     // fits is left out whole.
     int out = 0;
-    for (int i = 0; i < n && out < capacity; ++i) {
+    for (int i = 0; i < std::min(n, capacity) && out < capacity; ++i) {
       auto code = static_cast<std::uint32_t>(wide[static_cast<std::size_t>(i)]);
       if (code > 0xFFFF) {
         if (out + 2 > capacity) break;
@@ -874,9 +876,13 @@ int _KivImWcLookupString(Widget w, XKeyPressedEvent* event, KivWideChar* buffer,
     }
     return n > 0 ? out : n;
   }
+  // The caller's status is an XIM Status, too small to serve as the compose
+  // status XLookupString may write into.
   char bytes[64];
-  int n = XLookupString(event, bytes, sizeof bytes, keysym,
-                        reinterpret_cast<XComposeStatus*>(status));
+  int n = XLookupString(event, bytes, sizeof bytes, keysym, nullptr);
+  if (status)
+    *status = n > 0 ? (keysym && *keysym ? XLookupBoth : XLookupChars)
+                    : (keysym && *keysym ? XLookupKeySym : XLookupNone);
   n = std::min(n, capacity);
   for (int i = 0; i < n; ++i) buffer[i] = _Kiv_atowc(static_cast<unsigned char>(bytes[i]));
   return n;

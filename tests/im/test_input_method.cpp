@@ -47,8 +47,9 @@ class InputMethodTest : public InternationalTextTest {
 
   void StartServer() {
     std::string display = "DISPLAY=" + kivtest::TestDisplayName();
-    std::vector<std::string> env_strings = {display, "LC_ALL=en_US.UTF-8",
-                                            "HOME=" + std::string(getenv("HOME") ? getenv("HOME") : "/tmp")};
+    std::vector<std::string> env_strings = {
+        display, "LC_ALL=en_US.UTF-8",
+        "HOME=" + std::string(getenv("HOME") ? getenv("HOME") : "/tmp")};
     std::vector<char*> env;
     for (auto& e : env_strings) env.push_back(e.data());
     env.push_back(nullptr);
@@ -78,8 +79,8 @@ class InputMethodTest : public InternationalTextTest {
     // What an international AsciiText does at its creation.
     _KivImRegister(text);
     _KivImVaSetValues(text, XtNfontSet, font_set_, XtNinsertPosition,
-                      KivTextGetInsertionPoint(text), XtNforeground, black_, XtNbackground,
-                      white_, nullptr);
+                      KivTextGetInsertionPoint(text), XtNforeground, black_, XtNbackground, white_,
+                      nullptr);
     return text;
   }
 
@@ -143,7 +144,9 @@ TEST_F(InputMethodTest, OverTheSpotCommitsTypedCharactersAndFollowsTheInsertionP
   ASSERT_NE(entry, nullptr);
   ASSERT_NE(entry->ic, nullptr);
   EXPECT_TRUE(entry->focused);
-  EXPECT_TRUE(TypeAndExpect({XK_a, XK_b}, "\xce\xb1\xce\xb2" "ab"));
+  EXPECT_TRUE(TypeAndExpect({XK_a, XK_b},
+                            "\xce\xb1\xce\xb2"
+                            "ab"));
 
   // The spot follows the insertion point as soon as it is reported: sent
   // at once (nothing left pending), at the position's baseline.
@@ -159,7 +162,9 @@ TEST_F(InputMethodTest, OverTheSpotCommitsTypedCharactersAndFollowsTheInsertionP
     EXPECT_EQ(x, left);
     EXPECT_EQ(y, top + Ascent());
   }
-  EXPECT_TRUE(TypeAndExpect({XK_c}, "\xce\xb1\xce\xb2" "acb"));
+  EXPECT_TRUE(TypeAndExpect({XK_c},
+                            "\xce\xb1\xce\xb2"
+                            "acb"));
 }
 
 class RootStyleTest : public InputMethodTest {

@@ -61,7 +61,8 @@ TEST_F(MultiSinkTest, DrawsAsXwcDrawImageStringDoes) {
   MakeText(holder_, "\xce\x93\xd0\x96\xc3\xa9\xf0\x9f\x98\x80!", 300, 60);  // Γ Ж é 😀 !
   XtVaSetValues(text_, XtNdisplayCaret, False, nullptr);
   RealizeAndWait();
-  Pixmap pixmap = XCreatePixmap(dpy_, XtWindow(text_), 300, 60, DefaultDepthOfScreen(XtScreen(text_)));
+  Pixmap pixmap =
+      XCreatePixmap(dpy_, XtWindow(text_), 300, 60, DefaultDepthOfScreen(XtScreen(text_)));
   XGCValues v;
   v.foreground = white_;
   v.background = black_;
@@ -95,8 +96,8 @@ TEST_F(MultiSinkTest, TabStopsKeepTheirColumnsWithANewFontSet) {
   char** missing = nullptr;
   int count = 0;
   char* fallback = nullptr;
-  XFontSet wide = XCreateFontSet(dpy_, "-misc-fixed-medium-r-normal--20-*-*-*-c-100-*-*",
-                                 &missing, &count, &fallback);
+  XFontSet wide = XCreateFontSet(dpy_, "-misc-fixed-medium-r-normal--20-*-*-*-c-100-*-*", &missing,
+                                 &count, &fallback);
   if (missing) XFreeStringList(missing);
   ASSERT_NE(wide, nullptr);
   XtVaSetValues(sink_, XtNfontSet, wide, nullptr);

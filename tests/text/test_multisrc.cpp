@@ -18,7 +18,8 @@ using kivtest::SourceTest;
 using Wide = std::basic_string<KivWideChar>;
 
 // é (2 bytes), ж (2), € (3), 中 (3), 😀 (4, U+1F600), 𠀋 (4, U+2000B).
-const std::string kMixed = "a\xc3\xa9\xd0\xb6\xe2\x82\xac\xe4\xb8\xad\xf0\x9f\x98\x80z\xf0\xa0\x80\x8b\n";
+const std::string kMixed =
+    "a\xc3\xa9\xd0\xb6\xe2\x82\xac\xe4\xb8\xad\xf0\x9f\x98\x80z\xf0\xa0\x80\x8b\n";
 
 class MultiSrcTest : public SourceTest {
  protected:
@@ -96,8 +97,9 @@ TEST_F(MultiSrcTest, StringLengthCountsCharactersAndPairsBeyond16Bits) {
 
 TEST_F(MultiSrcTest, Utf8FileLoadsEditsAndSavesByteIdenticalWhereUntouched) {
   std::string name = NewFile(kMixed + kMixed);
-  Widget src = Make({A(XtNtype, KivMultiFile), A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
-                     A(XtNeditType, KivEditModeEdit), A(XtNpieceSize, 4)});
+  Widget src =
+      Make({A(XtNtype, KivMultiFile), A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
+            A(XtNeditType, KivEditModeEdit), A(XtNpieceSize, 4)});
   ASSERT_TRUE(Warnings().empty()) << Warnings()[0].text;
   EXPECT_EQ(Part(src).length, 22);
   EXPECT_FALSE(KivAsciiSourceChanged(src));
@@ -136,8 +138,9 @@ TEST_F(MultiSrcTest, InvalidBytesShowTheMessageAndTheFileIsNeverOverwritten) {
 
 TEST_F(MultiSrcTest, PairsStayWholeInScanReplaceAndSearch) {
   // units: a 😀(1,2) b 𠀋(4,5) c
-  Widget src = Make({A(XtNstring, reinterpret_cast<XtArgVal>(
-                                      "a\xf0\x9f\x98\x80" "b\xf0\xa0\x80\x8b" "c")),
+  Widget src = Make({A(XtNstring, reinterpret_cast<XtArgVal>("a\xf0\x9f\x98\x80"
+                                                             "b\xf0\xa0\x80\x8b"
+                                                             "c")),
                      A(XtNeditType, KivEditModeEdit)});
   ASSERT_EQ(Part(src).length, 7);
   struct Step {
@@ -146,9 +149,10 @@ TEST_F(MultiSrcTest, PairsStayWholeInScanReplaceAndSearch) {
     int count;
     KivTextPosition to;
   };
-  for (Step s : {Step{0, KivScanRight, 1, 1}, Step{1, KivScanRight, 1, 3}, Step{0, KivScanRight, 3, 4},
-                 Step{6, KivScanLeft, 1, 4}, Step{6, KivScanLeft, 3, 1}, Step{3, KivScanLeft, 1, 1},
-                 Step{0, KivScanRight, 100, 7}})
+  for (Step s :
+       {Step{0, KivScanRight, 1, 1}, Step{1, KivScanRight, 1, 3}, Step{0, KivScanRight, 3, 4},
+        Step{6, KivScanLeft, 1, 4}, Step{6, KivScanLeft, 3, 1}, Step{3, KivScanLeft, 1, 1},
+        Step{0, KivScanRight, 100, 7}})
     EXPECT_EQ(KivTextSourceScan(src, s.from, KivScanPositions, s.dir, s.count, True), s.to)
         << s.from << " by " << s.count;
 
@@ -162,15 +166,19 @@ TEST_F(MultiSrcTest, PairsStayWholeInScanReplaceAndSearch) {
 
   // Deleting one unit of a pair deletes the pair; inserting inside one goes before it.
   EXPECT_EQ(Replace(src, 5, 6, ""), KivEditDone);
-  EXPECT_EQ(Bytes(src), "a\xf0\x9f\x98\x80" "bc");
+  EXPECT_EQ(Bytes(src),
+            "a\xf0\x9f\x98\x80"
+            "bc");
   EXPECT_EQ(Replace(src, 2, 2, "-"), KivEditDone);
-  EXPECT_EQ(Bytes(src), "a-\xf0\x9f\x98\x80" "bc");
+  EXPECT_EQ(Bytes(src),
+            "a-\xf0\x9f\x98\x80"
+            "bc");
 }
 
 TEST_F(MultiSrcTest, CompressionOnSaveRepacksWithoutChangingTheText) {
-  Widget src = Make({A(XtNstring, reinterpret_cast<XtArgVal>(kMixed.c_str())),
-                     A(XtNeditType, KivEditModeEdit), A(XtNpieceSize, 4),
-                     A(XtNdataCompression, True)});
+  Widget src =
+      Make({A(XtNstring, reinterpret_cast<XtArgVal>(kMixed.c_str())),
+            A(XtNeditType, KivEditModeEdit), A(XtNpieceSize, 4), A(XtNdataCompression, True)});
   for (int i = 0; i < 5; ++i) ASSERT_EQ(Replace(src, 3, 3, "\xd0\x96"), KivEditDone);
   std::string before = Bytes(src);
   int pieces = 0;
@@ -186,9 +194,8 @@ TEST_F(MultiSrcTest, CompressionOnSaveRepacksWithoutChangingTheText) {
 
 TEST_F(MultiSrcTest, InPlaceEditsTheApplicationsWideBuffer) {
   KivWideChar buffer[8] = {'h', 0x4e2d, 'i', 0};
-  Widget src = Make({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)),
-                     A(XtNuseStringInPlace, True), A(XtNlength, 6),
-                     A(XtNeditType, KivEditModeEdit)});
+  Widget src = Make({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)), A(XtNuseStringInPlace, True),
+                     A(XtNlength, 6), A(XtNeditType, KivEditModeEdit)});
   EXPECT_EQ(Part(src).length, 3);
   EXPECT_EQ(Replace(src, 3, 3, "!"), KivEditDone);
   EXPECT_EQ(buffer[3], '!');
@@ -199,8 +206,9 @@ TEST_F(MultiSrcTest, InPlaceEditsTheApplicationsWideBuffer) {
 
 TEST_F(MultiSrcTest, SaveOfTextThatDoesNotConvertWarnsAndWritesNothing) {
   std::string name = NewFile("keep");
-  Widget src = Make({A(XtNtype, KivMultiFile), A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
-                     A(XtNeditType, KivEditModeEdit)});
+  Widget src =
+      Make({A(XtNtype, KivMultiFile), A(XtNstring, reinterpret_cast<XtArgVal>(name.c_str())),
+            A(XtNeditType, KivEditModeEdit)});
   KivWideChar lone = 0xd800;  // half a pair: no character
   KivTextBlock block{0, 1, reinterpret_cast<char*>(&lone), KivFmtWide};
   ASSERT_EQ(KivTextSourceReplace(src, 0, 0, &block), KivEditDone);

@@ -12,10 +12,10 @@
 #include <climits>
 #include <cstring>
 
+#include <kiv/InputMethod.h>
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
-#include <kiv/InputMethod.h>
 #include "text/model/PieceList.h"
 #include "text/model/PieceSource.h"
 #include "text/model/Surrogates.h"
@@ -33,15 +33,13 @@ using Wide = KivWideChar;
 
 static XtResource resources[] = {
     RES(XtNstring, XtCString, XtRString, sizeof(char*), string, XtRString, nullptr),
-    RES(XtNtype, XtCType, XtRMultiType, sizeof(KivMultiType), type, XtRImmediate,
-        KivMultiString),
+    RES(XtNtype, XtCType, XtRMultiType, sizeof(KivMultiType), type, XtRImmediate, KivMultiString),
     RES(XtNdataCompression, XtCDataCompression, XtRBoolean, sizeof(Boolean), data_compression,
         XtRImmediate, False),
     RES(XtNpieceSize, XtCPieceSize, XtRInt, sizeof(int), piece_size, XtRImmediate, 5120),
-    RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer), callback, XtRCallback,
-        nullptr),
-    RES(XtNuseStringInPlace, XtCUseStringInPlace, XtRBoolean, sizeof(Boolean),
-        use_string_in_place, XtRImmediate, False),
+    RES(XtNcallback, XtCCallback, XtRCallback, sizeof(XtPointer), callback, XtRCallback, nullptr),
+    RES(XtNuseStringInPlace, XtCUseStringInPlace, XtRBoolean, sizeof(Boolean), use_string_in_place,
+        XtRImmediate, False),
     RES(XtNlength, XtCLength, XtRInt, sizeof(int), multi_length, XtRImmediate, -1),
 };
 
@@ -150,8 +148,8 @@ static KivTextPosition PieceCapacity(const MultiSrcPart& src) {
   return std::max(0, src.multi_length);
 }
 
-static void Warn(Widget w, const char* name, const char* type, const char* klass,
-                 const char* text, std::initializer_list<const char*> params = {}) {
+static void Warn(Widget w, const char* name, const char* type, const char* klass, const char* text,
+                 std::initializer_list<const char*> params = {}) {
   String list[2] = {};
   Cardinal count = 0;
   for (const char* p : params)
@@ -235,8 +233,7 @@ static void LoadFile(Widget w, int fd) {
     int sizes[] = {size};
     got = lseek(fd, 0, SEEK_SET) == 0 ? kiv::ReadTextFile(fd, buffers, sizes, 1) : -1;
     if (got <= 0)
-      XtErrorMsg("readError", "multiSource", "KivError", "fread returned error.", nullptr,
-                 nullptr);
+      XtErrorMsg("readError", "multiSource", "KivError", "fread returned error.", nullptr, nullptr);
   }
   int count = 0;
   Wide* wide = got > 0 ? ToWide(w, bytes.get(), static_cast<int>(got), &count) : nullptr;
@@ -318,8 +315,7 @@ static char* StoreToString(Widget w, int* bytes) {
   return _KivTextWCToMB(DisplayOf(w), text.get(), bytes);
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
-                         Cardinal* num_args) {
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* num_args) {
   MultiSrcPart& old_src = Src(current);
   MultiSrcPart& src = Src(new_w);
 

@@ -90,8 +90,7 @@ int OpenSourceFile(Widget w, Part& src, bool copy_file_name, const SourceMessage
       }
       return -1;
     default:
-      XtErrorMsg("badMode", messages.create_type, "KivError", messages.bad_mode, nullptr,
-                 nullptr);
+      XtErrorMsg("badMode", messages.create_type, "KivError", messages.bad_mode, nullptr, nullptr);
       return -1;
   }
 

@@ -4,8 +4,8 @@
 // draw as "@" or a blank) and drawn in runs with XwcDrawImageString; a
 // surrogate pair is one character.  The insertion cursor is AsciiSink's
 // caret, copied by exclusive-or.
-#include <kiv/MultiSinkP.h>
 #include <kiv/InputMethod.h>
+#include <kiv/MultiSinkP.h>
 #include <kiv/TextP.h>
 #include <kiv/TextSrc.h>
 
@@ -23,8 +23,8 @@
 #define OFFSET(field) XtOffsetOf(MultiSinkRec, multi_sink.field)
 
 static XtResource resources[] = {
-    KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset),
-                 XtRString, XtDefaultFontSet),
+    KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
+                 XtDefaultFontSet),
     KIV_RESOURCE(XtNecho, XtCOutput, XtRBoolean, sizeof(Boolean), OFFSET(echo), XtRImmediate, True),
     KIV_RESOURCE(XtNdisplayNonprinting, XtCOutput, XtRBoolean, sizeof(Boolean),
                  OFFSET(display_nonprinting), XtRImmediate, True),
