@@ -250,6 +250,28 @@ TEST_F(InputMethodTest, InputResumesWhenTheServerComesBack) {
   EXPECT_TRUE(TypeAndExpect({XK_c}, "abc"));
 }
 
+// "inputMethod" is a list: each name is tried in turn, white space around
+// the names left out.
+class NameListTest : public InputMethodTest {
+ protected:
+  void SetUp() override {
+    input_method_ = " nosuchserver ,  uim ";
+    InputMethodTest::SetUp();
+  }
+};
+
+TEST_F(NameListTest, TheFirstNameThatOpensIsUsed) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_EQ(record->im_name_count, 2u);
+  EXPECT_STREQ(record->im_names[0], "nosuchserver");
+  EXPECT_STREQ(record->im_names[1], "uim");
+  ASSERT_NE(record->im, nullptr);
+  EXPECT_STREQ(record->im_modifiers, "@im=uim");
+  EXPECT_TRUE(Warnings().empty());
+}
+
 // Without a server, or with a name no server has: one warning for the
 // whole shell, however many text widgets register, and typing still works.
 class NoInputMethodTest : public InputMethodTest {
