@@ -27,3 +27,4 @@ Widget MakeMenusSection(Widget parent);
 void ShowMenusSection(XtAppContext app);
 Widget MakePanesSection(Widget parent);
 Widget MakeTextSection(Widget parent);
+Widget MakeInternationalSection(Widget parent);

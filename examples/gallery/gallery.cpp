@@ -53,6 +53,7 @@ const GallerySection kSections[] = {
     {"menus", MakeMenusSection, "Menus"},
     {"panes", MakePanesSection, "Paned, List and Tree", true},
     {"text", MakeTextSection, "Text"},
+    {"international", MakeInternationalSection, "International text"},
 };
 
 // The title band across the top and the section containers, column by column.

@@ -35,6 +35,10 @@ typedef struct {
   KivIcTablePart shared_entry;
   KivIcTablePart current_shared_entry;
   KivIcTablePart entries;
+  Boolean open_failed;     /* no input method could be opened: not tried again
+                              until a reconnection */
+  String im_modifiers;     /* the locale modifiers the input method opened with */
+  Boolean awaiting_server; /* the server went away: reconnect when it is back */
 } KivVendorShellExtPart;
 
 typedef struct {

@@ -3,6 +3,7 @@
 // the application's own buffer; it is saved into a string, back to its file
 // or to another file.  Zero bytes are ordinary characters throughout.
 #include <kiv/AsciiSrcP.h>
+#include <kiv/MultiSrcP.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,10 +15,11 @@
 #include <cstring>
 
 #include "init/Messages.h"
+#include "init/Resources.h"
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
+#include "text/model/PieceSource.h"
 #include "text/model/TextFile.h"
-#include "init/Resources.h"
 
 using Pieces = kiv::PieceList<KivPiece>;
 
@@ -122,15 +124,6 @@ WidgetClass asciiSrcObjectClass = reinterpret_cast<WidgetClass>(&asciiSrcClassRe
 
 static AsciiSrcPart& Src(Widget w) { return reinterpret_cast<AsciiSrcObject>(w)->ascii_src; }
 
-// The "editType" resource as the integer it was set to: a value outside the
-// three modes is possible and is reported, not read as one of them.
-static int EditModeOf(Widget w) {
-  int mode;
-  const auto& field = reinterpret_cast<TextSrcObject>(w)->textSrc.edit_mode;
-  static_assert(sizeof field == sizeof mode);
-  std::memcpy(&mode, &field, sizeof mode);
-  return mode;
-}
 static Pieces& PiecesOf(Widget w) { return *static_cast<Pieces*>(Src(w).pieces); }
 
 static void ClassInitialize() {
@@ -154,19 +147,8 @@ static KivTextPosition PieceCapacity(const AsciiSrcPart& src) {
   return std::max(0, src.ascii_length);
 }
 
-static char* CopyOfString(const char* s) { return s ? XtNewString(s) : nullptr; }
-
-// The file the source generated is its own scratch file: it goes when the
-// source is destroyed or takes other text, whether it was saved or not.
-static void ForgetTempFile(AsciiSrcPart& src) {
-  if (src.is_tempfile && src.string != nullptr) unlink(src.string);
-  src.is_tempfile = False;
-}
-
-static void OpenFailed(Widget w, const char* name, const char* reason) {
-  kiv::Warning(w, {"openError", "asciiSourceCreate", kiv::kWarningClass}, "Cannot open file %s; %s",
-               {name ? name : "", reason});
-}
+static constexpr kiv::SourceMessages kAsciiMessages = {
+    "asciiSourceCreate", "Bad editMode for ascii source; must be Read, Append or Edit."};
 
 // Sets up `string`, `length` and, for a file, opens it; returns the opened
 // file's descriptor (-1 when none is to be read).  copy_file_name: the
@@ -195,52 +177,7 @@ static int SetUpText(Widget w, bool copy_file_name) {
   }
 
   src.length = 0;
-  bool writable = false;
-  switch (EditModeOf(w)) {
-    case KivEditModeRead:
-      if (src.string == nullptr) {
-        kiv::Error({"NoFile", "asciiSourceCreate", kiv::kErrorClass},
-                   "Creating a read only disk widget and no file specified.");
-      }
-      break;
-    case KivEditModeAppend:
-    case KivEditModeEdit:
-      if (src.string != nullptr) {
-        writable = true;
-        break;
-      }
-      {
-        const char* attempted = "";
-        char* name = kiv::CreateTempTextFile(&attempted);
-        if (name == nullptr) {
-          OpenFailed(w, attempted, std::strerror(errno));
-          return -1;
-        }
-        src.string = name;
-        src.allocated_string = True;
-        src.is_tempfile = True;
-      }
-      return -1;
-    default:
-      kiv::Error({"badMode", "asciiSourceCreate", kiv::kErrorClass},
-                 "Bad editMode for ascii source; must be Read, Append or Edit.");
-  }
-
-  if (copy_file_name) {
-    src.string = CopyOfString(src.string);
-    src.allocated_string = True;
-  }
-  kiv::OpenedTextFile file = kiv::OpenTextFile(src.string, writable);
-  if (file.fd < 0) {
-    OpenFailed(w, src.string, file.reason);
-    // A file that is there but could not be loaded is never overwritten
-    // with the empty text that stands in for it; a missing one is created
-    // by the first save.
-    if (!file.missing()) src.file_not_loaded = True;
-    return -1;
-  }
-  src.length = static_cast<KivTextPosition>(file.size);
-  return file.fd;
+  return kiv::OpenSourceFile(w, src, copy_file_name, kAsciiMessages);
 }
 
 // Builds the pieces from `repack` (length characters) when given, else from
@@ -290,7 +227,7 @@ static void Destroy(Widget w) {
   Pieces::Destroy(static_cast<Pieces*>(src.pieces));
   src.pieces = nullptr;
   src.first_piece = nullptr;
-  ForgetTempFile(src);
+  kiv::ForgetTempFile(src);
   if (src.allocated_string) XtFree(src.string);
   src.string = nullptr;
   src.allocated_string = False;
@@ -332,7 +269,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
     // same name is handed back; the new name is the application's and stays.
     bool same_file = string_set && src.type == KivAsciiFile && src.string && old_src.string &&
                      std::strcmp(src.string, old_src.string) == 0;
-    if (!same_file) ForgetTempFile(old_src);
+    if (!same_file) kiv::ForgetTempFile(old_src);
     if (string_set) src.allocated_string = False;
     // A new in-place text without a new "length" is only known to hold
     // its own characters and NUL.
@@ -386,7 +323,7 @@ static KivTextPosition Read(Widget w, KivTextPosition pos, KivTextBlock* block, 
 
 static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
   AsciiSrcPart& src = Src(w);
-  if (EditModeOf(w) == KivEditModeRead || src.file_not_loaded) return KivEditError;
+  if (kiv::EditModeOf(w) == KivEditModeRead || src.file_not_loaded) return KivEditError;
 
   // A range outside the text or a malformed block changes nothing.
   Pieces& pieces = PiecesOf(w);
@@ -431,9 +368,12 @@ static KivTextPosition Search(Widget w, KivTextPosition pos, KivTextScanDirectio
 // ---------------------------------------------------------------------------
 // Exported functions
 
-// A fatal error, with the entry point's own text, unless w is an AsciiSrc.
+static bool IsMultiSrc(Widget w) { return w != nullptr && XtIsSubclass(w, multiSrcObjectClass); }
+
+// A fatal error, with the entry point's own text, unless w is an AsciiSrc or
+// a MultiSrc.
 static void CheckAsciiSrc(Widget w, const char* message) {
-  if (w != nullptr && XtIsSubclass(w, asciiSrcObjectClass)) return;
+  if (w != nullptr && (XtIsSubclass(w, asciiSrcObjectClass) || IsMultiSrc(w))) return;
   kiv::Error({"bad argument", "asciiSource", kiv::kErrorClass}, message);
 }
 
@@ -441,6 +381,7 @@ extern "C" {
 
 void KivAsciiSourceFreeString(Widget w) {
   CheckAsciiSrc(w, "KivAsciiSourceFreeString's parameter must be an asciiSrc or multiSrc.");
+  if (IsMultiSrc(w)) return _KivMultiSourceFreeString(w);
   AsciiSrcPart& src = Src(w);
   if (src.type != KivAsciiString || !src.allocated_string) return;
   XtFree(src.string);
@@ -450,6 +391,7 @@ void KivAsciiSourceFreeString(Widget w) {
 
 Boolean KivAsciiSave(Widget w) {
   CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc.");
+  if (IsMultiSrc(w)) return _KivMultiSave(w);
   AsciiSrcPart& src = Src(w);
   if (EditsInPlace(src)) return True;
   if (src.type == KivAsciiString) {
@@ -472,6 +414,7 @@ Boolean KivAsciiSave(Widget w) {
 
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {
   CheckAsciiSrc(w, "KivAsciiSaveAsFile's 1st parameter must be an asciiSrc or multiSrc.");
+  if (IsMultiSrc(w)) return _KivMultiSaveAsFile(w, name);
   char* text = StoreToString(w);
   bool ok = kiv::WriteTextFile(name, text, static_cast<std::size_t>(Src(w).length));
   XtFree(text);
@@ -480,6 +423,7 @@ Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {
 
 Boolean KivAsciiSourceChanged(Widget w) {
   CheckAsciiSrc(w, "KivAsciiSourceChanged parameter must be an asciiSrc or multiSrc.");
+  if (IsMultiSrc(w)) return reinterpret_cast<MultiSrcObject>(w)->multi_src.changes;
   return Src(w).changes;
 }
 

@@ -16,6 +16,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/model/Surrogates.h"
 
 extern "C" {
 unsigned long KivFmt8Bit = 0;
@@ -208,7 +209,8 @@ void KivTextSourceSetSelection(Widget w, KivTextPosition left, KivTextPosition r
 
 // ---------------------------------------------------------------------------
 // Multibyte and wide conversions.  Xlib works on the C library's wchar_t;
-// the text subsystem's wide characters are 16-bit units, copied across.
+// the text subsystem's wide characters are 16-bit units, copied across, with
+// a character beyond 16 bits carried as a surrogate pair.
 
 char* _KivTextWCToMB(Display* display, KivWideChar* wstr, int* length) {
   std::size_t n = 0;
@@ -218,10 +220,23 @@ char* _KivTextWCToMB(Display* display, KivWideChar* wstr, int* length) {
   int status = XNoMemory;
   XTextProperty property{};
   if (wide) {
-    for (std::size_t i = 0; i < n; ++i) wide[i] = wstr[i];
-    wide[n] = 0;
+    // A surrogate pair becomes its one character; half a pair is no
+    // character at all, and the conversion fails rather than write it.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n && status != XConverterNotFound; ++i) {
+      if (kiv::IsHighSurrogate(wstr[i]) && i + 1 < n && kiv::IsLowSurrogate(wstr[i + 1])) {
+        wide[out++] = static_cast<wchar_t>(kiv::CombineSurrogates(wstr[i], wstr[i + 1]));
+        ++i;
+      } else if (kiv::IsSurrogate(wstr[i])) {
+        status = XConverterNotFound;
+      } else {
+        wide[out++] = wstr[i];
+      }
+    }
+    wide[out] = 0;
     wchar_t* list[] = {wide};
-    status = XwcTextListToTextProperty(display, list, 1, XTextStyle, &property);
+    if (status != XConverterNotFound)
+      status = XwcTextListToTextProperty(display, list, 1, XTextStyle, &property);
     std::free(wide);
   }
   if (status < 0) {
@@ -267,9 +282,21 @@ KivWideChar* _KivTextMBToWC(Display* display, char* str, int* length) {
     *length = 0;
     return nullptr;
   }
-  std::size_t n = std::wcslen(wide_list[0]);
+  // A character beyond 16 bits takes two units, a surrogate pair.
+  const wchar_t* chars = wide_list[0];
+  std::size_t n = 0;
+  for (const wchar_t* c = chars; *c; ++c) n += static_cast<std::uint32_t>(*c) > 0xFFFF ? 2 : 1;
   auto* result = reinterpret_cast<KivWideChar*>(XtMalloc((n + 1) * sizeof(KivWideChar)));
-  for (std::size_t i = 0; i < n; ++i) result[i] = static_cast<KivWideChar>(wide_list[0][i]);
+  std::size_t out = 0;
+  for (const wchar_t* c = chars; *c; ++c) {
+    auto code = static_cast<std::uint32_t>(*c);
+    if (code > 0xFFFF) {
+      result[out++] = kiv::HighSurrogateOf(code);
+      result[out++] = kiv::LowSurrogateOf(code);
+    } else {
+      result[out++] = static_cast<KivWideChar>(code);
+    }
+  }
   result[n] = 0;
   XwcFreeStringList(wide_list);
   *length = static_cast<int>(n);

@@ -1,0 +1,333 @@
+// SPDX-License-Identifier: MIT
+// The input-method layer against a real XIM server: uim-xim, started on the
+// test's own X server and reached with XMODIFIERS=@im=uim.  Keys are typed
+// through XTEST; a KeyPress handler on the Text widget does what the
+// "insert-char" action does (look the key up, insert the characters), so
+// what arrives in the source is what the input method committed.
+#include "InternationalText.h"
+
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <kiv/InputMethodP.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using kivtest::InternationalTextTest;
+
+class InputMethodTest : public InternationalTextTest {
+ protected:
+  void SetUp() override {
+    setenv("XMODIFIERS", "@im=uim", 1);
+    InternationalTextTest::SetUp();
+  }
+  void TearDown() override {
+    StopServer();
+    InternationalTextTest::TearDown();
+    unsetenv("XMODIFIERS");
+  }
+  std::vector<std::string> FallbackResources() override {
+    return {"*shellext.inputMethod: " + input_method_, "*shellext.preeditType: " + preedit_type_,
+            std::string("*shellext.sharedIc: ") + (shared_ ? "True" : "False")};
+  }
+
+  // True while the uim server owns its selection on the test's display.
+  bool ServerAnnounced() {
+    return XGetSelectionOwner(dpy_, XInternAtom(dpy_, "@server=uim", False)) != None;
+  }
+
+  void StartServer() {
+    std::string display = "DISPLAY=" + kivtest::TestDisplayName();
+    std::vector<std::string> env_strings = {
+        display, "LC_ALL=en_US.UTF-8",
+        "HOME=" + std::string(getenv("HOME") ? getenv("HOME") : "/tmp")};
+    std::vector<char*> env;
+    for (auto& e : env_strings) env.push_back(e.data());
+    env.push_back(nullptr);
+    char program[] = "uim-xim";
+    char* argv[] = {program, nullptr};
+    ASSERT_EQ(posix_spawnp(&server_, program, nullptr, nullptr, argv, env.data()), 0);
+    for (int i = 0; i < 100 && !ServerAnnounced(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(ServerAnnounced()) << "uim-xim did not register";
+  }
+
+  void StopServer() {
+    if (server_ <= 0) return;
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+    server_ = 0;
+    // Its helper goes with it once no server is left to talk to.
+    for (int i = 0; i < 100 && ServerAnnounced(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  // The shell with a Text widget registered with the input layer, realized
+  // and focused, its insertion point and font set handed on.
+  Widget MakeRegisteredText(Widget parent, const std::string& utf8) {
+    Widget text = MakeText(parent, utf8, 300, 80);
+    XtAddEventHandler(text, KeyPressMask, False, InsertTyped, this);
+    // What an international AsciiText does at its creation.
+    _KivImRegister(text);
+    _KivImVaSetValues(text, XtNfontSet, font_set_, XtNinsertPosition,
+                      KivTextGetInsertionPoint(text), XtNforeground, black_, XtNbackground, white_,
+                      nullptr);
+    return text;
+  }
+
+  void Focus(Widget text) {
+    XSetInputFocus(dpy_, XtWindow(text), RevertToParent, CurrentTime);
+    _KivImVaSetFocusValues(text, XtNinsertPosition, KivTextGetInsertionPoint(text), nullptr);
+    ProcessPending();
+  }
+
+  // What "insert-char" does with a key.
+  static void InsertTyped(Widget w, XtPointer self, XEvent* event, Boolean*) {
+    KivWideChar buffer[64];
+    KeySym keysym;
+    Status status = 0;
+    int n = _KivImWcLookupString(w, &event->xkey, buffer, 64, &keysym, &status);
+    if (n <= 0) return;
+    KivTextBlock block{0, n, reinterpret_cast<char*>(buffer), KivFmtWide};
+    auto* test = static_cast<InputMethodTest*>(self);
+    Widget source = KivTextGetSource(w);
+    KivTextPosition at = KivTextGetInsertionPoint(w);
+    if (KivTextSourceReplace(source, at, at, &block) != KivEditDone) return;
+    KivTextInvalidate(w, at, at + n);
+    KivTextSetInsertionPoint(w, at + n);
+    test->source_ = source;
+  }
+
+  // Types the keys and waits until the source holds `expected`.
+  bool TypeAndExpect(const std::vector<KeySym>& keys, const std::string& expected) {
+    for (KeySym k : keys) TypeKey(k);
+    return WaitFor([&] { return SourceBytes() == expected; }, 4000);
+  }
+
+  KivIcTableRec* EntryOf(Widget text) {
+    KivVendorShellExtPart* record = _KivImShellRecord(text);
+    if (!record) return nullptr;
+    if (record->shared_ic) return record->shared_entry;
+    for (KivIcTableRec* e = record->entries; e; e = e->next)
+      if (e->widget == text) return e;
+    return nullptr;
+  }
+
+  std::string input_method_ = "uim";
+  std::string preedit_type_ = "OverTheSpot,OffTheSpot,Root";
+  bool shared_ = false;
+  pid_t server_ = 0;
+};
+
+TEST_F(InputMethodTest, OverTheSpotCommitsTypedCharactersAndFollowsTheInsertionPoint) {
+  StartServer();
+  Widget holder = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 320,
+                                          XtNheight, 100, nullptr);
+  Widget text = MakeRegisteredText(holder, "\xce\xb1\xce\xb2");  // αβ
+  RealizeAndWait();
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->im, nullptr) << "no input method opened";
+  EXPECT_EQ(record->input_style & XIMPreeditPosition, XIMPreeditPosition);
+  KivTextSetInsertionPoint(text, 2);
+  Focus(text);
+  KivIcTableRec* entry = EntryOf(text);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->ic, nullptr);
+  EXPECT_TRUE(entry->focused);
+  EXPECT_TRUE(TypeAndExpect({XK_a, XK_b},
+                            "\xce\xb1\xce\xb2"
+                            "ab"));
+
+  // The spot follows the insertion point as soon as it is reported: sent
+  // at once (nothing left pending), at the position's baseline.
+  for (KivTextPosition pos : {1, 3}) {
+    KivTextSetInsertionPoint(text, pos);
+    _KivImVaSetValues(text, XtNinsertPosition, pos, nullptr);
+    EXPECT_EQ(entry->insert_position, pos);
+    EXPECT_EQ(entry->pending & KivImInsertPositionBit, 0u);
+    Position x = 0, y = 0;
+    _KivMultiSinkPosToXY(text, pos, &x, &y);
+    Position left = 0, top = 0;
+    _KivTextPosToXY(text, pos, &left, &top);
+    EXPECT_EQ(x, left);
+    EXPECT_EQ(y, top + Ascent());
+  }
+  EXPECT_TRUE(TypeAndExpect({XK_c},
+                            "\xce\xb1\xce\xb2"
+                            "acb"));
+}
+
+class RootStyleTest : public InputMethodTest {
+ protected:
+  void SetUp() override {
+    preedit_type_ = "Root";
+    InputMethodTest::SetUp();
+  }
+};
+
+TEST_F(RootStyleTest, CommitsTypedCharacters) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  RealizeAndWait();
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_NE(record->im, nullptr);
+  EXPECT_EQ(record->input_style, static_cast<XIMStyle>(XIMPreeditNothing | XIMStatusNothing));
+  Focus(text);
+  EXPECT_TRUE(TypeAndExpect({XK_x, XK_y, XK_z}, "xyz"));
+  EXPECT_EQ(record->im_area_height, 0);  // no area style: no strip
+}
+
+class SharedIcTest : public InputMethodTest {
+ protected:
+  void SetUp() override {
+    shared_ = true;
+    InputMethodTest::SetUp();
+  }
+};
+
+TEST_F(SharedIcTest, OneContextFollowsTheFocus) {
+  StartServer();
+  Widget box = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 320,
+                                       XtNheight, 200, nullptr);
+  Widget first = MakeRegisteredText(box, "");
+  Widget first_source = source_;
+  Widget second = MakeRegisteredText(box, "");
+  XtVaSetValues(second, XtNy, 100, nullptr);
+  RealizeAndWait();
+  KivVendorShellExtPart* record = _KivImShellRecord(first);
+  ASSERT_NE(record->im, nullptr);
+  KivIcTableRec* shared = record->shared_entry;
+  Focus(second);
+  ASSERT_NE(shared->ic, nullptr);
+  for (KivIcTableRec* e = record->entries; e; e = e->next) EXPECT_EQ(e->ic, nullptr);
+  Window focus = 0;
+  ASSERT_EQ(XGetICValues(shared->ic, XNFocusWindow, &focus, nullptr), nullptr);
+  EXPECT_EQ(focus, XtWindow(second));
+  EXPECT_TRUE(TypeAndExpect({XK_q}, "q"));
+
+  _KivImUnsetFocus(second);
+  source_ = first_source;
+  Focus(first);
+  ASSERT_EQ(XGetICValues(shared->ic, XNFocusWindow, &focus, nullptr), nullptr);
+  EXPECT_EQ(focus, XtWindow(first));
+  EXPECT_TRUE(TypeAndExpect({XK_w}, "w"));
+}
+
+TEST_F(InputMethodTest, InputResumesWhenTheServerComesBack) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  RealizeAndWait();
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_NE(record->im, nullptr);
+  Focus(text);
+  ASSERT_TRUE(TypeAndExpect({XK_a}, "a"));
+
+  StopServer();
+  // Text still works without it: the keys are looked up directly.
+  EXPECT_TRUE(WaitFor([&] { return record->im == nullptr; }, 4000)) << "the loss went unnoticed";
+  EXPECT_TRUE(TypeAndExpect({XK_b}, "ab"));
+
+  StartServer();
+  EXPECT_TRUE(WaitFor([&] { return record->im != nullptr && EntryOf(text)->ic != nullptr; }, 4000))
+      << "no reconnection";
+  KivIcTableRec* entry = EntryOf(text);
+  ASSERT_NE(entry, nullptr);
+  // Every attribute was replayed into the new context.
+  EXPECT_NE(entry->ever_set & KivImFontSetBit, 0u);
+  EXPECT_EQ(entry->pending & KivImAttributeBits, 0u);
+  Focus(text);
+  EXPECT_TRUE(entry->focused);
+  EXPECT_TRUE(TypeAndExpect({XK_c}, "abc"));
+}
+
+// "inputMethod" is a list: each name is tried in turn, white space around
+// the names left out.
+class NameListTest : public InputMethodTest {
+ protected:
+  void SetUp() override {
+    input_method_ = " nosuchserver ,  uim ";
+    InputMethodTest::SetUp();
+  }
+};
+
+TEST_F(NameListTest, TheFirstNameThatOpensIsUsed) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_EQ(record->im_name_count, 2u);
+  EXPECT_STREQ(record->im_names[0], "nosuchserver");
+  EXPECT_STREQ(record->im_names[1], "uim");
+  ASSERT_NE(record->im, nullptr);
+  EXPECT_STREQ(record->im_modifiers, "@im=uim");
+  EXPECT_TRUE(Warnings().empty());
+}
+
+// Without a server, or with a name no server has: one warning for the
+// whole shell, however many text widgets register, and typing still works.
+class NoInputMethodTest : public InputMethodTest {
+ protected:
+  void SetUp() override {
+    input_method_ = "nosuchserver";
+    InputMethodTest::SetUp();
+    setenv("XMODIFIERS", "@im=nosuchserver", 1);
+  }
+};
+
+TEST_F(NoInputMethodTest, OneWarningAndTypingWorks) {
+  Widget box = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 320,
+                                       XtNheight, 200, nullptr);
+  MakeRegisteredText(box, "");
+  Widget text = MakeRegisteredText(box, "");
+  RealizeAndWait();
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_NE(record, nullptr);
+  if (record->im != nullptr) GTEST_SKIP() << "Xlib fell back to its built-in input method";
+  int warnings = 0;
+  const kivtest::Message expected{"noInputMethod", "inputMethod", "KivWarning",
+                                  "we can not open any input method"};
+  for (const auto& m : Warnings()) warnings += m == expected;
+  EXPECT_EQ(warnings, 1);
+  Focus(text);
+  EXPECT_TRUE(TypeAndExpect({XK_h, XK_i}, "hi"));
+  EXPECT_EQ(Warnings().size(), 1u);
+}
+
+TEST_F(InputMethodTest, OpenImFalseOpensNothing) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_NE(record, nullptr);
+  // As "openIm" False at creation would: the layer leaves the widget alone.
+  _KivImUnregister(text);
+  record->open_im = False;
+  _KivImRegister(text);
+  RealizeAndWait();
+  EXPECT_EQ(record->im, nullptr);
+  EXPECT_NE(EntryOf(text), nullptr);
+  Focus(text);
+  EXPECT_TRUE(TypeAndExpect({XK_k}, "k"));
+}
+
+TEST_F(InputMethodTest, UnregisteringTheLastWidgetClosesTheInputMethod) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  RealizeAndWait();
+  KivVendorShellExtPart* record = _KivImShellRecord(text);
+  ASSERT_NE(record->im, nullptr);
+  _KivImUnregister(text);
+  EXPECT_EQ(record->im, nullptr);
+  EXPECT_EQ(record->entries, nullptr);
+  EXPECT_EQ(record->im_area_height, 0);
+}
+
+}  // namespace
