@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 
 #include "base/Graphics.h"
+#include "init/Messages.h"
 #include "init/Resources.h"
 
 // The resources both shading classes (ThreeD and SmeThreeD) read into their
@@ -166,5 +167,17 @@ class Shading {
   Part& part_;
   Pixel background_;
 };
+
+// The body of the exported shadow-colour functions: the colour of w's side,
+// or black, after the check's warning, for an object not of class
+// `expected`.
+template <class Part>
+void ComputeCheckedRGB(Widget w, WidgetClass expected, Shading<Part> (*shading_of)(Widget),
+                       const Side<Part>& side, XColor* color, const char* function) {
+  if (IsWidgetOf(w, expected, function))
+    shading_of(w).ComputeRGB(side, color);
+  else
+    color->red = color->green = color->blue = 0;
+}
 
 }  // namespace kiv::shadows

@@ -99,22 +99,16 @@ kiv::shadows::Shading<ThreeDPart> ShadingOf(Widget w) {
   return {w, PartOf(w), w->core.background_pixel};
 }
 
-// The exported form: for a widget of another class, black.
-void ComputeCheckedRGB(Widget w, XColor* color, const Side& side, const char* function) {
-  if (kiv::IsWidgetOf(w, threeDWidgetClass, function))
-    ShadingOf(w).ComputeRGB(side, color);
-  else
-    color->red = color->green = color->blue = 0;
-}
-
 }  // namespace
 
 extern "C" void KivelComputeTopShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, Sides::kTop, "KivelComputeTopShadowRGB");
+  kiv::shadows::ComputeCheckedRGB(w, threeDWidgetClass, ShadingOf, Sides::kTop, color,
+                                  "KivelComputeTopShadowRGB");
 }
 
 extern "C" void KivelComputeBottomShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, Sides::kBottom, "KivelComputeBottomShadowRGB");
+  kiv::shadows::ComputeCheckedRGB(w, threeDWidgetClass, ShadingOf, Sides::kBottom, color,
+                                  "KivelComputeBottomShadowRGB");
 }
 
 namespace {

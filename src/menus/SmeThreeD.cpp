@@ -110,22 +110,16 @@ Pixel BackgroundOf(Widget w) { return kiv::menus::MenuOf(w)->core.background_pix
 // depth of its windowed ancestor, the menu.
 kiv::shadows::Shading<SmeThreeDPart> ShadingOf(Widget w) { return {w, PartOf(w), BackgroundOf(w)}; }
 
-// The exported form: for an object of another class, black.
-void ComputeCheckedRGB(Widget w, XColor* color, const Side& side, const char* function) {
-  if (kiv::IsWidgetOf(w, smeThreeDObjectClass, function))
-    ShadingOf(w).ComputeRGB(side, color);
-  else
-    color->red = color->green = color->blue = 0;
-}
-
 }  // namespace
 
 extern "C" void KivSme3dComputeTopShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, Sides::kTop, "KivSme3dComputeTopShadowRGB");
+  kiv::shadows::ComputeCheckedRGB(w, smeThreeDObjectClass, ShadingOf, Sides::kTop, color,
+                                  "KivSme3dComputeTopShadowRGB");
 }
 
 extern "C" void KivSme3dComputeBottomShadowRGB(Widget w, XColor* color) {
-  ComputeCheckedRGB(w, color, Sides::kBottom, "KivSme3dComputeBottomShadowRGB");
+  kiv::shadows::ComputeCheckedRGB(w, smeThreeDObjectClass, ShadingOf, Sides::kBottom, color,
+                                  "KivSme3dComputeBottomShadowRGB");
 }
 
 namespace {
