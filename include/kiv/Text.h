@@ -214,6 +214,15 @@ void _KivTextSaltAwaySelection(Widget w, Atom *atoms, int count);
 /* Deletes the selection (kill: saved first); framed with `event`. */
 void _KivTextZapSelection(Widget w, XEvent *event, Boolean kill);
 
+/* The editing actions of the Text class, and their number (59). */
+extern XtActionsRec _KivTextActionsTable[];
+extern int _KivTextActionsTableCount;
+/* The default translations: the four strings joined in order. */
+extern const char *_KivDefaultTextTranslations1;
+extern const char *_KivDefaultTextTranslations2;
+extern const char *_KivDefaultTextTranslations3;
+extern const char *_KivDefaultTextTranslations4;
+
 /* The format atom of the widget's current source (0 without a source). */
 unsigned long _KivTextFormat(Widget w);
 

@@ -113,7 +113,7 @@ TextClassRec textClassRec = {
             .initialize = Initialize,
             .initialize_hook = nullptr,
             .realize = Realize,
-            .actions = nullptr,
+            .actions = nullptr,  // a copy of the action table, made by the class initialization
             .num_actions = 0,
             .resources = resources,
             .num_resources = XtNumber(resources),
@@ -926,6 +926,26 @@ static void CheckResize(Widget w) {
 // Object methods
 
 static void ClassInitialize() {
+  // The Intrinsics compile a class's action list in place: the class gets a
+  // copy, so that the exported table keeps its names.
+  const auto action_bytes = sizeof(XtActionsRec) * static_cast<size_t>(_KivTextActionsTableCount);
+  auto* actions = reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes)));
+  std::memcpy(actions, _KivTextActionsTable, action_bytes);
+  textClassRec.core_class.actions = actions;
+  textClassRec.core_class.num_actions = static_cast<Cardinal>(_KivTextActionsTableCount);
+  const char* parts[] = {_KivDefaultTextTranslations1, _KivDefaultTextTranslations2,
+                         _KivDefaultTextTranslations3, _KivDefaultTextTranslations4};
+  size_t total = 0;
+  for (const char* part : parts) total += std::strlen(part);
+  char* table = XtMalloc(static_cast<Cardinal>(total + 1));
+  char* end = table;
+  for (const char* part : parts) {
+    const size_t n = std::strlen(part);
+    std::memcpy(end, part, n);
+    end += n;
+  }
+  *end = '\0';
+  textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRScrollMode, kiv::CvtStringToWord<scrollModes>, nullptr, 0);
