@@ -253,6 +253,43 @@ TEST_F(SelectionTest, SaltedSelectionKeepsItsTextAfterTheTextChanges) {
   EXPECT_TRUE(WaitFor([&] { return Ctx(text_).salted == nullptr; }));
 }
 
+// The pointer through the default bindings: button 1 clicks cycle the unit
+// and drags select, button 3 extends, button 2 pastes.
+TEST_F(SelectionTest, ClicksAndDragsThroughTheDefaultBindings) {
+  MakeShown("alpha beta gamma\nsecond line");
+  const int cw = CharWidth(), y = 2 + LineHeight() / 2;
+  auto x_of = [&](int column) { return 2 + column * cw + cw / 2; };
+  Click(text_, x_of(7), y);
+  Click(text_, x_of(7), y);
+  EXPECT_EQ(Xsel(), "beta");
+  EXPECT_EQ(CutBuffer(0), "beta");
+  Click(text_, x_of(7), y);
+  EXPECT_EQ(Xsel(), "alpha beta gamma");
+  MovePointer(text_, 0, 0);
+  WaitFor([] { return false; }, 600);  // past the multi-click time
+
+  MovePointer(text_, x_of(0) - cw / 2, y);
+  PressButton(1);
+  MovePointer(text_, x_of(3), y);
+  MovePointer(text_, x_of(5) - cw / 2, y);
+  ReleaseButton(1);
+  EXPECT_EQ(Xsel(), "alpha");
+  MovePointer(text_, x_of(10) - cw / 2, y);
+  PressButton(3);
+  ReleaseButton(3);
+  EXPECT_EQ(Xsel(), "alpha beta");
+
+  // Button 2 inserts another client's selection at the insertion point.
+  OtherOwner("-p", "NEW ");
+  ASSERT_TRUE(WaitFor([&] { return Ctx(text_).selection.atoms_used == 0; }));
+  KivTextSetInsertionPoint(text_, 0);
+  Click(text_, x_of(3), y, 2);
+  ASSERT_TRUE(WaitFor([&] { return Ctx(text_).text_length == 32; }));
+  char* text = _KivTextGetText(text_, 0, 10);
+  EXPECT_STREQ(text, "NEW alpha ");
+  XtFree(text);
+}
+
 // Pointer selection: presses at a point with event times.
 class PointerSelectionTest : public SelectionTest {
  protected:
