@@ -66,7 +66,9 @@ TEST_F(SelectionTest, PeersReadTheSelectedBytesForEachTextTarget) {
   KivTextSetSelection(text_, 3, 20);
   const std::string expected = "caf\xe9\tonetwo\nend";
   const std::string utf8 = "caf\xc3\xa9\tonetwo\nend";
-  EXPECT_EQ(Xsel(), utf8);  // xsel asks for UTF8_STRING first
+  // xsel asks for UTF8_STRING where its locale supports it, else for STRING.
+  const std::string by_xsel = Xsel();
+  EXPECT_TRUE(by_xsel == utf8 || by_xsel == expected) << by_xsel;
   EXPECT_EQ(Xclip("STRING"), expected);
   EXPECT_EQ(Xclip("TEXT"), expected);
   EXPECT_EQ(Xclip("UTF8_STRING"), utf8);

@@ -929,7 +929,8 @@ static void ClassInitialize() {
   // The Intrinsics compile a class's action list in place: the class gets a
   // copy, so that the exported table keeps its names.
   const auto action_bytes = sizeof(XtActionsRec) * static_cast<size_t>(_KivTextActionsTableCount);
-  auto* actions = reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes)));
+  static auto* actions =
+      reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes)));
   std::memcpy(actions, _KivTextActionsTable, action_bytes);
   textClassRec.core_class.actions = actions;
   textClassRec.core_class.num_actions = static_cast<Cardinal>(_KivTextActionsTableCount);
@@ -937,7 +938,9 @@ static void ClassInitialize() {
                          _KivDefaultTextTranslations3, _KivDefaultTextTranslations4};
   size_t total = 0;
   for (const char* part : parts) total += std::strlen(part);
-  char* table = XtMalloc(static_cast<Cardinal>(total + 1));
+  // Kept for the life of the process: the Intrinsics replace tm_table by the
+  // compiled table.
+  static char* table = XtMalloc(static_cast<Cardinal>(total + 1));
   char* end = table;
   for (const char* part : parts) {
     const size_t n = std::strlen(part);
