@@ -47,7 +47,7 @@ struct Editor {
   Widget shell, text;
   explicit Editor(long mb) {
     shell = bench::NewShell(Session());
-    XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
+    static XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
     text = XtVaCreateManagedWidget(
         "text", asciiTextWidgetClass, shell, XtNstring, Text(mb).c_str(), XtNeditType,
         KivEditModeEdit, XtNfont, font, XtNwidth, 80 * font->max_bounds.width + 6, XtNheight,
