@@ -134,6 +134,39 @@ int Replace(Widget w, KivTextPosition start, KivTextPosition end, Text& text) {
   return _KivTextReplace(w, start, end, &block);
 }
 
+// Bytes in the locale's encoding as a text in the widget's format; for wide
+// text false when they do not convert.
+bool FromLocale(Widget w, const char* bytes, size_t length, Text* text) {
+  if (!IsWide(w)) {
+    text->bytes.assign(bytes, length);
+    text->length = static_cast<int>(length);
+    return true;
+  }
+  std::string copy(bytes, length);
+  int n = static_cast<int>(length);
+  KivWideChar* wide = _KivTextMBToWC(XtDisplay(w), copy.data(), &n);
+  const bool converted = wide && n > 0;
+  if (converted) {
+    text->bytes.assign(reinterpret_cast<char*>(wide), static_cast<size_t>(n) * 2);
+    text->length = n;
+  }
+  XtFree(reinterpret_cast<char*>(wide));
+  return converted;
+}
+
+// Inserts the text at the insertion point and moves past it, framed.
+void InsertFramed(Widget w, XEvent* event, Text& text) {
+  TextPart& ctx = Ctx(w);
+  StartAction(w, event);
+  if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) == KivEditDone)
+    ctx.insertion_point =
+        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
+  else
+    Bell(w, 50);
+  _KivTextSetScrollBars(w);
+  EndAction(w);
+}
+
 // Deletes start..end; the insertion point goes to start.  The kill list
 // keeps killed text once it exists; until then a kill deletes only.
 void DeleteOrKill(Widget w, KivTextPosition start, KivTextPosition end, Boolean /*kill*/) {
@@ -302,33 +335,13 @@ void InsertChar(Widget w, XEvent* event, String*, Cardinal*) {
   const int n = XLookupString(&event->xkey, buffer, sizeof buffer - 1, &keysym, &composeStatus);
   if (n <= 0) return;
   Text one;
-  if (IsWide(w)) {
-    int length = n;
-    KivWideChar* wide = _KivTextMBToWC(XtDisplay(w), buffer, &length);
-    if (!wide || length <= 0) {
-      XtFree(reinterpret_cast<char*>(wide));
-      return;
-    }
-    one.bytes.assign(reinterpret_cast<char*>(wide), static_cast<size_t>(length) * 2);
-    one.length = length;
-    XtFree(reinterpret_cast<char*>(wide));
-  } else {
-    one.bytes.assign(buffer, static_cast<size_t>(n));
-    one.length = n;
-  }
+  if (!FromLocale(w, buffer, static_cast<size_t>(n), &one)) return;
   Text text;
   for (int i = 0; i < ctx.repeat_count; ++i) {
     text.bytes += one.bytes;
     text.length += one.length;
   }
-  StartAction(w, event);
-  if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) == KivEditDone)
-    ctx.insertion_point =
-        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
-  else
-    Bell(w, 50);
-  _KivTextSetScrollBars(w);
-  EndAction(w);
+  InsertFramed(w, event, text);
 }
 
 // A parameter "0x" followed by an even number of hexadecimal digits is the
@@ -375,27 +388,25 @@ void InsertString(Widget w, XEvent* event, String* params, Cardinal* num_params)
     std::string bytes = DecodeParameter(params[i]);
     if (bytes.empty()) continue;
     Text text;
-    if (IsWide(w)) {
-      int length = static_cast<int>(bytes.size());
-      KivWideChar* wide = _KivTextMBToWC(XtDisplay(w), bytes.data(), &length);
+    const bool converted = FromLocale(w, bytes.data(), bytes.size(), &text);
+    bool legal = converted;
+    if (converted && IsWide(w)) {
+      // The wide text must also convert back.
+      std::string units = text.bytes;
+      units.append(2, '\0');
       int back = 0;
-      char* check = wide ? _KivTextWCToMB(XtDisplay(w), wide, &back) : nullptr;
+      char* check =
+          _KivTextWCToMB(XtDisplay(w), reinterpret_cast<KivWideChar*>(units.data()), &back);
+      legal = check != nullptr;
       XtFree(check);
-      if (!wide || length <= 0 || !check) {
-        XtFree(reinterpret_cast<char*>(wide));
-        Cardinal none = 0;
-        XtAppWarningMsg(XtWidgetToApplicationContext(w), "insertString", "textAction", "KivError",
-                        "insert-string()'s parameter contents not legal in this locale.", nullptr,
-                        &none);
-        ParameterError(w, params[i]);
-        continue;
-      }
-      text.bytes.assign(reinterpret_cast<char*>(wide), static_cast<size_t>(length) * 2);
-      text.length = length;
-      XtFree(reinterpret_cast<char*>(wide));
-    } else {
-      text.length = static_cast<int>(bytes.size());
-      text.bytes = std::move(bytes);
+    }
+    if (!legal) {
+      Cardinal none = 0;
+      XtAppWarningMsg(XtWidgetToApplicationContext(w), "insertString", "textAction", "KivError",
+                      "insert-string()'s parameter contents not legal in this locale.", nullptr,
+                      &none);
+      ParameterError(w, params[i]);
+      continue;
     }
     if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) != KivEditDone) {
       Bell(w, 50);
@@ -454,28 +465,8 @@ struct PasteRequest {
 void RequestNextSelection(PasteRequest* request);
 
 void InsertText(Widget w, const char* bytes, size_t length) {
-  TextPart& ctx = Ctx(w);
   Text text;
-  if (IsWide(w)) {
-    std::string copy(bytes, length);
-    int n = static_cast<int>(length);
-    KivWideChar* wide = _KivTextMBToWC(XtDisplay(w), copy.data(), &n);
-    if (!wide) return;
-    text.bytes.assign(reinterpret_cast<char*>(wide), static_cast<size_t>(n) * 2);
-    text.length = n;
-    XtFree(reinterpret_cast<char*>(wide));
-  } else {
-    text.bytes.assign(bytes, length);
-    text.length = static_cast<int>(length);
-  }
-  StartAction(w, nullptr);
-  if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) == KivEditDone)
-    ctx.insertion_point =
-        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
-  else
-    Bell(w, 50);
-  _KivTextSetScrollBars(w);
-  EndAction(w);
+  if (FromLocale(w, bytes, length, &text)) InsertFramed(w, nullptr, text);
 }
 
 void ReceiveSelection(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
