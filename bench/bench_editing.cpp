@@ -13,6 +13,7 @@
 #include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <kiv/AsciiText.h>
+#include <kiv/TextP.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +109,10 @@ void BM_Typing10k(benchmark::State& state) {
     }
     bench::Drain(Session());
     state.PauseTiming();
+    const KivTextPosition typed = reinterpret_cast<TextWidget>(editor->text)->text.text_length -
+                                  static_cast<KivTextPosition>(mb * kMB);
     delete editor;
+    if (typed != 10000) state.SkipWithError("the keys did not all insert");
     state.ResumeTiming();
   }
   state.SetLabel(std::to_string(mb) + " MB");
