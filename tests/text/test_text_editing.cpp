@@ -6,6 +6,7 @@
 #include "AsciiTextTest.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -168,6 +169,55 @@ TEST_F(AsciiTextTest, MultiplyWithBadParametersIsAnApplicationError) {
       "Kiv Text Widget: multiply\\(\\) argument must be a number greater than zero, or 'Reset'.");
   EXPECT_EXIT(XtCallActionProc(text_, "multiply", nullptr, nullptr, 0),
               ::testing::ExitedWithCode(1), "multiply\\(\\) takes exactly one argument.");
+}
+
+TEST_F(AsciiTextTest, BadEventsAndParametersHaveDefinedOutcomes) {
+  MakeText("abc def");
+  KivTextSetInsertionPoint(text_, 3);
+  String four[] = {const_cast<char*>("4")};
+  XtCallActionProc(text_, "multiply", nullptr, four, 1);
+  // No event, and a key whose keycode has no keysym: nothing, the multiplier waits.
+  XtCallActionProc(text_, "insert-char", nullptr, nullptr, 0);
+  int min_code, max_code;
+  XDisplayKeycodes(dpy_, &min_code, &max_code);
+  int unmapped = 0;
+  for (int code = max_code; code >= min_code && !unmapped; --code) {
+    int per = 0;
+    KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(code), 1, &per);
+    bool none = true;
+    for (int i = 0; i < per; ++i) none = none && syms[i] == NoSymbol;
+    XFree(syms);
+    if (none) unmapped = code;
+  }
+  ASSERT_NE(unmapped, 0);
+  XEvent key{};
+  key.xkey.type = KeyPress;
+  key.xkey.display = dpy_;
+  key.xkey.window = XtWindow(text_);
+  key.xkey.keycode = static_cast<unsigned>(unmapped);
+  XtCallActionProc(text_, "insert-char", &key, nullptr, 0);
+  EXPECT_EQ(Contents(), "abc def");
+  EXPECT_EQ(Ctx(text_).repeat_count, 4);
+  // Parameters an action does not take are ignored.
+  String extra[] = {const_cast<char*>("a"), const_cast<char*>("b")};
+  XtCallActionProc(text_, "forward-character", nullptr, extra, 2);
+  EXPECT_EQ(Insertion(), 7);
+  // display-caret: a word that is no Boolean leaves the wanted value True.
+  String off[] = {const_cast<char*>("off")};
+  XtCallActionProc(text_, "display-caret", nullptr, off, 1);
+  EXPECT_FALSE(Ctx(text_).display_caret);
+  String bad[] = {const_cast<char*>("sideways")};
+  XtCallActionProc(text_, "display-caret", nullptr, bad, 1);
+  EXPECT_TRUE(Ctx(text_).display_caret);
+  // select-save with more than 256 names keeps 256.
+  KivTextSetSelection(text_, 0, 3);
+  std::vector<std::string> names;
+  std::vector<String> name_ptrs;
+  for (int i = 0; i < 300; ++i) names.push_back("KIV_SAVE_" + std::to_string(i));
+  for (auto& n : names) name_ptrs.push_back(n.data());
+  XtCallActionProc(text_, "select-save", nullptr, name_ptrs.data(), 300);
+  ASSERT_NE(Ctx(text_).salted, nullptr);
+  EXPECT_EQ(Ctx(text_).salted->selection.atoms_used, 256);
 }
 
 TEST_F(AsciiTextTest, ActionsTableAndDefaultTranslations) {
