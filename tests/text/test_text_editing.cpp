@@ -74,8 +74,29 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Meta_d", "one two three", 3, {{XK_d, M}}, "one three", 3},
         KeyCase{"MetaBackSpace", "one two three", 7, {{XK_BackSpace, M}}, "one  three", 4},
         KeyCase{"MetaLessGreater", "ab\ncd", 2, {{XK_greater, M | ShiftMask}}, "ab\ncd", 5},
+        KeyCase{"MetaKAtParagraphEndKillsTheNext", "one\n\ntwo two\n\nthree", 3, {{XK_k, M}},
+                 "one\n\nthree", 3},
+        KeyCase{"Meta_dBeforeASpace", "one two three", 3, {{XK_d, M}}, "one three", 3},
         KeyCase{"RightLeft", "abc", 1, {{XK_Right}, {XK_Right}, {XK_Left}}, "abc", 2}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+TEST_F(AsciiTextTest, SelectionActionsAndKillingTheSelection) {
+  MakeText("alpha beta gamma");
+  KivTextSetInsertionPoint(text_, 8);
+  XtCallActionProc(text_, "select-word", nullptr, nullptr, 0);
+  KivTextPosition left, right;
+  KivTextGetSelectionPos(text_, &left, &right);
+  EXPECT_EQ(left, 6);
+  EXPECT_EQ(right, 10);
+  TypeKey(XK_w, C);
+  EXPECT_EQ(Contents(), "alpha  gamma");
+  EXPECT_EQ(Insertion(), 6);
+  XtCallActionProc(text_, "select-all", nullptr, nullptr, 0);
+  KivTextGetSelectionPos(text_, &left, &right);
+  EXPECT_EQ(right - left, 12);
+  XtCallActionProc(text_, "delete-selection", nullptr, nullptr, 0);
+  EXPECT_EQ(Contents(), "");
+}
 
 TEST_F(AsciiTextTest, ReadOnlyTextRefusesEditsWithTheBellAndLosesNothing) {
   MakeText("fixed text", KivEditModeRead);
