@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// The text sources' undo history: a replace-all made in one group (every
+// match of a word in a text of generated lines replaced through the source's
+// entry point), then undone as one step.  Reports the time of the group and
+// of the undo; the text size and the number of matches are the arguments.
+//
+// Needs an X display: $DISPLAY, or the one CTest allots.
+#include <X11/Intrinsic.h>
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <benchmark/benchmark.h>
+#include <kiv/AsciiSrcP.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+Widget Shell() {
+  static Widget shell = [] {
+    std::string display;
+    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
+      std::string s = allotted;
+      auto id = s.find("id:");
+      if (id != std::string::npos) display = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
+    }
+    static char arg0[] = "bench_undo";
+    static char* argv[] = {arg0, nullptr};
+    int argc = 1;
+    XtToolkitInitialize();
+    XtAppContext app = XtCreateApplicationContext();
+    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench",
+                                 "Bench", nullptr, 0, &argc, argv);
+    if (!dpy) {
+      std::fprintf(stderr, "bench_undo: cannot open the X display\n");
+      std::exit(1);
+    }
+    return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
+  }();
+  return shell;
+}
+
+const std::string kLine = "0123456789 some words of a line, and the needle: find\n";
+
+void ReplaceAllThenUndo(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const auto matches = static_cast<KivTextPosition>(state.range(1));
+  std::string text;
+  while (text.size() < size) text += kLine;
+  const auto needle = static_cast<KivTextPosition>(kLine.find("find"));
+  const auto line_length = static_cast<KivTextPosition>(kLine.size());
+  double replace_seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Arg args[] = {{const_cast<char*>(XtNeditType), KivEditModeEdit},
+                  {const_cast<char*>(XtNenableUndo), True},
+                  {const_cast<char*>(XtNstring), reinterpret_cast<XtArgVal>(text.c_str())}};
+    Widget src = XtCreateWidget("source", asciiSrcObjectClass, Shell(), args, 3);
+    KivTextBlock pin{0, 3, const_cast<char*>("pin"), KivFmt8Bit};
+    auto start = std::chrono::steady_clock::now();
+    _KivTextSourceBeginUndoGroup(src);
+    for (KivTextPosition i = 0; i < matches; ++i) {
+      KivTextPosition at = i * line_length + needle - i;
+      KivTextSourceReplace(src, at, at + 4, &pin);
+    }
+    _KivTextSourceEndUndoGroup(src);
+    replace_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.ResumeTiming();
+    if (!KivTextSourceUndo(src, nullptr, nullptr)) state.SkipWithError("nothing to undo");
+    state.PauseTiming();
+    XtDestroyWidget(src);
+    state.ResumeTiming();
+  }
+  state.counters["replace_all_s"] =
+      benchmark::Counter(replace_seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(ReplaceAllThenUndo)
+    ->Args({1 << 20, 10000})
+    ->Args({16 << 20, 100000})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
