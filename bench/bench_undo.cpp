@@ -31,8 +31,8 @@ Widget Shell() {
     int argc = 1;
     XtToolkitInitialize();
     XtAppContext app = XtCreateApplicationContext();
-    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench",
-                                 "Bench", nullptr, 0, &argc, argv);
+    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench", "Bench",
+                                 nullptr, 0, &argc, argv);
     if (!dpy) {
       std::fprintf(stderr, "bench_undo: cannot open the X display\n");
       std::exit(1);
@@ -66,7 +66,8 @@ void ReplaceAllThenUndo(benchmark::State& state) {
       KivTextSourceReplace(src, at, at + 4, &pin);
     }
     _KivTextSourceEndUndoGroup(src);
-    replace_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    replace_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.ResumeTiming();
     if (!KivTextSourceUndo(src, nullptr, nullptr)) state.SkipWithError("nothing to undo");
     state.PauseTiming();

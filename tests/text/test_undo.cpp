@@ -263,15 +263,15 @@ TEST_P(UndoTest, HistoryStaysWithinItsLimit) {
   std::size_t kept = History(w)->Steps();
   EXPECT_GT(kept, 2u);
   EXPECT_LT(kept, 100u);
-  // Each undo is recorded in turn and takes room, so the walk back meets
-  // the oldest steps going about half way.
+  // Each undo is recorded in turn; sharing the characters of the step it
+  // undid, it takes little room, and the walk back reaches nearly all.
   std::size_t undone = 0;
   while (KivTextSourceUndo(w, nullptr, nullptr)) {
     ++undone;
     ASSERT_EQ(Units(w), states[states.size() - 1 - undone]);
     ASSERT_LE(History(w)->Bytes(), static_cast<std::size_t>(kLimit));
   }
-  EXPECT_GE(undone, kept / 2 - 1);
+  EXPECT_GE(undone, kept * 3 / 4) << kept;
   EXPECT_LT(undone, kept);
   EXPECT_LE(History(w)->Bytes(), static_cast<std::size_t>(kLimit));
 

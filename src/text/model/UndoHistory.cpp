@@ -17,10 +17,6 @@ namespace kiv {
 // ---------------------------------------------------------------------------
 // The history
 
-std::size_t UndoHistory::Step::Bytes() const {
-  return sizeof(Step) + chars.size() + changes.size() * sizeof(Change);
-}
-
 bool UndoHistory::IsOneCharacter(std::string_view units) const {
   if (units.size() == static_cast<std::size_t>(unit_)) return true;
   if (unit_ != 2 || units.size() != 4) return false;
@@ -31,10 +27,10 @@ bool UndoHistory::IsOneCharacter(std::string_view units) const {
 
 // What a closed step may join: one typed character, or one deleted one
 // (its direction is known only once a second one follows).
-UndoHistory::Kind UndoHistory::KindOf(const Step& step) const {
-  if (step.changes.size() != 1) return Kind::kOther;
-  const Change& c = step.changes.front();
-  const std::string_view chars = step.chars;
+UndoHistory::Kind UndoHistory::KindOf(const Body& body) const {
+  if (body.changes.size() != 1) return Kind::kOther;
+  const Change& c = body.changes.front();
+  const std::string_view chars = body.chars;
   const auto units = [&](std::size_t at, Pos count) {
     return chars.substr(at, static_cast<std::size_t>(count) * unit_);
   };
@@ -44,32 +40,33 @@ UndoHistory::Kind UndoHistory::KindOf(const Step& step) const {
 }
 
 // Joins a one-change step into the last step when it continues it.
-bool UndoHistory::JoinWithLast(const Step& step) {
-  if (step.kind == Kind::kOther || steps_.empty()) return false;
+bool UndoHistory::JoinWithLast(const Body& body, Kind kind) {
+  if (kind == Kind::kOther || steps_.empty()) return false;
   Step& last = steps_.back();
-  if (last.kind == Kind::kOther || last.changes.size() != 1) return false;
-  const Change& c = step.changes.front();
-  Change& l = last.changes.back();
-  const std::size_t before = last.Bytes();
-  if (step.kind == Kind::kTyping) {
+  if (last.kind == Kind::kOther || last.inverse || last.body->holders != 1) return false;
+  Body& into = *last.body;
+  const Change& c = body.changes.front();
+  Change& l = into.changes.back();
+  const std::size_t before = into.Bytes();
+  if (kind == Kind::kTyping) {
     if (last.kind != Kind::kTyping || c.pos != l.pos + l.new_count) return false;
-    last.chars.append(step.chars);
+    into.chars.append(body.chars);
     l.new_count += c.new_count;
   } else if (last.kind == Kind::kTyping) {
     return false;
   } else if (last.kind != Kind::kDeleteForward && c.pos + c.old_count == l.pos) {
-    last.chars.insert(l.offset, step.chars);  // backspacing: the new one comes first
+    into.chars.insert(l.offset, body.chars);  // backspacing: the new one comes first
     l.pos = c.pos;
     l.old_count += c.old_count;
     last.kind = Kind::kDeleteBackward;
   } else if (last.kind != Kind::kDeleteBackward && c.pos == l.pos) {
-    last.chars.append(step.chars);
+    into.chars.append(body.chars);
     l.old_count += c.old_count;
     last.kind = Kind::kDeleteForward;
   } else {
     return false;
   }
-  bytes_ = bytes_ - before + last.Bytes();
+  bytes_ = bytes_ - before + into.Bytes();
   return true;
 }
 
@@ -82,7 +79,7 @@ void UndoHistory::Record(Pos pos, std::string_view old_chars, std::string_view n
       open_.chars.append(old_chars);
       open_.chars.append(new_chars);
       open_.changes.push_back(change);
-      if (open_.Bytes() > limit_) Fail();
+      if (open_.Bytes() + sizeof(Step) > limit_) Fail();
     } catch (const std::bad_alloc&) {
       Fail();
     }
@@ -92,7 +89,7 @@ void UndoHistory::Record(Pos pos, std::string_view old_chars, std::string_view n
 
 // The open step cannot be kept: it and, at its close, all before it go.
 void UndoHistory::Fail() {
-  open_ = Step{};
+  open_ = Body{};
   open_lost_ = true;
 }
 
@@ -102,40 +99,45 @@ void UndoHistory::CloseOpenStep() {
     return;
   }
   if (open_.changes.empty()) return;
-  Step step = std::move(open_);
-  open_ = Step{};
   in_sequence_ = false;  // an edit of its own: what was undone is redoable
-  step.kind = KindOf(step);
   try {
-    if (JoinWithLast(step)) {
+    const Kind kind = KindOf(open_);
+    if (JoinWithLast(open_, kind)) {
+      open_ = Body{};
       Trim();
       return;
     }
-    Push(std::move(step));
+    Push(Step{BodyRef(new Body(std::move(open_))), false, kind});
   } catch (const std::bad_alloc&) {
     Clear();
   }
+  open_ = Body{};
 }
 
-void UndoHistory::Push(Step&& step) {
-  bytes_ += step.Bytes();
+void UndoHistory::Push(Step step) {
+  bytes_ += sizeof(Step);
+  if (step.body->holders++ == 0) bytes_ += step.body->Bytes();
   steps_.push_back(std::move(step));
   Trim();
 }
 
 void UndoHistory::Trim() {
   while (bytes_ > limit_ && !steps_.empty()) {
-    bytes_ -= steps_.front().Bytes();
+    Step& front = steps_.front();
+    bytes_ -= sizeof(Step);
+    if (--front.body->holders == 0) bytes_ -= front.body->Bytes();
     steps_.pop_front();
     ++base_;
   }
 }
 
 void UndoHistory::Clear() {
+  for (Step& step : steps_) step.body->holders = 0;
   base_ += static_cast<std::int64_t>(steps_.size());
+  ++generation_;
   steps_.clear();
   bytes_ = 0;
-  open_ = Step{};
+  open_ = Body{};
   open_lost_ = false;
   in_sequence_ = false;
 }
@@ -157,35 +159,44 @@ void UndoHistory::BeginUndo() {
   undoing_ = true;
 }
 
-const std::vector<UndoHistory::Change>* UndoHistory::NextToUndo(const std::string** chars) {
+bool UndoHistory::NextToUndo(StepToUndo* step) {
   const auto end = base_ + static_cast<std::int64_t>(steps_.size());
   undo_target_ = in_sequence_ ? next_undo_ : end - 1;
-  if (undo_target_ < base_ || undo_target_ >= end) return nullptr;
-  const Step& step = steps_[static_cast<std::size_t>(undo_target_ - base_)];
-  *chars = &step.chars;
-  return &step.changes;
+  if (undo_target_ < base_ || undo_target_ >= end) return false;
+  undo_step_ = steps_[static_cast<std::size_t>(undo_target_ - base_)];
+  undo_generation_ = generation_;
+  step->body = undo_step_.body;
+  step->inverse = undo_step_.inverse;
+  return true;
 }
 
 void UndoHistory::EndUndo(bool applied_all) {
   undoing_ = false;
-  if (open_lost_) {
-    Clear();
-    return;
-  }
-  if (open_.changes.empty() && !applied_all) return;  // nothing happened
-  Step step = std::move(open_);
-  open_ = Step{};
-  step.kind = Kind::kOther;  // an undo never joins a later edit
-  if (!step.changes.empty()) {
-    try {
-      Push(std::move(step));
-    } catch (const std::bad_alloc&) {
-      Clear();
+  Step undone = std::move(undo_step_);
+  undo_step_ = Step{};
+  const bool lost = open_lost_;
+  Body recorded = std::move(open_);
+  open_ = Body{};
+  open_lost_ = false;
+  if (generation_ != undo_generation_) return;  // emptied by an edit callback meanwhile
+  try {
+    if (applied_all && undone.body) {
+      // The undo is the undone step read backwards: it shares its body.
+      Push(Step{undone.body, !undone.inverse, Kind::kOther});
+      in_sequence_ = true;
+      next_undo_ = undo_target_ - 1;
       return;
     }
+    if (lost) {
+      Clear();
+    } else if (!recorded.changes.empty()) {
+      // Part of the step was undone: what was done is kept as it happened.
+      Push(Step{BodyRef(new Body(std::move(recorded))), false, Kind::kOther});
+      in_sequence_ = false;
+    }
+  } catch (const std::bad_alloc&) {
+    Clear();
   }
-  in_sequence_ = applied_all;
-  next_undo_ = undo_target_ - 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -305,49 +316,46 @@ bool UndoStep(Widget w, ReplaceMethod replace, KivTextPosition* from, KivTextPos
   UndoHistory* history = HistoryOf(w);
   if (!PartOf(w).enable_undo || history == nullptr) return false;
   history->BeginUndo();
-  const std::string* step_chars = nullptr;
-  const auto* step_changes = history->NextToUndo(&step_chars);
-  if (step_changes == nullptr) {
+  UndoHistory::StepToUndo step;
+  if (!history->NextToUndo(&step)) {
     history->EndUndo(false);
     return false;
   }
-  // A copy: an edit callback may empty the history while the step is applied.
-  std::vector<UndoHistory::Change> changes;
-  std::string chars;
-  try {
-    changes = *step_changes;
-    chars = *step_chars;
-  } catch (const std::bad_alloc&) {
-    history->EndUndo(false);
-    return false;
-  }
-
-  // Undone last change first; [first, last) follows the restored text
-  // through the later inverse changes.
+  // Undoing a step applies its changes backwards, from the last one, each
+  // from its new units back to its old ones; an undone undo applies them
+  // forwards again.  [first, last) follows the restored text through the
+  // later changes.
   const int unit = history->Unit();
+  const auto& changes = step.body->changes;
+  const char* chars = step.body->chars.data();
   bool applied_all = true, any = false;
   KivTextPosition first = 0, last = 0;
-  for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
-    KivTextBlock block{0, c->old_count, chars.data() + c->offset,
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const UndoHistory::Change& c = changes[step.inverse ? i : changes.size() - 1 - i];
+    const KivTextPosition removed = step.inverse ? c.old_count : c.new_count;
+    const KivTextPosition inserted = step.inverse ? c.new_count : c.old_count;
+    const std::size_t offset =
+        c.offset + (step.inverse ? static_cast<std::size_t>(c.old_count) * unit : 0);
+    KivTextBlock block{0, inserted, const_cast<char*>(chars + offset),
                        unit == 2 ? KivFmtWide : KivFmt8Bit};
-    const KivTextPosition end = c->pos + c->new_count;
-    if (ReplaceRecorded(w, replace, c->pos, end, &block) != KivEditDone) {
+    const KivTextPosition end = c.pos + removed;
+    if (ReplaceRecorded(w, replace, c.pos, end, &block) != KivEditDone) {
       applied_all = false;
       break;
     }
-    const KivTextPosition delta = c->old_count - c->new_count;
+    const KivTextPosition delta = inserted - removed;
     if (!any) {
-      first = c->pos;
-      last = c->pos + c->old_count;
+      first = c.pos;
+      last = c.pos + inserted;
     } else {
       if (end <= first) {
         first += delta;
         last += delta;
-      } else if (c->pos < last) {
-        last = std::max(last + delta, c->pos + c->old_count);
+      } else if (c.pos < last) {
+        last = std::max(last + delta, c.pos + inserted);
       }
-      first = std::min(first, c->pos);
-      last = std::max(last, c->pos + c->old_count);
+      first = std::min(first, c.pos);
+      last = std::max(last, c.pos + inserted);
     }
     any = true;
   }

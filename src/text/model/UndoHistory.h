@@ -29,6 +29,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kiv {
@@ -41,7 +42,45 @@ class UndoHistory {
     Pos pos;
     Pos old_count;       // units replaced at pos
     Pos new_count;       // units that took their place
-    std::size_t offset;  // into the step's chars: old units, then new units
+    std::size_t offset;  // into the body's chars: old units, then new units
+  };
+  // The changes of a step, in the order they were made.  The step an undo
+  // records shares the body of the step it undid, read backwards.
+  struct Body {
+    std::vector<Change> changes;
+    std::string chars;
+    int holders = 0;  // steps of the history that hold it
+    int refs = 0;     // references of any kind (BodyRef)
+    std::size_t Bytes() const {
+      return sizeof(Body) + chars.size() + changes.size() * sizeof(Change);
+    }
+  };
+  // A counted reference to a body, which goes with the last one.
+  class BodyRef {
+   public:
+    BodyRef() = default;
+    explicit BodyRef(Body* body) : body_(body) { Take(); }
+    BodyRef(const BodyRef& other) : body_(other.body_) { Take(); }
+    BodyRef& operator=(BodyRef other) {
+      std::swap(body_, other.body_);
+      return *this;
+    }
+    ~BodyRef() {
+      if (body_ && --body_->refs == 0) delete body_;
+    }
+    Body* operator->() const { return body_; }
+    Body& operator*() const { return *body_; }
+    explicit operator bool() const { return body_ != nullptr; }
+
+   private:
+    void Take() {
+      if (body_) ++body_->refs;
+    }
+    Body* body_ = nullptr;
+  };
+  struct StepToUndo {
+    BodyRef body;
+    bool inverse = false;  // the body's changes were themselves undone
   };
 
   // unit: the size of one character unit of the source in bytes (1 or 2).
@@ -56,12 +95,11 @@ class UndoHistory {
   void BeginGroup() { ++group_depth_; }
   void EndGroup();
 
-  // The changes of the next step to undo, in the order they were made;
-  // nullptr when there is none.  chars receives the step's units.
-  const std::vector<Change>* NextToUndo(const std::string** chars);
-  // Brackets the changes applying the inverse of NextToUndo's step: they
-  // are recorded as one step that continues the undo sequence.
+  // An undo: BeginUndo, then NextToUndo (false when there is nothing to
+  // undo), the changes that apply its inverse, and EndUndo, which records
+  // them as one step continuing the undo sequence.
   void BeginUndo();
+  bool NextToUndo(StepToUndo* step);
   void EndUndo(bool applied_all);
 
   // A change made while another is being recorded (an edit callback
@@ -85,17 +123,16 @@ class UndoHistory {
   enum class Kind : std::uint8_t { kOther, kTyping, kDeletion, kDeleteBackward, kDeleteForward };
 
   struct Step {
-    std::vector<Change> changes;
-    std::string chars;
+    BodyRef body;
+    bool inverse = false;
     Kind kind = Kind::kOther;
-    std::size_t Bytes() const;
   };
 
   bool IsOneCharacter(std::string_view units) const;
-  Kind KindOf(const Step& step) const;
-  bool JoinWithLast(const Step& step);
+  Kind KindOf(const Body& body) const;
+  bool JoinWithLast(const Body& body, Kind kind);
   void CloseOpenStep();
-  void Push(Step&& step);
+  void Push(Step step);
   void Trim();
   void Fail();
 
@@ -105,7 +142,9 @@ class UndoHistory {
   std::size_t bytes_ = 0;
   // The absolute number of steps_.front(): it grows as old steps go.
   std::int64_t base_ = 0;
-  Step open_;
+  // Grows with every Clear, so that an undo sees the history emptied under it.
+  std::uint64_t generation_ = 0;
+  Body open_;
   int group_depth_ = 0;
   bool open_lost_ = false;  // a change of the open step could not be kept
   bool undoing_ = false;
@@ -113,7 +152,10 @@ class UndoHistory {
   // to undo (below base_ when the walk has run out of kept steps).
   bool in_sequence_ = false;
   std::int64_t next_undo_ = 0;
+  // The step being undone.
   std::int64_t undo_target_ = 0;
+  std::uint64_t undo_generation_ = 0;
+  Step undo_step_;
   int replacing_ = 0;
   bool disturbed_ = false;
 };
