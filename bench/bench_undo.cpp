@@ -2,7 +2,7 @@
 // The text sources' undo history: a replace-all made in one group (every
 // match of a word in a text of generated lines replaced through the source's
 // entry point), then undone as one step.  Reports the time of the group and
-// of the undo; the text size and the number of matches are the arguments.
+// of the undo, and the history's size; the text size and the number of matches are the arguments.
 //
 // Needs an X display: $DISPLAY, or the one CTest allots.
 #include <X11/Intrinsic.h>
@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "text/model/UndoHistory.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ void ReplaceAllThenUndo(benchmark::State& state) {
   const auto needle = static_cast<KivTextPosition>(kLine.find("find"));
   const auto line_length = static_cast<KivTextPosition>(kLine.size());
   double replace_seconds = 0;
+  std::size_t history_bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Arg args[] = {{const_cast<char*>(XtNeditType), KivEditModeEdit},
@@ -68,12 +71,16 @@ void ReplaceAllThenUndo(benchmark::State& state) {
     _KivTextSourceEndUndoGroup(src);
     replace_seconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    history_bytes =
+        static_cast<kiv::UndoHistory*>(reinterpret_cast<TextSrcObject>(src)->textSrc.undo_history)
+            ->Bytes();
     state.ResumeTiming();
     if (!KivTextSourceUndo(src, nullptr, nullptr)) state.SkipWithError("nothing to undo");
     state.PauseTiming();
     XtDestroyWidget(src);
     state.ResumeTiming();
   }
+  state.counters["history_bytes"] = static_cast<double>(history_bytes);
   state.counters["replace_all_s"] =
       benchmark::Counter(replace_seconds / static_cast<double>(state.iterations()));
 }
