@@ -1,46 +1,26 @@
 // SPDX-License-Identifier: MIT
 // The text sources' undo history: a replace-all made in one group (every
 // match of a word in a text of generated lines replaced through the source's
-// entry point), then undone as one step.  Reports the time of the group and
-// of the undo, and the history's size; the text size and the number of matches are the arguments.
+// entry point), then undone as one step.  Reports the time of the undo, of
+// the group and the history's size; the arguments are the text's size and
+// the number of matches.
 //
 // Needs an X display: $DISPLAY, or the one CTest allots.
 #include <X11/Intrinsic.h>
-#include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <benchmark/benchmark.h>
 #include <kiv/AsciiSrcP.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "XBench.h"
 #include "text/model/UndoHistory.h"
 
 namespace {
 
 Widget Shell() {
-  static Widget shell = [] {
-    std::string display;
-    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      std::string s = allotted;
-      auto id = s.find("id:");
-      if (id != std::string::npos) display = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
-    }
-    static char arg0[] = "bench_undo";
-    static char* argv[] = {arg0, nullptr};
-    int argc = 1;
-    XtToolkitInitialize();
-    XtAppContext app = XtCreateApplicationContext();
-    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench", "Bench",
-                                 nullptr, 0, &argc, argv);
-    if (!dpy) {
-      std::fprintf(stderr, "bench_undo: cannot open the X display\n");
-      std::exit(1);
-    }
-    return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
-  }();
+  static Widget shell = bench::NewShell(bench::Session("bench_undo"));
   return shell;
 }
 
