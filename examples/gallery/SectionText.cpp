@@ -6,6 +6,7 @@
 #include <X11/StringDefs.h>
 #include <kiv/AsciiSink.h>
 #include <kiv/AsciiSrc.h>
+#include <kiv/AsciiText.h>
 #include <kiv/TextP.h>
 
 #include <cstring>
@@ -64,11 +65,18 @@ Widget MakeTextSection(Widget parent) {
   Widget shown =
       MakeText(wraps, "specials", kSpecials, KivWrapNever, KivScrollNever, KivScrollNever);
   XtVaSetValues(shown, XtNwidth, 240, nullptr);
-  // The selection functions come with the editing actions; the range is set
-  // the way they will set it.
-  TextPart& text = reinterpret_cast<TextWidget>(shown)->text;
-  text.selection.left = static_cast<KivTextPosition>(std::strstr(kSpecials, "range") - kSpecials);
-  text.selection.right = text.selection.left + 5;
-  KivTextInvalidate(shown, 0, sizeof kSpecials);
+  const auto range = static_cast<KivTextPosition>(std::strstr(kSpecials, "range") - kSpecials);
+  KivTextSetSelection(shown, range, range + 5);
+
+  Widget editing = MakeRow(section, wraps, "editing",
+                           "An editable AsciiText with the default key bindings: type, "
+                           "Ctrl and Meta chords, select with the pointer, paste with button 2");
+  XtVaCreateManagedWidget("editable", asciiTextWidgetClass, editing, XtNwidth, 420, XtNheight, 84,
+                          XtNeditType, KivEditModeEdit, XtNscrollVertical, KivScrollWhenNeeded,
+                          XtNstring,
+                          "Type here.  Ctrl-A and Ctrl-E go to the ends of the line,\n"
+                          "Meta-F and Meta-B move by words, Ctrl-K kills to the end of\n"
+                          "the line, Ctrl-U repeats the next key four times.\n",
+                          nullptr);
   return section;
 }

@@ -133,6 +133,15 @@ typedef enum {
   KivResizeBoth = 3
 } KivTextResizeMode;
 
+/* Pointer selection: a new selection or one extended at an end, and the
+   step of the gesture (press, motion, release). */
+typedef enum { KivSelectModeSelect = 0, KivSelectModeExtend = 1 } KivTextSelectionMode;
+typedef enum {
+  KivSelectActionStart = 0,
+  KivSelectActionAdjust = 1,
+  KivSelectActionEnd = 2
+} KivTextSelectionAction;
+
 typedef struct _TextClassRec *TextWidgetClass;
 typedef struct _TextRec *TextWidget;
 
@@ -156,6 +165,20 @@ void KivTextDisplayCaret(Widget w, Boolean display_caret);
 /* Moves the insertion point (clamped to the text) and brings it into view. */
 void KivTextSetInsertionPoint(Widget w, KivTextPosition position);
 KivTextPosition KivTextGetInsertionPoint(Widget w);
+/* Replaces start..end (clamped) by the block's characters; an insertion
+   point after the edit moves with the text.  KivEditDone or KivEditError. */
+int KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock *block);
+/* The first position of the block's characters found from the insertion
+   point in `direction`, or KivTextSearchError; nothing moves. */
+KivTextPosition KivTextSearch(Widget w, KivTextScanDirection direction, KivTextBlock *block);
+/* Selects left..right (clamped) and owns it as PRIMARY. */
+void KivTextSetSelection(Widget w, KivTextPosition left, KivTextPosition right);
+/* Gives up every name of the selection and unhighlights it. */
+void KivTextUnsetSelection(Widget w);
+/* The multi-click cycle: a KivSelectNull-terminated array kept, not copied. */
+void KivTextSetSelectionArray(Widget w, KivTextSelectType *sarray);
+/* The selection's ends (equal when there is none). */
+void KivTextGetSelectionPos(Widget w, KivTextPosition *left, KivTextPosition *right);
 
 /* For the rest of the library: the update batch, scrolling and layout. */
 void _KivTextPrepareToUpdate(Widget w);
@@ -168,6 +191,38 @@ void _KivTextSetScrollBars(Widget w);
 void _KivTextCheckResize(Widget w);
 void _KivTextBuildLineTable(Widget w, KivTextPosition position, Boolean force);
 Boolean _KivTextPosToXY(Widget w, KivTextPosition position, Position *x, Position *y);
+/* A new copy (XtFree it) of left..right in the widget's format, terminated by
+   a zero character. */
+char *_KivTextGetText(Widget w, KivTextPosition left, KivTextPosition right);
+/* _KivTextGetText without the control characters other than tab, newline
+   and escape: the form in which selections leave the widget. */
+char *_KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right);
+/* The edit primitive: positions must lie in the text; the insertion point
+   moves only in append mode.  KivEditDone or KivEditError. */
+int _KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock *block);
+/* The selection's atom list made to hold the atoms of `names`. */
+Atom *_KivTextSelectionList(Widget w, String *names, Cardinal count);
+/* Selects left..right and owns it under the names ("PRIMARY" when none;
+   the single name "none" does nothing); cut-buffer names are written. */
+void _KivTextSetSelection(Widget w, KivTextPosition left, KivTextPosition right, String *names,
+                          Cardinal count);
+/* One step of pointer selection at the noted event position. */
+void _KivTextAlterSelection(Widget w, KivTextSelectionMode mode, KivTextSelectionAction action,
+                            String *params, Cardinal *num_params);
+/* Keeps a copy of the selection, owned under the atoms, after it moves on. */
+void _KivTextSaltAwaySelection(Widget w, Atom *atoms, int count);
+/* Deletes the selection (kill: saved first); framed with `event`. */
+void _KivTextZapSelection(Widget w, XEvent *event, Boolean kill);
+
+/* The editing actions of the Text class, and their number (59). */
+extern XtActionsRec _KivTextActionsTable[];
+extern int _KivTextActionsTableCount;
+/* The default translations: the four strings joined in order. */
+extern const char *_KivDefaultTextTranslations1;
+extern const char *_KivDefaultTextTranslations2;
+extern const char *_KivDefaultTextTranslations3;
+extern const char *_KivDefaultTextTranslations4;
+
 /* The format atom of the widget's current source (0 without a source). */
 unsigned long _KivTextFormat(Widget w);
 

@@ -38,9 +38,13 @@ typedef struct {
   int atoms_capacity;
 } KivTextSelection;
 
+/* An older selection still offered under its own names, with its own copy
+   of the text in transfer form (a string, or compound text for wide text). */
 typedef struct _KivTextSaltedSelection {
   KivTextSelection selection;
   struct _KivTextSaltedSelection *next;
+  char *contents;
+  int length;
 } KivTextSaltedSelection;
 
 /* One area copy issued by scrolling and not yet answered by the server. */

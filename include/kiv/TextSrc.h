@@ -10,13 +10,19 @@
 #include <kiv/TextTypes.h>
 
 /* Resources (besides Object's):
-   editType  EditType  EditMode  "read" */
+   editType    EditType    EditMode  "read"
+   enableUndo  EnableUndo  Boolean   False
+   undoLimit   UndoLimit   Int       16777216 (bytes) */
 #ifndef XtNeditType
 #define XtNeditType "editType"
 #endif
 #ifndef XtCEditType
 #define XtCEditType "EditType"
 #endif
+#define XtNenableUndo "enableUndo"
+#define XtCEnableUndo "EnableUndo"
+#define XtNundoLimit "undoLimit"
+#define XtCUndoLimit "UndoLimit"
 
 #ifdef __cplusplus
 extern "C" {
@@ -56,6 +62,25 @@ Boolean KivTextSourceConvertSelection(Widget w, Atom *selection, Atom *target, A
    under `selection` (None when set without names). */
 void KivTextSourceSetSelection(Widget w, KivTextPosition left, KivTextPosition right,
                                Atom selection);
+
+/* Undo.  With "enableUndo" True the source records every change made
+   through KivTextSourceReplace.  Consecutive typed characters join into one
+   step, and so do consecutive one-character deletions in one direction; a
+   group makes all its changes one step.  Undoing is recorded as a change in
+   turn, so after any other edit the undone steps are redone by undoing
+   further.  The oldest steps go when the history outgrows "undoLimit"; a
+   text set up anew starts a fresh history, and disabling undo drops it. */
+
+/* Undoes one step; the restored characters then lie from *from to *to
+   (either pointer may be NULL).  False when there is nothing to undo, or
+   the source refused the change. */
+Boolean KivTextSourceUndo(Widget w, KivTextPosition *from, KivTextPosition *to);
+/* Forgets the history; the text stays as it is. */
+void KivTextSourceClearUndo(Widget w);
+/* Between a begin and its end (pairs nest), every change of the source is
+   one undo step. */
+void _KivTextSourceBeginUndoGroup(Widget w);
+void _KivTextSourceEndUndoGroup(Widget w);
 
 /* Converts a zero-terminated wide string to the locale's multibyte encoding;
    stores the byte count in *length and returns the bytes (the caller frees

@@ -54,6 +54,9 @@ extern TextSrcClassRec textSrcClassRec;
 typedef struct {
   KivTextEditType edit_mode;
   unsigned long text_format; /* set by the concrete source's initialize */
+  Boolean enable_undo;
+  int undo_limit;         /* bytes the undo history may take */
+  XtPointer undo_history; /* created with the first recorded change */
 } TextSrcPart;
 
 typedef struct _TextSrcRec {

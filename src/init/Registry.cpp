@@ -6,6 +6,7 @@
 #include <X11/Vendor.h>
 #include <kiv/AsciiSink.h>
 #include <kiv/AsciiSrc.h>
+#include <kiv/AsciiText.h>
 #include <kiv/Box.h>
 #include <kiv/Command.h>
 #include <kiv/Form.h>
@@ -42,6 +43,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("applicationShell", applicationShellWidgetClass),
     KIV_NODE("asciiSink", asciiSinkObjectClass),
     KIV_NODE("asciiSrc", asciiSrcObjectClass),
+    KIV_NODE("asciiText", asciiTextWidgetClass),
     KIV_NODE("box", boxWidgetClass),
     KIV_NODE("command", commandWidgetClass),
     KIV_NODE("composite", compositeWidgetClass),

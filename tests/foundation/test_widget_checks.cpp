@@ -90,6 +90,26 @@ const CheckedFunction kFunctions[] = {
     {"KivTextSetInsertionPoint", "Text", [](Widget w) { KivTextSetInsertionPoint(w, 1); }},
     {"KivTextGetInsertionPoint", "Text",
      [](Widget w) { EXPECT_EQ(KivTextGetInsertionPoint(w), 0); }},
+    {"KivTextReplace", "Text",
+     [](Widget w) {
+       KivTextBlock block{0, 1, const_cast<char*>("x"), KivFmt8Bit};
+       EXPECT_EQ(KivTextReplace(w, 0, 0, &block), KivEditError);
+     }},
+    {"KivTextSearch", "Text",
+     [](Widget w) {
+       KivTextBlock block{0, 1, const_cast<char*>("x"), KivFmt8Bit};
+       EXPECT_EQ(KivTextSearch(w, KivScanRight, &block), KivTextSearchError);
+     }},
+    {"KivTextSetSelection", "Text", [](Widget w) { KivTextSetSelection(w, 0, 1); }},
+    {"KivTextUnsetSelection", "Text", [](Widget w) { KivTextUnsetSelection(w); }},
+    {"KivTextSetSelectionArray", "Text", [](Widget w) { KivTextSetSelectionArray(w, nullptr); }},
+    {"KivTextGetSelectionPos", "Text",
+     [](Widget w) {
+       KivTextPosition left = -1, right = -1;
+       KivTextGetSelectionPos(w, &left, &right);
+       EXPECT_EQ(left, 0);
+       EXPECT_EQ(right, 0);
+     }},
     // A sink entry point handed something else answers as a sink that draws
     // nothing and measures zero.
     {"KivTextSinkDisplayText", "TextSink",

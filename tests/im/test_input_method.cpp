@@ -75,6 +75,8 @@ class InputMethodTest : public InternationalTextTest {
   // and focused, its insertion point and font set handed on.
   Widget MakeRegisteredText(Widget parent, const std::string& utf8) {
     Widget text = MakeText(parent, utf8, 300, 80);
+    // The handler below types instead of the widget's own key bindings.
+    XtUninstallTranslations(text);
     XtAddEventHandler(text, KeyPressMask, False, InsertTyped, this);
     // What an international AsciiText does at its creation.
     _KivImRegister(text);

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -17,6 +18,7 @@
 #include "init/Resources.h"
 #include "init/WordConverter.h"
 #include "text/model/Surrogates.h"
+#include "text/model/UndoHistory.h"
 
 extern "C" {
 unsigned long KivFmt8Bit = 0;
@@ -32,6 +34,10 @@ unsigned long FMT8BIT = 0;
 static XtResource resources[] = {
     KIV_RESOURCE(XtNeditType, XtCEditType, XtREditMode, sizeof(KivTextEditType), OFFSET(edit_mode),
                  XtRString, "read"),
+    KIV_RESOURCE(XtNenableUndo, XtCEnableUndo, XtRBoolean, sizeof(Boolean), OFFSET(enable_undo),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNundoLimit, XtCUndoLimit, XtRInt, sizeof(int), OFFSET(undo_limit), XtRImmediate,
+                 16 << 20),
 };
 
 #undef OFFSET
@@ -45,6 +51,9 @@ static kiv::WordConverter editModes{"EditMode", kEditModes, kiv::UnknownWord::Fa
 
 static void ClassInitialize();
 static void ClassPartInitialize(WidgetClass);
+static void Initialize(Widget, Widget, ArgList, Cardinal*);
+static void Destroy(Widget);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static KivTextPosition Read(Widget, KivTextPosition, KivTextBlock*, int);
 static int Replace(Widget, KivTextPosition, KivTextPosition, KivTextBlock*);
 static KivTextPosition Scan(Widget, KivTextPosition, KivTextScanType, KivTextScanDirection, int,
@@ -64,7 +73,7 @@ TextSrcClassRec textSrcClassRec = {
             .class_initialize = ClassInitialize,
             .class_part_initialize = ClassPartInitialize,
             .class_inited = False,
-            .initialize = nullptr,
+            .initialize = Initialize,
             .initialize_hook = nullptr,
             .obj1 = nullptr,
             .obj2 = nullptr,
@@ -76,10 +85,10 @@ TextSrcClassRec textSrcClassRec = {
             .obj5 = False,
             .obj6 = False,
             .obj7 = False,
-            .destroy = nullptr,
+            .destroy = Destroy,
             .obj8 = nullptr,
             .obj9 = nullptr,
-            .set_values = nullptr,
+            .set_values = SetValues,
             .set_values_hook = nullptr,
             .obj10 = nullptr,
             .get_values_hook = nullptr,
@@ -135,6 +144,22 @@ static void ClassPartInitialize(WidgetClass wc) {
   kiv::InheritSlot(c.convert_selection, super.convert_selection);
 }
 
+static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  reinterpret_cast<TextSrcObject>(new_w)->textSrc.undo_history = nullptr;
+}
+
+static void Destroy(Widget w) { kiv::DestroyHistory(w); }
+
+static Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
+  const TextSrcPart& src = reinterpret_cast<TextSrcObject>(new_w)->textSrc;
+  // Changes made while undo is off are not recorded: the history would no
+  // longer fit the text.
+  if (!src.enable_undo) kiv::DestroyHistory(new_w);
+  if (kiv::UndoHistory* history = kiv::HistoryOf(new_w))
+    history->SetLimit(static_cast<std::size_t>(std::max(0, src.undo_limit)));
+  return False;
+}
+
 static KivTextPosition Read(Widget w, KivTextPosition, KivTextBlock*, int) {
   kiv::Error(w, {"noReadMethod", "textSource", kiv::kErrorClass},
              "TextSrc Object: No read function is defined.");
@@ -183,7 +208,26 @@ KivTextPosition KivTextSourceRead(Widget w, KivTextPosition position, KivTextBlo
 
 int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
                          KivTextBlock* block) {
-  return MethodsOf(w, "KivTextSourceReplace").replace(w, start, end, block);
+  return kiv::ReplaceRecorded(w, MethodsOf(w, "KivTextSourceReplace").replace, start, end, block);
+}
+
+Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) {
+  return kiv::UndoStep(w, MethodsOf(w, "KivTextSourceUndo").replace, from, to);
+}
+
+void KivTextSourceClearUndo(Widget w) {
+  MethodsOf(w, "KivTextSourceClearUndo");
+  if (kiv::UndoHistory* history = kiv::HistoryOf(w)) history->Clear();
+}
+
+void _KivTextSourceBeginUndoGroup(Widget w) {
+  MethodsOf(w, "_KivTextSourceBeginUndoGroup");
+  if (kiv::UndoHistory* history = kiv::EnsureHistory(w)) history->BeginGroup();
+}
+
+void _KivTextSourceEndUndoGroup(Widget w) {
+  MethodsOf(w, "_KivTextSourceEndUndoGroup");
+  if (kiv::UndoHistory* history = kiv::HistoryOf(w)) history->EndGroup();
 }
 
 KivTextPosition KivTextSourceScan(Widget w, KivTextPosition position, KivTextScanType type,
@@ -310,6 +354,8 @@ unsigned long _KivTextFormat(Widget w) {
 }
 
 void _KivTextSrcRetakenByParent(Widget source) {
+  // A text set up anew starts a fresh history.
+  if (kiv::UndoHistory* history = kiv::HistoryOf(source)) history->Clear();
   Widget parent = XtParent(source);
   if (parent && XtIsSubclass(parent, textWidgetClass)) KivTextSetSource(parent, source, 0);
 }

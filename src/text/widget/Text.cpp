@@ -21,8 +21,11 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/widget/TextInternal.h"
 
 namespace {
+
+using kiv::text::PositionAtPoint;
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -52,7 +55,7 @@ XtResource resources[] = {
     KIV_RESOURCE(XtNbottomMargin, XtCMargin, XtRPosition, sizeof(Position),
                  OFFSET(requested_margin.bottom), XtRImmediate, 2),
     KIV_RESOURCE(XtNselectTypes, XtCSelectTypes, XtRPointer, sizeof(KivTextSelectType*),
-                 OFFSET(select_cycle), XtRPointer, defaultSelectTypes),
+                 OFFSET(select_cycle), XtRImmediate, defaultSelectTypes),
     KIV_RESOURCE(XtNtextSource, XtCTextSource, XtRWidget, sizeof(Widget), OFFSET(source),
                  XtRImmediate, nullptr),
     KIV_RESOURCE(XtNtextSink, XtCTextSink, XtRWidget, sizeof(Widget), OFFSET(sink), XtRImmediate,
@@ -116,7 +119,7 @@ TextClassRec textClassRec = {
             .initialize = Initialize,
             .initialize_hook = nullptr,
             .realize = Realize,
-            .actions = nullptr,
+            .actions = nullptr,  // a copy of the action table, made by the class initialization
             .num_actions = 0,
             .resources = resources,
             .num_resources = XtNumber(resources),
@@ -294,8 +297,9 @@ int LineOf(Widget w, KivTextPosition pos) {
   return line;
 }
 
-// The source position under the window point (x, y).
-KivTextPosition PositionAtPoint(Widget w, int x, int y) {
+}  // namespace
+
+KivTextPosition kiv::text::PositionAtPoint(Widget w, int x, int y) {
   const TextPart& ctx = Ctx(w);
   const KivTextLineTable& lt = ctx.line_table;
   if (lt.lines <= 0) return 0;
@@ -311,6 +315,8 @@ KivTextPosition PositionAtPoint(Widget w, int x, int y) {
   if (pos >= next) return Scan(w, next, KivScanPositions, KivScanLeft, 1, True);
   return pos;
 }
+
+namespace {
 
 // Whether pos is on screen, with its line, x and line top.
 bool PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y) {
@@ -927,6 +933,29 @@ void CheckResize(Widget w) {
 // Object methods
 
 void ClassInitialize() {
+  // The Intrinsics compile a class's action list in place: the class gets a
+  // copy, so that the exported table keeps its names.
+  const auto action_bytes = sizeof(XtActionsRec) * static_cast<size_t>(_KivTextActionsTableCount);
+  static auto* actions =
+      reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes)));
+  std::memcpy(actions, _KivTextActionsTable, action_bytes);
+  textClassRec.core_class.actions = actions;
+  textClassRec.core_class.num_actions = static_cast<Cardinal>(_KivTextActionsTableCount);
+  const char* parts[] = {_KivDefaultTextTranslations1, _KivDefaultTextTranslations2,
+                         _KivDefaultTextTranslations3, _KivDefaultTextTranslations4};
+  size_t total = 0;
+  for (const char* part : parts) total += std::strlen(part);
+  // Kept for the life of the process: the Intrinsics replace tm_table by the
+  // compiled table.
+  static char* table = XtMalloc(static_cast<Cardinal>(total + 1));
+  char* end = table;
+  for (const char* part : parts) {
+    const size_t n = std::strlen(part);
+    std::memcpy(end, part, n);
+    end += n;
+  }
+  *end = '\0';
+  textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRScrollMode, kiv::CvtStringToWord<scrollModes>, nullptr, 0);
@@ -1029,6 +1058,7 @@ void Destroy(Widget w) {
   if (ctx.horizontal_bar) XtDestroyWidget(ctx.horizontal_bar);
   ctx.vertical_bar = ctx.horizontal_bar = nullptr;
   FreeSelection(ctx.selection);
+  kiv::text::FreeSaltedSelections(w);
   XtFree(reinterpret_cast<char*>(ctx.line_table.info));
   ctx.line_table.info = nullptr;
   XtFree(reinterpret_cast<char*>(ctx.search));
@@ -1309,6 +1339,163 @@ void KivTextSetInsertionPoint(Widget w, KivTextPosition position) {
 KivTextPosition KivTextGetInsertionPoint(Widget w) {
   if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextGetInsertionPoint")) return 0;
   return Ctx(w).insertion_point;
+}
+
+int _KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
+  const Boolean was_suspended = ctx.redisplay_suspended;
+  ctx.redisplay_suspended = True;
+  auto finish = [&](int result) {
+    ctx.redisplay_suspended = was_suspended;
+    return result;
+  };
+  if (!ctx.source) return finish(KivEditError);
+
+  int edit_mode = KivEditModeRead;
+  Arg arg;
+  XtSetArg(arg, XtNeditType, &edit_mode);
+  XtGetValues(ctx.source, &arg, 1);
+  if (edit_mode == KivEditModeAppend && start == ctx.insertion_point) {
+    ctx.insertion_point = start = end = ctx.text_length;
+    if (block->length == 0) return finish(KivEditError);
+  }
+
+  KivTextPosition first =
+      std::max(Scan(w, start, KivScanWhiteSpace, KivScanLeft, 1, False), lt.top);
+  const int line = lt.info && lt.lines > 0 ? LineOf(w, first) : 0;
+
+  if (int result = KivTextSourceReplace(ctx.source, start, end, block); result != KivEditDone)
+    return finish(result);
+
+  KivTextUnsetSelection(w);
+  ctx.text_length = SourceLength(w);
+
+  if (lt.top < ctx.text_length) {
+    ctx.one_char_edit = block->length <= 1 && end - start < 2;
+    const KivTextPosition delta = block->length - (end - start);
+    if (delta < ctx.text_length) {
+      for (int i = 0; i < ctx.stale_count; ++i) {
+        if (ctx.stale_starts[i] > start) ctx.stale_starts[i] += delta;
+        if (ctx.stale_ends[i] >= start) ctx.stale_ends[i] += delta;
+      }
+    }
+    if (lt.info && lt.lines > 0) {
+      // Cleared entries (position 0) stay cleared.
+      if (delta != 0)
+        for (int i = line + 1; i <= lt.lines; ++i)
+          if (lt.info[i].position != 0) lt.info[i].position += delta;
+      int at_line, x, y;
+      if (PointOf(w, first, &at_line, &x, &y)) {
+        KivTextPosition laid_to = LayoutLines(w, lt.info[line].position, start, line);
+        NeedsUpdating(w, first, laid_to);
+      }
+    }
+  } else {
+    BuildLineTable(w, ctx.text_length, true);
+    ClearWindow(w);
+  }
+  return finish(KivEditDone);
+}
+
+int KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextReplace")) return KivEditError;
+  TextPart& ctx = Ctx(w);
+  start = Clamp(w, start);
+  end = Clamp(w, end);
+  // A reversed range names no text: refused rather than handed to the source.
+  if (start > end || !block || block->length < 0) return KivEditError;
+  _KivTextPrepareToUpdate(w);
+  int result = _KivTextReplace(w, start, end, block);
+  if (result == KivEditDone) {
+    const KivTextPosition delta = block->length - (end - start);
+    if (ctx.insertion_point >= start + block->length)
+      ctx.insertion_point = Clamp(w, ctx.insertion_point + delta);
+  }
+  _KivTextCheckResize(w);
+  _KivTextExecuteUpdate(w);
+  SetScrollBars(w);
+  return result;
+}
+
+KivTextPosition KivTextSearch(Widget w, KivTextScanDirection direction, KivTextBlock* block) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextSearch")) return KivTextSearchError;
+  const TextPart& ctx = Ctx(w);
+  if (!ctx.source || !block) return KivTextSearchError;
+  return KivTextSourceSearch(ctx.source, ctx.insertion_point, direction, block);
+}
+
+void KivTextSetSelection(Widget w, KivTextPosition left, KivTextPosition right) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextSetSelection")) return;
+  _KivTextPrepareToUpdate(w);
+  _KivTextSetSelection(w, Clamp(w, left), Clamp(w, right), nullptr, 0);
+  _KivTextExecuteUpdate(w);
+}
+
+void KivTextSetSelectionArray(Widget w, KivTextSelectType* sarray) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextSetSelectionArray")) return;
+  Ctx(w).select_cycle = sarray;
+}
+
+// Of a widget that is no Text, the empty selection at 0.
+void KivTextGetSelectionPos(Widget w, KivTextPosition* left, KivTextPosition* right) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextGetSelectionPos")) {
+    *left = *right = 0;
+    return;
+  }
+  *left = Ctx(w).selection.left;
+  *right = Ctx(w).selection.right;
+}
+
+char* _KivTextGetText(Widget w, KivTextPosition left, KivTextPosition right) {
+  const TextPart& ctx = Ctx(w);
+  const size_t unit = _KivTextFormat(w) == KivFmtWide ? sizeof(KivWideChar) : 1;
+  const int count = std::max(0, right - left);
+  char* text = XtMalloc(static_cast<Cardinal>((count + 1) * unit));
+  size_t filled = 0;
+  KivTextPosition pos = left;
+  while (ctx.source && pos < right) {
+    KivTextBlock block;
+    pos = KivTextSourceRead(ctx.source, pos, &block, right - pos);
+    if (block.length <= 0) break;
+    std::memcpy(text + filled, block.ptr, block.length * unit);
+    filled += block.length * unit;
+  }
+  std::memset(text + filled, 0, unit);
+  return text;
+}
+
+char* _KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right) {
+  char* text = _KivTextGetText(w, left, right);
+  if (_KivTextFormat(w) == KivFmtWide) {
+    XFontSet font_set = nullptr;
+    Arg arg;
+    XtSetArg(arg, const_cast<char*>("fontSet"), &font_set);
+    if (Widget sink = Ctx(w).sink) XtGetValues(sink, &arg, 1);
+    // The wide forms of tab, newline and escape in the locale's encoding.
+    auto wide = [](char c) {
+      wchar_t wc = 0;
+      return static_cast<KivWideChar>(std::mbtowc(&wc, &c, 1) > 0 ? wc : c);
+    };
+    const KivWideChar keep[] = {wide('\t'), wide('\n'), wide(27)};
+    auto* in = reinterpret_cast<KivWideChar*>(text);
+    KivWideChar* out = in;
+    for (; *in; ++in) {
+      wchar_t wc = *in;
+      if (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
+          (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))
+        *out++ = *in;
+    }
+    *out = 0;
+    return text;
+  }
+  char* out = text;
+  for (const char* in = text; *in; ++in) {
+    const auto c = static_cast<unsigned char>(*in);
+    if (c == '\t' || c == '\n' || c == 27 || (c >= 32 && c <= 127) || c >= 160) *out++ = *in;
+  }
+  *out = '\0';
+  return text;
 }
 
 }  // extern "C"

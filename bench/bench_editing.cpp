@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// Editing an AsciiText over texts of 1, 16 and 64 MB (the generator of the
+// Motif peer: lines of 63 random letters, srand(1), a marker near the end):
+// 10,000 one-character inserts at random positions through KivTextReplace
+// with the display on; 10,000 typed characters in the middle of the text,
+// each a key event dispatched through the translation table to
+// "insert-char" and its repaint; and a search from the start to the marker.
+// Every case waits for the server (XSync) and handles the events.
+//
+// Needs an X display: $DISPLAY, or the one CTest allots.
+#include <X11/Intrinsic.h>
+#include <X11/StringDefs.h>
+#include <X11/keysym.h>
+#include <benchmark/benchmark.h>
+#include <kiv/AsciiText.h>
+#include <kiv/TextP.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "XBench.h"
+
+namespace {
+
+constexpr long kMB = 1 << 20;
+
+const bench::XSession& Session() { return bench::Session("bench_editing"); }
+
+const std::string& Text(long mb) {
+  static std::map<long, std::string> texts;
+  std::string& text = texts[mb];
+  if (text.empty()) {
+    const auto n = static_cast<size_t>(mb * kMB);
+    text.resize(n);
+    std::srand(1);
+    for (size_t i = 0; i < n; ++i)
+      text[i] = i % 64 == 63 ? '\n' : static_cast<char>('a' + std::rand() % 26);
+    const char marker[] = "needle-at-the-end\n";
+    text.replace(n - 20, sizeof marker - 1, marker);
+  }
+  return text;
+}
+
+// An editable AsciiText of 40 rows and 80 columns over the text, realized.
+struct Editor {
+  Widget shell, text;
+  explicit Editor(long mb) {
+    shell = bench::NewShell(Session());
+    static XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
+    text = XtVaCreateManagedWidget(
+        "text", asciiTextWidgetClass, shell, XtNstring, Text(mb).c_str(), XtNeditType,
+        KivEditModeEdit, XtNfont, font, XtNwidth, 80 * font->max_bounds.width + 6, XtNheight,
+        40 * (font->ascent + font->descent) + 4, XtNscrollVertical, KivScrollAlways, nullptr);
+    XtRealizeWidget(shell);
+    bench::Drain(Session());
+  }
+  ~Editor() {
+    XtDestroyWidget(shell);
+    bench::Drain(Session());
+  }
+};
+
+void BM_RandomInserts10k(benchmark::State& state) {
+  const long mb = state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* editor = new Editor(mb);
+    std::srand(2);
+    state.ResumeTiming();
+    KivTextBlock x{0, 1, const_cast<char*>("x"), KivFmt8Bit};
+    const size_t n = static_cast<size_t>(mb * kMB);
+    for (int i = 0; i < 10000; ++i) {
+      const auto at = static_cast<KivTextPosition>((static_cast<size_t>(std::rand()) * 7919) % n);
+      KivTextReplace(editor->text, at, at, &x);
+    }
+    bench::Drain(Session());
+    state.PauseTiming();
+    delete editor;
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(mb) + " MB");
+}
+
+void BM_Typing10k(benchmark::State& state) {
+  const long mb = state.range(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* editor = new Editor(mb);
+    KivTextSetInsertionPoint(editor->text, static_cast<KivTextPosition>(mb * kMB / 2));
+    bench::Drain(Session());
+    XKeyEvent key{};
+    key.type = KeyPress;
+    key.display = Session().dpy;
+    key.window = XtWindow(editor->text);
+    key.root = DefaultRootWindow(Session().dpy);
+    key.same_screen = True;
+    const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
+    const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
+    state.ResumeTiming();
+    for (int i = 0; i < 10000; ++i) {
+      // Lines of 63 letters, as a user types them.
+      key.keycode = i % 64 == 63 ? newline : letter;
+      key.time = static_cast<Time>(i + 1);
+      XEvent event;
+      event.xkey = key;
+      XtDispatchEvent(&event);
+    }
+    bench::Drain(Session());
+    state.PauseTiming();
+    const KivTextPosition typed = reinterpret_cast<TextWidget>(editor->text)->text.text_length -
+                                  static_cast<KivTextPosition>(mb * kMB);
+    delete editor;
+    if (typed != 10000) state.SkipWithError("the keys did not all insert");
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(mb) + " MB");
+}
+
+void BM_SearchToTheEnd(benchmark::State& state) {
+  const long mb = state.range(0);
+  Editor editor(mb);
+  KivTextBlock needle{0, 17, const_cast<char*>("needle-at-the-end"), KivFmt8Bit};
+  for (auto _ : state) {
+    KivTextSetInsertionPoint(editor.text, 0);
+    benchmark::DoNotOptimize(KivTextSearch(editor.text, KivScanRight, &needle));
+  }
+  state.SetLabel(std::to_string(mb) + " MB");
+}
+
+}  // namespace
+
+BENCHMARK(BM_RandomInserts10k)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Typing10k)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchToTheEnd)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,673 @@
+// SPDX-License-Identifier: MIT
+// The Text widget's editing actions.  Every action that edits or moves runs
+// in an action frame: the prologue opens the widget's update batch and notes
+// the event's time, the epilogue lets the widget grow, repaints once and
+// consumes the repeat multiplier.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <kiv/TextP.h>
+#include <kiv/TextSinkP.h>
+#include <kiv/TextSrc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "init/Messages.h"
+
+namespace {
+
+TextPart& Ctx(Widget w) { return reinterpret_cast<TextWidget>(w)->text; }
+
+// The multiplier saturates instead of wrapping: repeated "multiply" actions
+// stop growing it here, so that no action repeats for hours.
+constexpr int kMaxMultiplier = 32767;
+
+bool IsWide(Widget w) { return _KivTextFormat(w) == KivFmtWide; }
+
+KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTextScanDirection dir,
+                     int count, Boolean include) {
+  Widget src = Ctx(w).source;
+  return src ? KivTextSourceScan(src, pos, type, dir, count, include) : pos;
+}
+
+void StartAction(Widget w, XEvent* event) {
+  _KivTextPrepareToUpdate(w);
+  if (!event) return;
+  switch (event->type) {
+    case KeyPress:
+    case KeyRelease: Ctx(w).time = event->xkey.time; break;
+    case ButtonPress:
+    case ButtonRelease: Ctx(w).time = event->xbutton.time; break;
+    case MotionNotify: Ctx(w).time = event->xmotion.time; break;
+    case EnterNotify:
+    case LeaveNotify: Ctx(w).time = event->xcrossing.time; break;
+    default: break;
+  }
+}
+
+void EndAction(Widget w) {
+  _KivTextCheckResize(w);
+  _KivTextExecuteUpdate(w);
+  Ctx(w).repeat_count = 1;
+}
+
+// Runs body between the prologue and the epilogue of the action frame.
+template <typename Body>
+void Framed(Widget w, XEvent* event, Body body) {
+  StartAction(w, event);
+  body(Ctx(w));
+  EndAction(w);
+}
+
+void Bell(Widget w, int percent) { XBell(XtDisplay(w), percent); }
+
+// The event's point (a key's: the middle of the caret) for pointer selection.
+void NoteEventPosition(Widget w, XEvent* event) {
+  TextPart& ctx = Ctx(w);
+  if (!event) return;
+  switch (event->type) {
+    case KeyPress:
+    case KeyRelease: {
+      XRectangle cursor{};
+      if (ctx.sink) KivTextSinkGetCursorBounds(ctx.sink, &cursor);
+      ctx.event_x = static_cast<Position>(cursor.x + static_cast<unsigned>(cursor.width) / 2);
+      ctx.event_y = static_cast<Position>(cursor.y + static_cast<unsigned>(cursor.height) / 2);
+      break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+      ctx.event_x = static_cast<Position>(event->xbutton.x);
+      ctx.event_y = static_cast<Position>(event->xbutton.y);
+      break;
+    case MotionNotify:
+      ctx.event_x = static_cast<Position>(event->xmotion.x);
+      ctx.event_y = static_cast<Position>(event->xmotion.y);
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      ctx.event_x = static_cast<Position>(event->xcrossing.x);
+      ctx.event_y = static_cast<Position>(event->xcrossing.y);
+      break;
+    default: break;
+  }
+}
+
+// A block of `text` in the widget's format (wide text holds 16-bit units).
+struct Text {
+  std::string bytes;  // 8-bit characters, or KivWideChar units
+  int length = 0;     // in characters
+  KivTextBlock Block(Widget w) { return KivTextBlock{0, length, bytes.data(), _KivTextFormat(w)}; }
+};
+
+// `count` copies of the single-byte character c in the widget's format.
+Text Repeated(Widget w, char c, int count) {
+  Text t;
+  count = std::max(count, 0);
+  if (IsWide(w)) {
+    wchar_t wc = 0;
+    const KivWideChar unit = static_cast<KivWideChar>(std::mbtowc(&wc, &c, 1) > 0 ? wc : c);
+    for (int i = 0; i < count; ++i) t.bytes.append(reinterpret_cast<const char*>(&unit), 2);
+  } else {
+    t.bytes.assign(static_cast<size_t>(count), c);
+  }
+  t.length = count;
+  return t;
+}
+
+int Replace(Widget w, KivTextPosition start, KivTextPosition end, Text& text) {
+  KivTextBlock block = text.Block(w);
+  return _KivTextReplace(w, start, end, &block);
+}
+
+// Bytes in the locale's encoding as a text in the widget's format; for wide
+// text false when they do not convert.
+bool FromLocale(Widget w, const char* bytes, size_t length, Text* text) {
+  if (!IsWide(w)) {
+    text->bytes.assign(bytes, length);
+    text->length = static_cast<int>(length);
+    return true;
+  }
+  std::string copy(bytes, length);
+  int n = static_cast<int>(length);
+  KivWideChar* wide = _KivTextMBToWC(XtDisplay(w), copy.data(), &n);
+  const bool converted = wide && n > 0;
+  if (converted) {
+    text->bytes.assign(reinterpret_cast<char*>(wide), static_cast<size_t>(n) * 2);
+    text->length = n;
+  }
+  XtFree(reinterpret_cast<char*>(wide));
+  return converted;
+}
+
+// Inserts the text at the insertion point and moves past it, framed.
+void InsertFramed(Widget w, XEvent* event, Text& text) {
+  TextPart& ctx = Ctx(w);
+  StartAction(w, event);
+  if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) == KivEditDone)
+    ctx.insertion_point =
+        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
+  else
+    Bell(w, 50);
+  _KivTextSetScrollBars(w);
+  EndAction(w);
+}
+
+// Deletes start..end; the insertion point goes to start.  The kill list
+// keeps killed text once it exists; until then a kill deletes only.
+void DeleteOrKill(Widget w, KivTextPosition start, KivTextPosition end, Boolean /*kill*/) {
+  TextPart& ctx = Ctx(w);
+  Text empty;
+  if (Replace(w, start, end, empty) != KivEditDone) {
+    Bell(w, 50);
+    return;
+  }
+  ctx.insertion_point = start;
+  ctx.show_insertion = True;
+}
+
+// ---------------------------------------------------------------------------
+// Motion
+
+template <KivTextScanDirection dir, KivTextScanType type, bool include = false>
+void Move(Widget w, XEvent* event, String*, Cardinal*) {
+  Framed(w, event, [&](TextPart& ctx) {
+    ctx.insertion_point = Scan(w, ctx.insertion_point, type, dir, ctx.repeat_count, include);
+  });
+}
+
+void MoveLine(Widget w, XEvent* event, KivTextScanDirection dir) {
+  Framed(w, event, [&](TextPart& ctx) {
+    int count = ctx.repeat_count;
+    if (dir == KivScanLeft) ++count;
+    const KivTextPosition line_start =
+        Scan(w, ctx.insertion_point, KivScanEOL, KivScanLeft, 1, False);
+    int column = 0, height = 0;
+    KivTextPosition reached;
+    if (ctx.sink)
+      KivTextSinkFindDistance(ctx.sink, line_start, ctx.margin.left, ctx.insertion_point, &column,
+                              &reached, &height);
+    const KivTextPosition new_line =
+        Scan(w, ctx.insertion_point, KivScanEOL, dir, count, dir == KivScanRight);
+    const KivTextPosition next_end = Scan(w, new_line, KivScanEOL, KivScanRight, 1, False);
+    KivTextPosition pos = new_line;
+    int width = 0;
+    if (ctx.sink)
+      KivTextSinkFindPosition(ctx.sink, new_line, ctx.margin.left, column, False, &pos, &width,
+                              &height);
+    ctx.insertion_point = std::min(pos, next_end);
+  });
+}
+
+void NextLine(Widget w, XEvent* e, String*, Cardinal*) { MoveLine(w, e, KivScanRight); }
+void PreviousLine(Widget w, XEvent* e, String*, Cardinal*) { MoveLine(w, e, KivScanLeft); }
+
+void MovePage(Widget w, XEvent* event, int sign) {
+  Framed(w, event, [&](TextPart& ctx) {
+    const int amount = std::max(ctx.line_table.lines - 2, 1);
+    _KivTextVScroll(w, sign * amount);
+    ctx.insertion_point = ctx.line_table.top;
+  });
+}
+
+void NextPage(Widget w, XEvent* e, String*, Cardinal*) { MovePage(w, e, 1); }
+void PreviousPage(Widget w, XEvent* e, String*, Cardinal*) { MovePage(w, e, -1); }
+
+void ScrollUp(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart& ctx) { _KivTextVScroll(w, ctx.repeat_count); });
+}
+void ScrollDown(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart& ctx) { _KivTextVScroll(w, -ctx.repeat_count); });
+}
+
+// ---------------------------------------------------------------------------
+// Deletion
+
+template <KivTextScanDirection dir, KivTextScanType type, bool include, bool kill>
+void Delete(Widget w, XEvent* event, String*, Cardinal*) {
+  Framed(w, event, [&](TextPart& ctx) {
+    const KivTextPosition ip = ctx.insertion_point;
+    KivTextPosition other = Scan(w, ip, type, dir, ctx.repeat_count, include);
+    if (other == ip) other = Scan(w, ip, type, dir, ctx.repeat_count + 1, include);
+    if (dir == KivScanLeft)
+      DeleteOrKill(w, other, ip, kill);
+    else
+      DeleteOrKill(w, ip, other, kill);
+    _KivTextSetScrollBars(w);
+  });
+}
+
+void KillToEndOfLine(Widget w, XEvent* event, String*, Cardinal*) {
+  Framed(w, event, [&](TextPart& ctx) {
+    const KivTextPosition ip = ctx.insertion_point;
+    KivTextPosition end = Scan(w, ip, KivScanEOL, KivScanRight, ctx.repeat_count, False);
+    if (end == ip) end = Scan(w, ip, KivScanEOL, KivScanRight, ctx.repeat_count, True);
+    DeleteOrKill(w, ip, end, True);
+    _KivTextSetScrollBars(w);
+  });
+}
+
+void DeleteSelection(Widget w, XEvent* e, String*, Cardinal*) { _KivTextZapSelection(w, e, False); }
+void KillSelection(Widget w, XEvent* e, String*, Cardinal*) { _KivTextZapSelection(w, e, True); }
+
+// ---------------------------------------------------------------------------
+// New lines and insertion
+
+bool InsertNewLines(Widget w) {
+  TextPart& ctx = Ctx(w);
+  Text lines = Repeated(w, '\n', ctx.repeat_count);
+  if (Replace(w, ctx.insertion_point, ctx.insertion_point, lines) != KivEditDone) {
+    Bell(w, 50);
+    return false;
+  }
+  ctx.show_insertion = True;
+  return true;
+}
+
+void NewlineAndBackup(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart&) {
+    InsertNewLines(w);
+    _KivTextSetScrollBars(w);
+  });
+}
+
+void Newline(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart& ctx) {
+    if (!InsertNewLines(w)) return;
+    ctx.insertion_point =
+        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, ctx.repeat_count, True);
+    _KivTextSetScrollBars(w);
+  });
+}
+
+void NewlineAndIndent(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart& ctx) {
+    const KivTextPosition ip = ctx.insertion_point;
+    const KivTextPosition line_start = Scan(w, ip, KivScanEOL, KivScanLeft, 1, False);
+    char* line = _KivTextGetText(w, line_start, ip);
+    Text text = Repeated(w, '\n', 1);
+    if (IsWide(w)) {
+      const KivWideChar tab = Repeated(w, '\t', 1).bytes[0] |
+                              (static_cast<unsigned char>(Repeated(w, '\t', 1).bytes[1]) << 8);
+      for (auto* c = reinterpret_cast<KivWideChar*>(line); *c; ++c) {
+        if (!((*c < 128 && std::isspace(*c)) || *c == tab)) break;
+        text.bytes.append(reinterpret_cast<const char*>(c), 2);
+        ++text.length;
+      }
+    } else {
+      for (const char* c = line; *c; ++c) {
+        if (!std::isspace(static_cast<unsigned char>(*c)) && *c != '\t') break;
+        text.bytes += *c;
+        ++text.length;
+      }
+    }
+    XtFree(line);
+    if (Replace(w, ip, ip, text) != KivEditDone) {
+      Bell(w, 50);
+      return;
+    }
+    ctx.insertion_point = Scan(w, ip, KivScanPositions, KivScanRight, text.length, True);
+    _KivTextSetScrollBars(w);
+  });
+}
+
+XComposeStatus composeStatus;
+
+void InsertChar(Widget w, XEvent* event, String*, Cardinal*) {
+  TextPart& ctx = Ctx(w);
+  if (!event || (event->type != KeyPress && event->type != KeyRelease)) return;
+  char buffer[5120];
+  KeySym keysym;
+  const int n = XLookupString(&event->xkey, buffer, sizeof buffer - 1, &keysym, &composeStatus);
+  if (n <= 0) return;
+  Text one;
+  if (!FromLocale(w, buffer, static_cast<size_t>(n), &one)) return;
+  Text text;
+  for (int i = 0; i < ctx.repeat_count; ++i) {
+    text.bytes += one.bytes;
+    text.length += one.length;
+  }
+  InsertFramed(w, event, text);
+}
+
+// A parameter "0x" followed by an even number of hexadecimal digits is the
+// bytes they spell (up to a zero byte); anything else is itself.
+std::string DecodeParameter(const char* param) {
+  static char hex_buffer[100];
+  const size_t length = std::strlen(param);
+  if (length > 2 && param[0] == '0' && (param[1] == 'x' || param[1] == 'X')) {
+    const char* digits = param + 2;
+    const size_t count = length - 2;
+    auto value = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    bool valid = count % 2 == 0 && count / 2 < sizeof hex_buffer;
+    for (size_t i = 0; valid && i < count; ++i) valid = value(digits[i]) >= 0;
+    if (valid) {
+      size_t bytes = 0;
+      for (; bytes < count / 2; ++bytes) {
+        hex_buffer[bytes] =
+            static_cast<char>(value(digits[2 * bytes]) * 16 + value(digits[2 * bytes + 1]));
+        if (hex_buffer[bytes] == '\0') break;
+      }
+      return std::string(hex_buffer, bytes);
+    }
+  }
+  return param;
+}
+
+void ParameterError(Widget w, const char* param) {
+  kiv::Warning(w, {"parameterError", "textAction", kiv::kErrorClass}, "Widget: %s Parameter: %s",
+               {XtName(w), param});
+  Bell(w, 50);
+}
+
+void InsertString(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  TextPart& ctx = Ctx(w);
+  StartAction(w, event);
+  for (Cardinal i = 0; i < (num_params ? *num_params : 0); ++i) {
+    std::string bytes = DecodeParameter(params[i]);
+    if (bytes.empty()) continue;
+    Text text;
+    const bool converted = FromLocale(w, bytes.data(), bytes.size(), &text);
+    bool legal = converted;
+    if (converted && IsWide(w)) {
+      // The wide text must also convert back.
+      std::string units = text.bytes;
+      units.append(2, '\0');
+      int back = 0;
+      char* check =
+          _KivTextWCToMB(XtDisplay(w), reinterpret_cast<KivWideChar*>(units.data()), &back);
+      legal = check != nullptr;
+      XtFree(check);
+    }
+    if (!legal) {
+      kiv::Warning(w, {"insertString", "textAction", kiv::kErrorClass},
+                   "insert-string()'s parameter contents not legal in this locale.");
+      ParameterError(w, params[i]);
+      continue;
+    }
+    if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) != KivEditDone) {
+      Bell(w, 50);
+      break;
+    }
+    ctx.insertion_point =
+        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
+  }
+  EndAction(w);
+}
+
+// ---------------------------------------------------------------------------
+// Selections
+
+void SelectWord(Widget w, XEvent* e, String* params, Cardinal* num_params) {
+  Framed(w, e, [&](TextPart& ctx) {
+    const KivTextPosition left =
+        Scan(w, ctx.insertion_point, KivScanWhiteSpace, KivScanLeft, 1, False);
+    const KivTextPosition right = Scan(w, left, KivScanWhiteSpace, KivScanRight, 1, False);
+    _KivTextSetSelection(w, left, right, params, num_params ? *num_params : 0);
+  });
+}
+
+void SelectAll(Widget w, XEvent* e, String* params, Cardinal* num_params) {
+  Framed(w, e, [&](TextPart& ctx) {
+    _KivTextSetSelection(w, 0, ctx.text_length, params, num_params ? *num_params : 0);
+  });
+}
+
+template <KivTextSelectionMode mode, KivTextSelectionAction action>
+void PointerSelect(Widget w, XEvent* e, String* params, Cardinal* num_params) {
+  Framed(w, e, [&](TextPart&) {
+    NoteEventPosition(w, e);
+    _KivTextAlterSelection(w, mode, action, params, num_params);
+  });
+}
+
+void SelectSave(Widget w, XEvent* e, String* params, Cardinal* num_params) {
+  Framed(w, e, [&](TextPart&) {
+    const Cardinal count = std::min<Cardinal>(num_params ? *num_params : 0, 256);
+    std::vector<Atom> atoms;
+    for (Cardinal i = 0; i < count; ++i)
+      atoms.push_back(XInternAtom(XtDisplay(w), params[i], False));
+    _KivTextSaltAwaySelection(w, atoms.data(), static_cast<int>(atoms.size()));
+  });
+}
+
+// Pastes the first of the named selections that some client answers for;
+// a cut-buffer name reads that buffer.
+struct PasteRequest {
+  Widget w;
+  std::vector<std::string> names;
+  size_t next = 0;
+  Time time;
+};
+
+void RequestNextSelection(PasteRequest* request);
+
+void InsertText(Widget w, const char* bytes, size_t length) {
+  Text text;
+  if (FromLocale(w, bytes, length, &text)) InsertFramed(w, nullptr, text);
+}
+
+void ReceiveSelection(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
+                      unsigned long* length, int* format) {
+  auto* request = static_cast<PasteRequest*>(client);
+  if (!value || *type == None || *type == XT_CONVERT_FAIL || *format != 8) {
+    XtFree(static_cast<char*>(value));
+    RequestNextSelection(request);
+    return;
+  }
+  InsertText(w, static_cast<char*>(value), *length);
+  XtFree(static_cast<char*>(value));
+  delete request;
+}
+
+void RequestNextSelection(PasteRequest* request) {
+  Widget w = request->w;
+  Display* dpy = XtDisplay(w);
+  while (request->next < request->names.size()) {
+    const Atom atom = XInternAtom(dpy, request->names[request->next++].c_str(), False);
+    if (atom >= XA_CUT_BUFFER0 && atom <= XA_CUT_BUFFER7) {
+      int n = 0;
+      char* bytes = XFetchBuffer(dpy, &n, static_cast<int>(atom - XA_CUT_BUFFER0));
+      if (bytes && n > 0) {
+        InsertText(w, bytes, static_cast<size_t>(n));
+        XFree(bytes);
+        delete request;
+        return;
+      }
+      XFree(bytes);
+      continue;
+    }
+    XtGetSelectionValue(w, atom, XA_STRING, ReceiveSelection, request, request->time);
+    return;
+  }
+  delete request;
+}
+
+void InsertSelection(Widget w, XEvent* e, String* params, Cardinal* num_params) {
+  StartAction(w, e);
+  auto* request = new PasteRequest{w, {}, 0, Ctx(w).time};
+  const Cardinal count = num_params ? *num_params : 0;
+  for (Cardinal i = 0; i < count; ++i) request->names.emplace_back(params[i]);
+  if (count == 0) request->names.emplace_back("PRIMARY");
+  EndAction(w);
+  RequestNextSelection(request);
+}
+
+// ---------------------------------------------------------------------------
+// Display, multiplier, transposition, focus
+
+void RedrawDisplay(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart&) { _KivTextClearAndCenterDisplay(w); });
+}
+
+void DisplayCaret(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  TextPart& ctx = Ctx(w);
+  const Cardinal count = num_params ? *num_params : 0;
+  if (event && (event->type == EnterNotify || event->type == LeaveNotify) && count >= 2 &&
+      std::strcmp(params[1], "always") == 0 && !event->xcrossing.focus)
+    return;
+  Boolean wanted = True;
+  if (count >= 1) {
+    XrmValue from{static_cast<unsigned>(std::strlen(params[0]) + 1), params[0]};
+    XrmValue to{0, nullptr};
+    XtConvert(w, XtRString, &from, XtRBoolean, &to);
+    if (to.addr) wanted = *reinterpret_cast<Boolean*>(to.addr);
+    if (wanted == ctx.display_caret) return;
+  }
+  Framed(w, event, [&](TextPart& c) { c.display_caret = wanted; });
+}
+
+void Multiply(Widget w, XEvent*, String* params, Cardinal* num_params) {
+  TextPart& ctx = Ctx(w);
+  if (!num_params || *num_params != 1)
+    kiv::Error(w, {"badParameters", "multiply", kiv::kErrorClass},
+               "Kiv Text Widget: multiply() takes exactly one argument.");
+  if (params[0][0] == 'r' || params[0][0] == 'R') {
+    Bell(w, 0);
+    ctx.repeat_count = 1;
+    return;
+  }
+  const int factor = std::atoi(params[0]);
+  if (factor == 0)
+    kiv::Error(w, {"badArgument", "multiply", kiv::kErrorClass}, "%s %s",
+               {"Kiv Text Widget: multiply() argument",
+                "must be a number greater than zero, or 'Reset'."});
+  const long product = static_cast<long>(ctx.repeat_count) * factor;
+  ctx.repeat_count = static_cast<short>(std::clamp<long>(product, -kMaxMultiplier, kMaxMultiplier));
+}
+
+void TransposeCharacters(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart& ctx) {
+    const KivTextPosition ip = ctx.insertion_point;
+    const KivTextPosition start = Scan(w, ip, KivScanPositions, KivScanLeft, 1, True);
+    const KivTextPosition end = Scan(w, ip, KivScanPositions, KivScanRight, ctx.repeat_count, True);
+    if (start == ip || end == ip) {
+      Bell(w, 0);
+      return;
+    }
+    char* chars = _KivTextGetText(w, start, end);
+    const size_t unit = IsWide(w) ? 2 : 1;
+    Text text;
+    text.length = end - start;
+    text.bytes.assign(chars + unit, (text.length - 1) * unit);
+    text.bytes.append(chars, unit);
+    XtFree(chars);
+    // A refused edit leaves the insertion point where it was.
+    if (Replace(w, start, end, text) == KivEditDone)
+      ctx.insertion_point = end;
+    else
+      Bell(w, 0);
+  });
+}
+
+void NoOp(Widget w, XEvent*, String* params, Cardinal* num_params) {
+  if (num_params && *num_params == 1 && (params[0][0] == 'r' || params[0][0] == 'R')) Bell(w, 0);
+}
+
+void TextFocusIn(Widget w, XEvent* event, String*, Cardinal*) {
+  if (!event || event->xfocus.detail != NotifyPointer) Ctx(w).has_focus = True;
+}
+
+void TextFocusOut(Widget w, XEvent* event, String*, Cardinal*) {
+  if (!event || event->xfocus.detail != NotifyPointer) Ctx(w).has_focus = False;
+}
+
+// The pointer's crossings reach the input method, which comes with the
+// input-method layer; the widget itself has nothing to do on them.
+void EnterWindow(Widget, XEvent*, String*, Cardinal*) {}
+void LeaveWindow(Widget, XEvent*, String*, Cardinal*) {}
+void ReconnectIm(Widget, XEvent*, String*, Cardinal*) {}
+
+// The popups (search, insert-file) and paragraph forming come later: their
+// actions are in the table and ring the bell until then.
+void NotYet(Widget w, XEvent*, String*, Cardinal*) { Bell(w, 0); }
+
+}  // namespace
+
+extern "C" {
+
+XtActionsRec _KivTextActionsTable[] = {
+    {const_cast<char*>("forward-character"), Move<KivScanRight, KivScanPositions, true>},
+    {const_cast<char*>("backward-character"), Move<KivScanLeft, KivScanPositions, true>},
+    {const_cast<char*>("forward-word"), Move<KivScanRight, KivScanWhiteSpace>},
+    {const_cast<char*>("backward-word"), Move<KivScanLeft, KivScanWhiteSpace>},
+    {const_cast<char*>("forward-paragraph"), Move<KivScanRight, KivScanParagraph>},
+    {const_cast<char*>("backward-paragraph"), Move<KivScanLeft, KivScanParagraph>},
+    {const_cast<char*>("beginning-of-line"), Move<KivScanLeft, KivScanEOL>},
+    {const_cast<char*>("end-of-line"), Move<KivScanRight, KivScanEOL>},
+    {const_cast<char*>("next-line"), NextLine},
+    {const_cast<char*>("previous-line"), PreviousLine},
+    {const_cast<char*>("next-page"), NextPage},
+    {const_cast<char*>("previous-page"), PreviousPage},
+    {const_cast<char*>("beginning-of-file"), Move<KivScanLeft, KivScanAll, true>},
+    {const_cast<char*>("end-of-file"), Move<KivScanRight, KivScanAll, true>},
+    {const_cast<char*>("scroll-one-line-up"), ScrollUp},
+    {const_cast<char*>("scroll-one-line-down"), ScrollDown},
+    {const_cast<char*>("delete-next-character"),
+     Delete<KivScanRight, KivScanPositions, true, false>},
+    {const_cast<char*>("delete-previous-character"),
+     Delete<KivScanLeft, KivScanPositions, true, false>},
+    {const_cast<char*>("delete-next-word"), Delete<KivScanRight, KivScanWhiteSpace, false, false>},
+    {const_cast<char*>("delete-previous-word"),
+     Delete<KivScanLeft, KivScanWhiteSpace, false, false>},
+    {const_cast<char*>("delete-selection"), DeleteSelection},
+    {const_cast<char*>("kill-word"), Delete<KivScanRight, KivScanWhiteSpace, false, true>},
+    {const_cast<char*>("backward-kill-word"), Delete<KivScanLeft, KivScanWhiteSpace, false, true>},
+    {const_cast<char*>("kill-selection"), KillSelection},
+    {const_cast<char*>("kill-to-end-of-line"), KillToEndOfLine},
+    {const_cast<char*>("kill-to-end-of-paragraph"),
+     Delete<KivScanRight, KivScanParagraph, false, true>},
+    {const_cast<char*>("newline-and-indent"), NewlineAndIndent},
+    {const_cast<char*>("newline-and-backup"), NewlineAndBackup},
+    {const_cast<char*>("newline"), Newline},
+    {const_cast<char*>("select-word"), SelectWord},
+    {const_cast<char*>("select-all"), SelectAll},
+    {const_cast<char*>("select-start"), PointerSelect<KivSelectModeSelect, KivSelectActionStart>},
+    {const_cast<char*>("select-adjust"), PointerSelect<KivSelectModeSelect, KivSelectActionAdjust>},
+    {const_cast<char*>("select-end"), PointerSelect<KivSelectModeSelect, KivSelectActionEnd>},
+    {const_cast<char*>("select-save"), SelectSave},
+    {const_cast<char*>("extend-start"), PointerSelect<KivSelectModeExtend, KivSelectActionStart>},
+    {const_cast<char*>("extend-adjust"), PointerSelect<KivSelectModeExtend, KivSelectActionAdjust>},
+    {const_cast<char*>("extend-end"), PointerSelect<KivSelectModeExtend, KivSelectActionEnd>},
+    {const_cast<char*>("insert-selection"), InsertSelection},
+    {const_cast<char*>("redraw-display"), RedrawDisplay},
+    {const_cast<char*>("insert-file"), NotYet},
+    {const_cast<char*>("search"), NotYet},
+    {const_cast<char*>("insert-char"), InsertChar},
+    {const_cast<char*>("insert-string"), InsertString},
+    {const_cast<char*>("focus-in"), TextFocusIn},
+    {const_cast<char*>("focus-out"), TextFocusOut},
+    {const_cast<char*>("enter-window"), EnterWindow},
+    {const_cast<char*>("leave-window"), LeaveWindow},
+    {const_cast<char*>("display-caret"), DisplayCaret},
+    {const_cast<char*>("multiply"), Multiply},
+    {const_cast<char*>("form-paragraph"), NotYet},
+    {const_cast<char*>("transpose-characters"), TransposeCharacters},
+    {const_cast<char*>("no-op"), NoOp},
+    {const_cast<char*>("InsertFileAction"), NotYet},
+    {const_cast<char*>("DoSearchAction"), NotYet},
+    {const_cast<char*>("DoReplaceAction"), NotYet},
+    {const_cast<char*>("SetField"), NotYet},
+    {const_cast<char*>("PopdownSearchAction"), NotYet},
+    {const_cast<char*>("reconnect-im"), ReconnectIm},
+};
+
+int _KivTextActionsTableCount = XtNumber(_KivTextActionsTable);
+
+void _KivTextZapSelection(Widget w, XEvent* event, Boolean kill) {
+  Framed(w, event, [&](TextPart& ctx) {
+    DeleteOrKill(w, ctx.selection.left, ctx.selection.right, kill);
+    _KivTextSetScrollBars(w);
+  });
+}
+
+}  // extern "C"

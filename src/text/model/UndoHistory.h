@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// The undo history of a text source: every change that passes through the
+// source's replace entry point, as the replaced range's old and new
+// characters in the source's own units (bytes, or 16-bit wide units).
+//
+// Changes are gathered into steps.  Outside a group each change is a step
+// of its own; a group (nestable) makes all its changes one step.  A step
+// of one typed character joins the typing step before it when it follows
+// on directly, and so does a one-character deletion the deletion step
+// before it when both go in the same direction.
+//
+// Undoing is in the Emacs manner: undoing a step applies its inverse and
+// records that as a step too, so after any other edit the undone steps are
+// reached again by undoing further.  Successive undos walk back from the
+// step before the one last undone.
+//
+// The history's size (characters and bookkeeping) is bounded; the oldest
+// steps go first.  A change that cannot be recorded (alone larger than the
+// bound, or out of memory) empties the history: the steps before it no
+// longer fit the text.
+#pragma once
+
+#include <X11/Intrinsic.h>
+#include <kiv/TextTypes.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kiv {
+
+class UndoHistory {
+ public:
+  using Pos = KivTextPosition;
+
+  struct Change {
+    Pos pos;
+    Pos old_count;       // units replaced at pos
+    Pos new_count;       // units that took their place
+    std::size_t offset;  // into the body's chars: old units, then new units
+  };
+  // The changes of a step, in the order they were made.  The step an undo
+  // records shares the body of the step it undid, read backwards.
+  struct Body {
+    std::vector<Change> changes;
+    std::string chars;
+    int holders = 0;  // steps of the history that hold it
+    int refs = 0;     // references of any kind (BodyRef)
+    std::size_t Bytes() const {
+      return sizeof(Body) + chars.size() + changes.size() * sizeof(Change);
+    }
+  };
+  // A counted reference to a body, which goes with the last one.
+  class BodyRef {
+   public:
+    BodyRef() = default;
+    explicit BodyRef(Body* body) : body_(body) { Take(); }
+    BodyRef(const BodyRef& other) : body_(other.body_) { Take(); }
+    BodyRef& operator=(BodyRef other) {
+      std::swap(body_, other.body_);
+      return *this;
+    }
+    ~BodyRef() {
+      if (body_ && --body_->refs == 0) delete body_;
+    }
+    Body* operator->() const { return body_; }
+    Body& operator*() const { return *body_; }
+    explicit operator bool() const { return body_ != nullptr; }
+
+   private:
+    void Take() {
+      if (body_) ++body_->refs;
+    }
+    Body* body_ = nullptr;
+  };
+  struct StepToUndo {
+    BodyRef body;
+    bool inverse = false;  // the body's changes were themselves undone
+  };
+
+  // unit: the size of one character unit of the source in bytes (1 or 2).
+  UndoHistory(int unit, std::size_t limit) : unit_(unit), limit_(limit) {}
+
+  // Records one change: the units old_chars at pos became new_chars.
+  void Record(Pos pos, std::string_view old_chars, std::string_view new_chars);
+  // Empties the history (the text itself stays).
+  void Clear();
+  void SetLimit(std::size_t limit);
+
+  void BeginGroup() { ++group_depth_; }
+  void EndGroup();
+
+  // An undo: BeginUndo, then NextToUndo (false when there is nothing to
+  // undo), the changes that apply its inverse, and EndUndo, which records
+  // them as one step continuing the undo sequence.
+  void BeginUndo();
+  bool NextToUndo(StepToUndo* step);
+  void EndUndo(bool applied_all);
+
+  // A change made while another is being recorded (an edit callback
+  // editing the source) cannot be told apart from the outer one.
+  bool Replacing() const { return replacing_ > 0; }
+  void EnterReplace() { ++replacing_; }
+  // True when the replace was disturbed by a nested one.
+  bool LeaveReplace() {
+    --replacing_;
+    bool disturbed = disturbed_ && replacing_ == 0;
+    if (replacing_ == 0) disturbed_ = false;
+    return disturbed;
+  }
+  void Disturb() { disturbed_ = true; }
+
+  std::size_t Bytes() const { return bytes_; }
+  std::size_t Steps() const { return steps_.size(); }
+  int Unit() const { return unit_; }
+
+ private:
+  enum class Kind : std::uint8_t { kOther, kTyping, kDeletion, kDeleteBackward, kDeleteForward };
+
+  struct Step {
+    BodyRef body;
+    bool inverse = false;
+    Kind kind = Kind::kOther;
+  };
+
+  bool IsOneCharacter(std::string_view units) const;
+  Kind KindOf(const Body& body) const;
+  bool JoinWithLast(const Body& body, Kind kind);
+  void CloseOpenStep();
+  void Push(Step step);
+  void Trim();
+  void Fail();
+
+  const int unit_;
+  std::size_t limit_;
+  std::deque<Step> steps_;
+  std::size_t bytes_ = 0;
+  // The absolute number of steps_.front(): it grows as old steps go.
+  std::int64_t base_ = 0;
+  // Grows with every Clear, so that an undo sees the history emptied under it.
+  std::uint64_t generation_ = 0;
+  Body open_;
+  int group_depth_ = 0;
+  bool open_lost_ = false;  // a change of the open step could not be kept
+  bool undoing_ = false;
+  // While undos follow one another: the absolute number of the next step
+  // to undo (below base_ when the walk has run out of kept steps).
+  bool in_sequence_ = false;
+  std::int64_t next_undo_ = 0;
+  // The step being undone.
+  std::int64_t undo_target_ = 0;
+  std::uint64_t undo_generation_ = 0;
+  Step undo_step_;
+  int replacing_ = 0;
+  bool disturbed_ = false;
+};
+
+// Replaces start..end of source by block through `replace`, recording the
+// change in the source's history when it keeps one.
+using ReplaceMethod = int (*)(Widget, KivTextPosition, KivTextPosition, KivTextBlock*);
+int ReplaceRecorded(Widget source, ReplaceMethod replace, KivTextPosition start,
+                    KivTextPosition end, KivTextBlock* block);
+// Undoes the next step of source's history; the restored characters are
+// from..to afterwards.  False when there is nothing to undo or it failed.
+bool UndoStep(Widget source, ReplaceMethod replace, KivTextPosition* from, KivTextPosition* to);
+// The source's history, or nullptr when it keeps none yet.
+UndoHistory* HistoryOf(Widget source);
+// The history, created when undo is enabled and there is none yet.
+UndoHistory* EnsureHistory(Widget source);
+void DestroyHistory(Widget source);
+
+}  // namespace kiv
