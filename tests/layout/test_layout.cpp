@@ -417,7 +417,8 @@ TEST_F(LayoutResourceTest, MistakenDescriptionsStillRealize) {
       // No tree: the largest natural size of the children.
       {"typo", "syntax error(.|\n)*realized 20x30"},
       {"undefined",
-       "undefinedVariable/layout/KivWarning\\] Layout: undefined variable gap(.|\n)*realized 20x40"},
+       "undefinedVariable/layout/KivWarning\\] Layout: undefined variable gap(.|\n)*realized "
+       "20x40"},
       {"nobody", "realized 1x1"},
   };
   for (const auto& c : cases) {
