@@ -255,7 +255,8 @@ TEST_F(AsciiTextTest, ActionsTableAndDefaultTranslations) {
   EXPECT_EQ(lengths[1], 735u);
   EXPECT_EQ(lengths[2], 791u);
   EXPECT_EQ(lengths[3], 367u);
-  EXPECT_EQ(textClassRec.core_class.num_actions, 59u);
+  // The class has "undo" after the exported table.
+  EXPECT_EQ(textClassRec.core_class.num_actions, 60u);
 }
 
 TEST_F(AsciiTextTest, CreatesItsNamedPairWithItsOwnArgumentsAndIsOneLineHigh) {

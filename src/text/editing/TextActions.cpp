@@ -9,6 +9,8 @@
 #include <kiv/TextSinkP.h>
 #include <kiv/TextSrc.h>
 
+#include "text/widget/TextInternal.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -35,6 +37,8 @@ KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTex
 
 void StartAction(Widget w, XEvent* event) {
   _KivTextPrepareToUpdate(w);
+  // Whatever the action changes is one step of the source's undo history.
+  if (Ctx(w).source) _KivTextSourceBeginUndoGroup(Ctx(w).source);
   if (!event) return;
   switch (event->type) {
     case KeyPress:
@@ -58,6 +62,7 @@ void StartAction(Widget w, XEvent* event) {
 }
 
 void EndAction(Widget w) {
+  if (Ctx(w).source) _KivTextSourceEndUndoGroup(Ctx(w).source);
   _KivTextCheckResize(w);
   _KivTextExecuteUpdate(w);
   Ctx(w).repeat_count = 1;
@@ -611,6 +616,23 @@ void ReconnectIm(Widget, XEvent*, String*, Cardinal*) {}
 // actions are in the table and ring the bell until then.
 void NotYet(Widget w, XEvent*, String*, Cardinal*) { Bell(w, 0); }
 
+// "undo": steps back through the source's history; repeated, further back.
+// The insertion point goes to the undone change, which is shown; with
+// nothing to undo (or undo off), the bell.
+void Undo(Widget w, XEvent* event, String*, Cardinal*) {
+  Framed(w, event, [&](TextPart& ctx) {
+    KivTextPosition from = 0, to = 0;
+    if (!ctx.source || !KivTextSourceUndo(ctx.source, &from, &to)) {
+      Bell(w, 0);
+      return;
+    }
+    // The text after the change may have moved: everything from it on is stale.
+    KivTextInvalidate(w, from, KivTextSourceScan(ctx.source, 0, KivScanAll, KivScanRight, 1, True));
+    KivTextSetInsertionPoint(w, to);
+    _KivTextShowPosition(w);
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -680,6 +702,13 @@ XtActionsRec _KivTextActionsTable[] = {
 };
 
 int _KivTextActionsTableCount = XtNumber(_KivTextActionsTable);
+
+}  // extern "C"
+
+// Beyond the exported table: the Text class also has "undo" (bound to Ctrl-_).
+const XtActionsRec kiv::text::kUndoAction = {const_cast<char*>("undo"), Undo};
+
+extern "C" {
 
 void _KivTextZapSelection(Widget w, XEvent* event, Boolean kill) {
   Framed(w, event, [&](TextPart& ctx) {

@@ -927,15 +927,20 @@ static void CheckResize(Widget w) {
 
 static void ClassInitialize() {
   // The Intrinsics compile a class's action list in place: the class gets a
-  // copy, so that the exported table keeps its names.
-  const auto action_bytes = sizeof(XtActionsRec) * static_cast<size_t>(_KivTextActionsTableCount);
+  // copy, so that the exported table keeps its names, and "undo" after it.
+  const auto count = static_cast<size_t>(_KivTextActionsTableCount);
+  const auto action_bytes = sizeof(XtActionsRec) * count;
   static auto* actions =
-      reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes)));
+      reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes + sizeof(XtActionsRec))));
   std::memcpy(actions, _KivTextActionsTable, action_bytes);
+  actions[count] = kiv::text::kUndoAction;
   textClassRec.core_class.actions = actions;
-  textClassRec.core_class.num_actions = static_cast<Cardinal>(_KivTextActionsTableCount);
-  const char* parts[] = {_KivDefaultTextTranslations1, _KivDefaultTextTranslations2,
-                         _KivDefaultTextTranslations3, _KivDefaultTextTranslations4};
+  textClassRec.core_class.num_actions = static_cast<Cardinal>(count + 1);
+  // Undo comes first, ahead of the catch-all key binding that would insert it.
+  static const char kUndoTranslation[] = "Ctrl<Key>underscore:\tundo() \n";
+  const char* parts[] = {kUndoTranslation, _KivDefaultTextTranslations1,
+                         _KivDefaultTextTranslations2, _KivDefaultTextTranslations3,
+                         _KivDefaultTextTranslations4};
   size_t total = 0;
   for (const char* part : parts) total += std::strlen(part);
   // Kept for the life of the process: the Intrinsics replace tm_table by the
