@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The input-method layer against a real XIM server: uim-xim, started on the
 // test's own X server and reached with XMODIFIERS=@im=uim.  Keys are typed
-// through XTEST; a KeyPress handler on the Text widget does what the
-// "insert-char" action does (look the key up, insert the characters), so
-// what arrives in the source is what the input method committed.
+// through XTEST into an international AsciiText with its own bindings, so
+// what arrives in the source is what the input method committed and the
+// "insert-char" action inserted.
 #include "InternationalText.h"
+
+#include <kiv/AsciiText.h>
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -71,42 +73,23 @@ class InputMethodTest : public InternationalTextTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
-  // The shell with a Text widget registered with the input layer, realized
-  // and focused, its insertion point and font set handed on.
+  // An international AsciiText (registered with the input layer at its
+  // creation) in the misc-fixed font set, black on white.
   Widget MakeRegisteredText(Widget parent, const std::string& utf8) {
-    Widget text = MakeText(parent, utf8, 300, 80);
-    // The handler below types instead of the widget's own key bindings.
-    XtUninstallTranslations(text);
-    XtAddEventHandler(text, KeyPressMask, False, InsertTyped, this);
-    // What an international AsciiText does at its creation.
-    _KivImRegister(text);
-    _KivImVaSetValues(text, XtNfontSet, font_set_, XtNinsertPosition,
-                      KivTextGetInsertionPoint(text), XtNforeground, black_, XtNbackground, white_,
-                      nullptr);
+    Widget text = XtVaCreateManagedWidget(
+        "text", asciiTextWidgetClass, parent, XtNinternational, True, XtNwidth, 300, XtNheight, 80,
+        XtNstring, utf8.c_str(), XtNeditType, KivEditModeEdit, XtNfontSet, font_set_,
+        XtNforeground, black_, XtNbackground, white_, XtNborderWidth, 0, nullptr);
+    source_ = KivTextGetSource(text);
+    sink_ = reinterpret_cast<TextWidget>(text)->text.sink;
     return text;
   }
 
+  // Gives the widget the keyboard focus; its "focus-in" action passes it on.
   void Focus(Widget text) {
     XSetInputFocus(dpy_, XtWindow(text), RevertToParent, CurrentTime);
-    _KivImVaSetFocusValues(text, XtNinsertPosition, KivTextGetInsertionPoint(text), nullptr);
-    ProcessPending();
-  }
-
-  // What "insert-char" does with a key.
-  static void InsertTyped(Widget w, XtPointer self, XEvent* event, Boolean*) {
-    KivWideChar buffer[64];
-    KeySym keysym;
-    Status status = 0;
-    int n = _KivImWcLookupString(w, &event->xkey, buffer, 64, &keysym, &status);
-    if (n <= 0) return;
-    KivTextBlock block{0, n, reinterpret_cast<char*>(buffer), KivFmtWide};
-    auto* test = static_cast<InputMethodTest*>(self);
-    Widget source = KivTextGetSource(w);
-    KivTextPosition at = KivTextGetInsertionPoint(w);
-    if (KivTextSourceReplace(source, at, at, &block) != KivEditDone) return;
-    KivTextInvalidate(w, at, at + n);
-    KivTextSetInsertionPoint(w, at + n);
-    test->source_ = source;
+    XSync(dpy_, False);
+    WaitFor([&] { return reinterpret_cast<TextWidget>(text)->text.has_focus == True; }, 2000);
   }
 
   // Types the keys and waits until the source holds `expected`.
@@ -150,11 +133,11 @@ TEST_F(InputMethodTest, OverTheSpotCommitsTypedCharactersAndFollowsTheInsertionP
                             "\xce\xb1\xce\xb2"
                             "ab"));
 
-  // The spot follows the insertion point as soon as it is reported: sent
-  // at once (nothing left pending), at the position's baseline.
+  // The spot follows the insertion point as the widget draws its caret:
+  // sent at once (nothing left pending), at the position's baseline.
   for (KivTextPosition pos : {1, 3}) {
     KivTextSetInsertionPoint(text, pos);
-    _KivImVaSetValues(text, XtNinsertPosition, pos, nullptr);
+    ProcessPending();
     EXPECT_EQ(entry->insert_position, pos);
     EXPECT_EQ(entry->pending & KivImInsertPositionBit, 0u);
     Position x = 0, y = 0;
@@ -217,7 +200,7 @@ TEST_F(SharedIcTest, OneContextFollowsTheFocus) {
   EXPECT_EQ(focus, XtWindow(second));
   EXPECT_TRUE(TypeAndExpect({XK_q}, "q"));
 
-  _KivImUnsetFocus(second);
+  // The focus moving away reaches the context through "focus-out".
   source_ = first_source;
   Focus(first);
   ASSERT_EQ(XGetICValues(shared->ic, XNFocusWindow, &focus, nullptr), nullptr);
