@@ -590,10 +590,13 @@ void TransposeCharacters(Widget w, XEvent* e, String*, Cardinal*) {
     }
     char* chars = _KivTextGetText(w, start, end);
     const size_t unit = IsWide(w) ? 2 : 1;
+    // The character moved may be a surrogate pair, two units.
+    const size_t first =
+        static_cast<size_t>(Scan(w, start, KivScanPositions, KivScanRight, 1, True) - start) * unit;
     Text text;
     text.length = end - start;
-    text.bytes.assign(chars + unit, (text.length - 1) * unit);
-    text.bytes.append(chars, unit);
+    text.bytes.assign(chars + first, static_cast<size_t>(text.length) * unit - first);
+    text.bytes.append(chars, first);
     XtFree(chars);
     // A refused edit leaves the insertion point where it was.
     if (Replace(w, start, end, text) == KivEditDone)

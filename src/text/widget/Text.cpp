@@ -22,6 +22,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
 
 using kiv::text::PositionAtPoint;
@@ -1461,8 +1462,8 @@ char* _KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right) {
     for (; *in; ++in) {
       wchar_t wc = *in;
       // Halves of a surrogate pair measure nothing alone but are printable.
-      const bool surrogate = *in >= 0xD800 && *in <= 0xDFFF;
-      if (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) || surrogate ||
+      if (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
+          kiv::IsSurrogate(*in) ||
           (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))
         *out++ = *in;
     }
