@@ -294,11 +294,38 @@ TEST_F(InputMethodTest, OpenImFalseOpensNothing) {
   _KivImUnregister(text);
   record->open_im = False;
   _KivImRegister(text);
+  // Any set_values of the widget hands its font set and colours on again.
+  XtVaSetValues(text, XtNforeground, black_, nullptr);
   RealizeAndWait();
   EXPECT_EQ(record->im, nullptr);
   EXPECT_NE(EntryOf(text), nullptr);
   Focus(text);
   EXPECT_TRUE(TypeAndExpect({XK_k}, "k"));
+
+  // "reconnect-im" asks for the input method after all.
+  XtCallActionProc(text, "reconnect-im", nullptr, nullptr, 0);
+  ASSERT_NE(record->im, nullptr);
+  ASSERT_NE(EntryOf(text)->ic, nullptr);
+  EXPECT_TRUE(TypeAndExpect({XK_m}, "km"));
+}
+
+// With the focus following the pointer, the crossings carry it: "enter-window"
+// and "leave-window" pass it to the input context and take it back.
+TEST_F(InputMethodTest, PointerCrossingsPassTheFocus) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  RealizeAndWait();
+  ASSERT_NE(_KivImShellRecord(text)->im, nullptr);
+  MovePointerAway();
+  XSetInputFocus(dpy_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  ProcessPending();
+  KivIcTableRec* entry = EntryOf(text);
+  ASSERT_NE(entry, nullptr);
+  MovePointer(text, 20, 20);
+  EXPECT_TRUE(WaitFor([&] { return entry->focused == True; }));
+  EXPECT_TRUE(TypeAndExpect({XK_p}, "p"));
+  MovePointerAway();
+  EXPECT_TRUE(WaitFor([&] { return entry->focused == False; }));
 }
 
 TEST_F(InputMethodTest, UnregisteringTheLastWidgetClosesTheInputMethod) {
