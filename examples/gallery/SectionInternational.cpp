@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// International text: an international AsciiText (a wide-character
-// source and a font-set sink, typed into through the input method), showing accented Latin, Greek and Cyrillic from the
-// installed misc-fixed fonts.  It needs a UTF-8 locale; in another one the
-// section says so.
+// International text: an international AsciiText (a wide-character source
+// and a font-set sink, typed into through the input method), showing
+// accented Latin, Greek and Cyrillic from the installed misc-fixed fonts.
+// It needs a UTF-8 locale; in another one the section says so.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
 #include <kiv/AsciiText.h>

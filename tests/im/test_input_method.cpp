@@ -78,8 +78,8 @@ class InputMethodTest : public InternationalTextTest {
   Widget MakeRegisteredText(Widget parent, const std::string& utf8) {
     Widget text = XtVaCreateManagedWidget(
         "text", asciiTextWidgetClass, parent, XtNinternational, True, XtNwidth, 300, XtNheight, 80,
-        XtNstring, utf8.c_str(), XtNeditType, KivEditModeEdit, XtNfontSet, font_set_,
-        XtNforeground, black_, XtNbackground, white_, XtNborderWidth, 0, nullptr);
+        XtNstring, utf8.c_str(), XtNeditType, KivEditModeEdit, XtNfontSet, font_set_, XtNforeground,
+        black_, XtNbackground, white_, XtNborderWidth, 0, nullptr);
     source_ = KivTextGetSource(text);
     sink_ = reinterpret_cast<TextWidget>(text)->text.sink;
     return text;

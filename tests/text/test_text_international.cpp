@@ -16,16 +16,16 @@
 
 namespace {
 
-constexpr char kEmoji[] = "\xf0\x9f\x98\x80";    // U+1F600, two units
-constexpr char kCjkExt[] = "\xf0\xa0\x80\x80";   // U+20000, two units
+constexpr char kEmoji[] = "\xf0\x9f\x98\x80";   // U+1F600, two units
+constexpr char kCjkExt[] = "\xf0\xa0\x80\x80";  // U+20000, two units
 
 class InternationalAsciiTextTest : public kivtest::InternationalTextTest {
  protected:
   Widget MakeAsciiText(const std::string& string, int type = KivAsciiString) {
-    text_ = XtVaCreateManagedWidget(
-        "text", asciiTextWidgetClass, top_, XtNinternational, True, XtNstring, string.c_str(),
-        XtNtype, type, XtNeditType, KivEditModeEdit, XtNfontSet, font_set_, XtNforeground, black_,
-        XtNbackground, white_, XtNwidth, 300, XtNheight, 100, nullptr);
+    text_ = XtVaCreateManagedWidget("text", asciiTextWidgetClass, top_, XtNinternational, True,
+                                    XtNstring, string.c_str(), XtNtype, type, XtNeditType,
+                                    KivEditModeEdit, XtNfontSet, font_set_, XtNforeground, black_,
+                                    XtNbackground, white_, XtNwidth, 300, XtNheight, 100, nullptr);
     source_ = KivTextGetSource(text_);
     sink_ = reinterpret_cast<TextWidget>(text_)->text.sink;
     return text_;
@@ -93,7 +93,10 @@ TEST_F(InternationalAsciiTextTest, EditingActionsNeverSplitASurrogatePair) {
     for (const PairCase& c : cases) {
       SCOPED_TRACE(c.action);
       MakeAsciiText(Spell("aPb", pair));
-      if (XtIsRealized(top_)) ProcessPending(); else RealizeAndWait();
+      if (XtIsRealized(top_))
+        ProcessPending();
+      else
+        RealizeAndWait();
       ASSERT_EQ(reinterpret_cast<TextWidget>(text_)->text.text_length, 4);
       KivTextSetInsertionPoint(text_, c.from);
       Act(c.action);

@@ -95,14 +95,14 @@ static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num
   if (height_unspecified) new_w->core.height = 65535;
 
   const bool international = w->simple.international;
-  ctx.source = XtCreateWidget("textSource", international ? multiSrcObjectClass : asciiSrcObjectClass,
-                              new_w, args, *num_args);
+  ctx.source =
+      XtCreateWidget("textSource", international ? multiSrcObjectClass : asciiSrcObjectClass, new_w,
+                     args, *num_args);
   ctx.sink = XtCreateWidget("textSink", international ? multiSinkObjectClass : asciiSinkObjectClass,
                             new_w, args, *num_args);
 
   if (new_w->core.height == 65535) {
-    const int height =
-        ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, 1);
+    const int height = ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, 1);
     new_w->core.height = static_cast<Dimension>(height > 0 && height < 65535 ? height : 1);
   }
   std::vector<int> tabs;

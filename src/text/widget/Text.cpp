@@ -486,7 +486,8 @@ static void InsertCursor(Widget w, KivTextInsertState state) {
   ctx.event_x = static_cast<Position>(x);
   ctx.event_y = static_cast<Position>(y);
   // The input method's spot follows the caret.
-  if (reinterpret_cast<TextWidget>(w)->simple.international) TellInputMethod(w, ctx.insertion_point);
+  if (reinterpret_cast<TextWidget>(w)->simple.international)
+    TellInputMethod(w, ctx.insertion_point);
 }
 
 // Records the stale range of one line between the window columns x1 and x2.
