@@ -98,6 +98,15 @@ class InputMethodTest : public InternationalTextTest {
     return WaitFor([&] { return SourceBytes() == expected; }, 4000);
   }
 
+  bool XKeycodeToKeysymUnused(int code) {
+    int per = 0;
+    KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(code), 1, &per);
+    bool unused = true;
+    for (int i = 0; i < per; ++i) unused = unused && syms[i] == NoSymbol;
+    XFree(syms);
+    return unused;
+  }
+
   KivIcTableRec* EntryOf(Widget text) {
     KivVendorShellExtPart* record = _KivImShellRecord(text);
     if (!record) return nullptr;
@@ -150,6 +159,40 @@ TEST_F(InputMethodTest, OverTheSpotCommitsTypedCharactersAndFollowsTheInsertionP
   EXPECT_TRUE(TypeAndExpect({XK_c},
                             "\xce\xb1\xce\xb2"
                             "acb"));
+}
+
+// Keys for characters of two, three and four bytes in UTF-8, put on unused
+// keycodes (given back at the end), typed through the input method.
+TEST_F(InputMethodTest, TypedMultiByteCharactersReachTheSource) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "\xd0\x96");  // Ж
+  RealizeAndWait();
+  ASSERT_NE(_KivImShellRecord(text)->im, nullptr);
+  KivTextSetInsertionPoint(text, 1);
+  Focus(text);
+  const KeySym syms[] = {XK_eacute, XK_EuroSign, 0x1000000 + 0x1F600};
+  int min = 0, max = 0;
+  XDisplayKeycodes(dpy_, &min, &max);
+  std::vector<int> codes;
+  for (int code = max; code >= min && codes.size() < 3; --code) {
+    if (XKeycodeToKeysymUnused(code)) {
+      KeySym sym = syms[codes.size()];
+      XChangeKeyboardMapping(dpy_, code, 1, &sym, 1);
+      codes.push_back(code);
+    }
+  }
+  XSync(dpy_, False);
+  ProcessPending();
+  if (codes.size() == 3) {
+    EXPECT_TRUE(
+        TypeAndExpect({syms[0], syms[1], syms[2]}, "\xd0\x96\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
+    // The four-byte character is one character for the insertion point.
+    EXPECT_EQ(KivTextGetInsertionPoint(text), 5);
+  }
+  KeySym none = NoSymbol;
+  for (int code : codes) XChangeKeyboardMapping(dpy_, code, 1, &none, 1);
+  XSync(dpy_, False);
+  ASSERT_EQ(codes.size(), 3u) << "no free keycodes";
 }
 
 class RootStyleTest : public InputMethodTest {
