@@ -10,6 +10,7 @@
 
 #include <kiv/Scrollbar.h>
 #include <kiv/TextSrcP.h>
+#include <kiv/InputMethod.h>
 
 #include <X11/Xmu/CharSet.h>
 
@@ -21,6 +22,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
 
 using kiv::text::PositionAtPoint;
@@ -461,6 +463,13 @@ static void RepaintEverything(Widget w) {
   SetScrollBars(w);
 }
 
+// The input-method layer's "insertPosition" for the widget.
+static void TellInputMethod(Widget w, KivTextPosition position) {
+  Arg arg;
+  XtSetArg(arg, XtNinsertPosition, position);
+  _KivImSetValues(w, &arg, 1);
+}
+
 // Shows or hides the caret at the insertion point.
 static void InsertCursor(Widget w, KivTextInsertState state) {
   TextPart& ctx = Ctx(w);
@@ -476,6 +485,9 @@ static void InsertCursor(Widget w, KivTextInsertState state) {
   }
   ctx.event_x = static_cast<Position>(x);
   ctx.event_y = static_cast<Position>(y);
+  // The input method's spot follows the caret.
+  if (reinterpret_cast<TextWidget>(w)->simple.international)
+    TellInputMethod(w, ctx.insertion_point);
 }
 
 // Records the stale range of one line between the window columns x1 and x2.
@@ -709,11 +721,20 @@ static void SetScrollBars(Widget w) {
 // ---------------------------------------------------------------------------
 // Scrolling
 
+static void ScrollLines(Widget w, int n);
+
+// Scrolls n lines (up for n > 0); the input method hears of the new view.
 static void VScroll(Widget w, int n) {
-  TextPart& ctx = Ctx(w);
-  KivTextLineTable& lt = ctx.line_table;
+  KivTextLineTable& lt = Ctx(w).line_table;
   n = std::clamp(n, -lt.lines, lt.lines);
   if (n == 0) return;
+  ScrollLines(w, n);
+  TellInputMethod(w, lt.top + lt.lines);
+}
+
+static void ScrollLines(Widget w, int n) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
   const int height = w->core.height;
   const int top_margin = ctx.margin.top;
   if (n > 0) {
@@ -1441,16 +1462,14 @@ char* _KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right) {
     XtSetArg(arg, const_cast<char*>("fontSet"), &font_set);
     if (Widget sink = Ctx(w).sink) XtGetValues(sink, &arg, 1);
     // The wide forms of tab, newline and escape in the locale's encoding.
-    auto wide = [](char c) {
-      wchar_t wc = 0;
-      return static_cast<KivWideChar>(std::mbtowc(&wc, &c, 1) > 0 ? wc : c);
-    };
-    const KivWideChar keep[] = {wide('\t'), wide('\n'), wide(27)};
+    const KivWideChar keep[] = {_Kiv_atowc('\t'), _Kiv_atowc('\n'), _Kiv_atowc(27)};
     auto* in = reinterpret_cast<KivWideChar*>(text);
     KivWideChar* out = in;
     for (; *in; ++in) {
       wchar_t wc = *in;
+      // Halves of a surrogate pair measure nothing alone but are printable.
       if (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
+          kiv::IsSurrogate(*in) ||
           (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))
         *out++ = *in;
     }
