@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// International text: a Text widget with a wide-character source and a
-// font-set sink, showing accented Latin, Greek and Cyrillic from the
-// installed misc-fixed fonts.  It needs a UTF-8 locale; in another one the
-// section says so.
+// International text: an international AsciiText (a wide-character source
+// and a font-set sink, typed into through the input method), showing
+// accented Latin, Greek and Cyrillic from the installed misc-fixed fonts.
+// It needs a UTF-8 locale; in another one the section says so.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
+#include <kiv/AsciiText.h>
 #include <kiv/Label.h>
 #include <kiv/MultiSink.h>
-#include <kiv/MultiSrc.h>
-#include <kiv/TextP.h>
 #include <langinfo.h>
 
 #include <cstring>
@@ -38,7 +37,7 @@ constexpr char kFontSet[] = "-misc-fixed-medium-r-normal--13-*-*-*-*-*-*-*";
 Widget MakeInternationalSection(Widget parent) {
   Widget section = MakeSectionForm(parent, "internationalSection");
   Widget row = MakeRow(section, nullptr, "sample",
-                       "A wide-character source and a font-set sink: Latin, Greek, Cyrillic");
+                       "An international AsciiText in a font set: Latin, Greek, Cyrillic");
   char** missing = nullptr;
   int missing_count = 0;
   char* fallback = nullptr;
@@ -51,12 +50,8 @@ Widget MakeInternationalSection(Widget parent) {
                             "(shown in a UTF-8 locale)", nullptr);
     return section;
   }
-  Widget text = XtVaCreateManagedWidget("international", textWidgetClass, row, XtNwidth, 380,
-                                        XtNheight, 60, XtNdisplayCaret, False, nullptr);
-  Widget source =
-      XtVaCreateWidget("textSource", multiSrcObjectClass, text, XtNstring, kSample, nullptr);
-  Widget sink =
-      XtVaCreateWidget("textSink", multiSinkObjectClass, text, XtNfontSet, font_set, nullptr);
-  XtVaSetValues(text, XtNtextSource, source, XtNtextSink, sink, nullptr);
+  XtVaCreateManagedWidget("international", asciiTextWidgetClass, row, XtNinternational, True,
+                          XtNfontSet, font_set, XtNstring, kSample, XtNeditType, KivEditModeEdit,
+                          XtNwidth, 380, XtNheight, 60, XtNdisplayCaret, False, nullptr);
   return section;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "init/Messages.h"
+#include "text/model/Surrogates.h"
 
 namespace {
 
@@ -870,8 +871,8 @@ int _KivImWcLookupString(Widget w, XKeyPressedEvent* event, KivWideChar* buffer,
       auto code = static_cast<std::uint32_t>(wide[static_cast<std::size_t>(i)]);
       if (code > 0xFFFF) {
         if (out + 2 > capacity) break;
-        buffer[out++] = static_cast<KivWideChar>(0xD800 + ((code - 0x10000) >> 10));
-        buffer[out++] = static_cast<KivWideChar>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        buffer[out++] = kiv::HighSurrogateOf(code);
+        buffer[out++] = kiv::LowSurrogateOf(code);
       } else {
         buffer[out++] = static_cast<KivWideChar>(code);
       }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The input-method layer against a real XIM server: uim-xim, started on the
 // test's own X server and reached with XMODIFIERS=@im=uim.  Keys are typed
-// through XTEST; a KeyPress handler on the Text widget does what the
-// "insert-char" action does (look the key up, insert the characters), so
-// what arrives in the source is what the input method committed.
+// through XTEST into an international AsciiText with its own bindings, so
+// what arrives in the source is what the input method committed and the
+// "insert-char" action inserted.
 #include "InternationalText.h"
+
+#include <kiv/AsciiText.h>
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -71,48 +73,38 @@ class InputMethodTest : public InternationalTextTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
-  // The shell with a Text widget registered with the input layer, realized
-  // and focused, its insertion point and font set handed on.
+  // An international AsciiText (registered with the input layer at its
+  // creation) in the misc-fixed font set, black on white.
   Widget MakeRegisteredText(Widget parent, const std::string& utf8) {
-    Widget text = MakeText(parent, utf8, 300, 80);
-    // The handler below types instead of the widget's own key bindings.
-    XtUninstallTranslations(text);
-    XtAddEventHandler(text, KeyPressMask, False, InsertTyped, this);
-    // What an international AsciiText does at its creation.
-    _KivImRegister(text);
-    _KivImVaSetValues(text, XtNfontSet, font_set_, XtNinsertPosition,
-                      KivTextGetInsertionPoint(text), XtNforeground, black_, XtNbackground, white_,
-                      nullptr);
+    Widget text = XtVaCreateManagedWidget(
+        "text", asciiTextWidgetClass, parent, XtNinternational, True, XtNwidth, 300, XtNheight, 80,
+        XtNstring, utf8.c_str(), XtNeditType, KivEditModeEdit, XtNfontSet, font_set_, XtNforeground,
+        black_, XtNbackground, white_, XtNborderWidth, 0, nullptr);
+    source_ = KivTextGetSource(text);
+    sink_ = reinterpret_cast<TextWidget>(text)->text.sink;
     return text;
   }
 
+  // Gives the widget the keyboard focus; its "focus-in" action passes it on.
   void Focus(Widget text) {
     XSetInputFocus(dpy_, XtWindow(text), RevertToParent, CurrentTime);
-    _KivImVaSetFocusValues(text, XtNinsertPosition, KivTextGetInsertionPoint(text), nullptr);
-    ProcessPending();
-  }
-
-  // What "insert-char" does with a key.
-  static void InsertTyped(Widget w, XtPointer self, XEvent* event, Boolean*) {
-    KivWideChar buffer[64];
-    KeySym keysym;
-    Status status = 0;
-    int n = _KivImWcLookupString(w, &event->xkey, buffer, 64, &keysym, &status);
-    if (n <= 0) return;
-    KivTextBlock block{0, n, reinterpret_cast<char*>(buffer), KivFmtWide};
-    auto* test = static_cast<InputMethodTest*>(self);
-    Widget source = KivTextGetSource(w);
-    KivTextPosition at = KivTextGetInsertionPoint(w);
-    if (KivTextSourceReplace(source, at, at, &block) != KivEditDone) return;
-    KivTextInvalidate(w, at, at + n);
-    KivTextSetInsertionPoint(w, at + n);
-    test->source_ = source;
+    XSync(dpy_, False);
+    WaitFor([&] { return reinterpret_cast<TextWidget>(text)->text.has_focus == True; }, 2000);
   }
 
   // Types the keys and waits until the source holds `expected`.
   bool TypeAndExpect(const std::vector<KeySym>& keys, const std::string& expected) {
     for (KeySym k : keys) TypeKey(k);
     return WaitFor([&] { return SourceBytes() == expected; }, 4000);
+  }
+
+  bool XKeycodeToKeysymUnused(int code) {
+    int per = 0;
+    KeySym* syms = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(code), 1, &per);
+    bool unused = true;
+    for (int i = 0; i < per; ++i) unused = unused && syms[i] == NoSymbol;
+    XFree(syms);
+    return unused;
   }
 
   KivIcTableRec* EntryOf(Widget text) {
@@ -150,11 +142,11 @@ TEST_F(InputMethodTest, OverTheSpotCommitsTypedCharactersAndFollowsTheInsertionP
                             "\xce\xb1\xce\xb2"
                             "ab"));
 
-  // The spot follows the insertion point as soon as it is reported: sent
-  // at once (nothing left pending), at the position's baseline.
+  // The spot follows the insertion point as the widget draws its caret:
+  // sent at once (nothing left pending), at the position's baseline.
   for (KivTextPosition pos : {1, 3}) {
     KivTextSetInsertionPoint(text, pos);
-    _KivImVaSetValues(text, XtNinsertPosition, pos, nullptr);
+    ProcessPending();
     EXPECT_EQ(entry->insert_position, pos);
     EXPECT_EQ(entry->pending & KivImInsertPositionBit, 0u);
     Position x = 0, y = 0;
@@ -167,6 +159,40 @@ TEST_F(InputMethodTest, OverTheSpotCommitsTypedCharactersAndFollowsTheInsertionP
   EXPECT_TRUE(TypeAndExpect({XK_c},
                             "\xce\xb1\xce\xb2"
                             "acb"));
+}
+
+// Keys for characters of two, three and four bytes in UTF-8, put on unused
+// keycodes (given back at the end), typed through the input method.
+TEST_F(InputMethodTest, TypedMultiByteCharactersReachTheSource) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "\xd0\x96");  // Ж
+  RealizeAndWait();
+  ASSERT_NE(_KivImShellRecord(text)->im, nullptr);
+  KivTextSetInsertionPoint(text, 1);
+  Focus(text);
+  const KeySym syms[] = {XK_eacute, XK_EuroSign, 0x1000000 + 0x1F600};
+  int min = 0, max = 0;
+  XDisplayKeycodes(dpy_, &min, &max);
+  std::vector<int> codes;
+  for (int code = max; code >= min && codes.size() < 3; --code) {
+    if (XKeycodeToKeysymUnused(code)) {
+      KeySym sym = syms[codes.size()];
+      XChangeKeyboardMapping(dpy_, code, 1, &sym, 1);
+      codes.push_back(code);
+    }
+  }
+  XSync(dpy_, False);
+  ProcessPending();
+  if (codes.size() == 3) {
+    EXPECT_TRUE(
+        TypeAndExpect({syms[0], syms[1], syms[2]}, "\xd0\x96\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
+    // The four-byte character is one character for the insertion point.
+    EXPECT_EQ(KivTextGetInsertionPoint(text), 5);
+  }
+  KeySym none = NoSymbol;
+  for (int code : codes) XChangeKeyboardMapping(dpy_, code, 1, &none, 1);
+  XSync(dpy_, False);
+  ASSERT_EQ(codes.size(), 3u) << "no free keycodes";
 }
 
 class RootStyleTest : public InputMethodTest {
@@ -217,7 +243,7 @@ TEST_F(SharedIcTest, OneContextFollowsTheFocus) {
   EXPECT_EQ(focus, XtWindow(second));
   EXPECT_TRUE(TypeAndExpect({XK_q}, "q"));
 
-  _KivImUnsetFocus(second);
+  // The focus moving away reaches the context through "focus-out".
   source_ = first_source;
   Focus(first);
   ASSERT_EQ(XGetICValues(shared->ic, XNFocusWindow, &focus, nullptr), nullptr);
@@ -313,11 +339,38 @@ TEST_F(InputMethodTest, OpenImFalseOpensNothing) {
   _KivImUnregister(text);
   record->open_im = False;
   _KivImRegister(text);
+  // Any set_values of the widget hands its font set and colours on again.
+  XtVaSetValues(text, XtNforeground, black_, nullptr);
   RealizeAndWait();
   EXPECT_EQ(record->im, nullptr);
   EXPECT_NE(EntryOf(text), nullptr);
   Focus(text);
   EXPECT_TRUE(TypeAndExpect({XK_k}, "k"));
+
+  // "reconnect-im" asks for the input method after all.
+  XtCallActionProc(text, "reconnect-im", nullptr, nullptr, 0);
+  ASSERT_NE(record->im, nullptr);
+  ASSERT_NE(EntryOf(text)->ic, nullptr);
+  EXPECT_TRUE(TypeAndExpect({XK_m}, "km"));
+}
+
+// With the focus following the pointer, the crossings carry it: "enter-window"
+// and "leave-window" pass it to the input context and take it back.
+TEST_F(InputMethodTest, PointerCrossingsPassTheFocus) {
+  StartServer();
+  Widget text = MakeRegisteredText(top_, "");
+  RealizeAndWait();
+  ASSERT_NE(_KivImShellRecord(text)->im, nullptr);
+  MovePointerAway();
+  XSetInputFocus(dpy_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  ProcessPending();
+  KivIcTableRec* entry = EntryOf(text);
+  ASSERT_NE(entry, nullptr);
+  MovePointer(text, 20, 20);
+  EXPECT_TRUE(WaitFor([&] { return entry->focused == True; }));
+  EXPECT_TRUE(TypeAndExpect({XK_p}, "p"));
+  MovePointerAway();
+  EXPECT_TRUE(WaitFor([&] { return entry->focused == False; }));
 }
 
 TEST_F(InputMethodTest, UnregisteringTheLastWidgetClosesTheInputMethod) {

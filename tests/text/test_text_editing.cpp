@@ -5,6 +5,9 @@
 // "insert-string", bad parameters, the action table and the translations.
 #include "AsciiTextTest.h"
 
+#include <kiv/MultiSink.h>
+#include <kiv/MultiSrc.h>
+
 #include <cstring>
 #include <string>
 
@@ -277,7 +280,8 @@ TEST_F(AsciiTextTest, ActionsTableAndDefaultTranslations) {
   EXPECT_EQ(lengths[1], 735u);
   EXPECT_EQ(lengths[2], 791u);
   EXPECT_EQ(lengths[3], 367u);
-  EXPECT_EQ(textClassRec.core_class.num_actions, 59u);
+  // The class has "undo" after the exported table.
+  EXPECT_EQ(textClassRec.core_class.num_actions, 60u);
 }
 
 TEST_F(AsciiTextTest, CreatesItsNamedPairWithItsOwnArgumentsAndIsOneLineHigh) {
@@ -308,14 +312,17 @@ TEST_F(AsciiTextTest, CreatesItsNamedPairWithItsOwnArgumentsAndIsOneLineHigh) {
   EXPECT_EQ(SourceLength(own), 4);
 }
 
-TEST_F(AsciiTextTest, InternationalModeWarnsAndUsesTheSingleBytePair) {
+TEST_F(AsciiTextTest, InternationalModeMakesTheWideCharacterPair) {
   Widget t = XtVaCreateManagedWidget("intl", asciiTextWidgetClass, top_, XtNinternational, True,
                                      XtNstring, "x", nullptr);
-  ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_EQ(Warnings()[0].name, "noInternationalPair");
-  EXPECT_EQ(Warnings()[0].type, "asciiText");
-  EXPECT_EQ(Warnings()[0].klass, "KivWarning");
-  EXPECT_TRUE(XtIsSubclass(Ctx(t).source, asciiSrcObjectClass));
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_TRUE(XtIsSubclass(Ctx(t).source, multiSrcObjectClass));
+  EXPECT_TRUE(XtIsSubclass(Ctx(t).sink, multiSinkObjectClass));
+  EXPECT_STREQ(XtName(Ctx(t).source), "textSource");
+  EXPECT_STREQ(XtName(Ctx(t).sink), "textSink");
+  EXPECT_EQ(_KivTextFormat(t), KivFmtWide);
+  XtDestroyWidget(t);
+  ProcessPending();
 }
 
 }  // namespace

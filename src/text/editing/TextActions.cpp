@@ -5,9 +5,13 @@
 // consumes the repeat multiplier.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <kiv/InputMethod.h>
+#include <kiv/MultiSrc.h>
 #include <kiv/TextP.h>
 #include <kiv/TextSinkP.h>
 #include <kiv/TextSrc.h>
+
+#include "text/widget/TextInternal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,6 +41,8 @@ KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTex
 
 void StartAction(Widget w, XEvent* event) {
   _KivTextPrepareToUpdate(w);
+  // Whatever the action changes is one step of the source's undo history.
+  if (Ctx(w).source) _KivTextSourceBeginUndoGroup(Ctx(w).source);
   if (!event) return;
   switch (event->type) {
     case KeyPress:
@@ -51,6 +57,7 @@ void StartAction(Widget w, XEvent* event) {
 }
 
 void EndAction(Widget w) {
+  if (Ctx(w).source) _KivTextSourceEndUndoGroup(Ctx(w).source);
   _KivTextCheckResize(w);
   _KivTextExecuteUpdate(w);
   Ctx(w).repeat_count = 1;
@@ -322,10 +329,21 @@ void InsertChar(Widget w, XEvent* event, String*, Cardinal*) {
   if (!event || (event->type != KeyPress && event->type != KeyRelease)) return;
   char buffer[5120];
   KeySym keysym;
-  const int n = XLookupString(&event->xkey, buffer, sizeof buffer - 1, &keysym, &composeStatus);
-  if (n <= 0) return;
   Text one;
-  if (!FromLocale(w, buffer, static_cast<size_t>(n), &one)) return;
+  if (ctx.source && XtIsSubclass(ctx.source, multiSrcObjectClass)) {
+    // The input method has seen the event already (XtDispatchEvent filters it).
+    KivWideChar* wide = reinterpret_cast<KivWideChar*>(buffer);
+    Status status = 0;
+    const int n = _KivImWcLookupString(
+        w, &event->xkey, wide, static_cast<int>(sizeof buffer / sizeof *wide), &keysym, &status);
+    if (n <= 0) return;
+    one.bytes.assign(buffer, static_cast<size_t>(n) * sizeof *wide);
+    one.length = n;
+  } else {
+    const int n = XLookupString(&event->xkey, buffer, sizeof buffer - 1, &keysym, &composeStatus);
+    if (n <= 0) return;
+    if (!FromLocale(w, buffer, static_cast<size_t>(n), &one)) return;
+  }
   Text text;
   for (int i = 0; i < ctx.repeat_count; ++i) {
     text.bytes += one.bytes;
@@ -556,10 +574,13 @@ void TransposeCharacters(Widget w, XEvent* e, String*, Cardinal*) {
     }
     char* chars = _KivTextGetText(w, start, end);
     const size_t unit = IsWide(w) ? 2 : 1;
+    // The character moved may be a surrogate pair, two units.
+    const size_t first =
+        static_cast<size_t>(Scan(w, start, KivScanPositions, KivScanRight, 1, True) - start) * unit;
     Text text;
     text.length = end - start;
-    text.bytes.assign(chars + unit, (text.length - 1) * unit);
-    text.bytes.append(chars, unit);
+    text.bytes.assign(chars + first, static_cast<size_t>(text.length) * unit - first);
+    text.bytes.append(chars, first);
     XtFree(chars);
     // A refused edit leaves the insertion point where it was.
     if (Replace(w, start, end, text) == KivEditDone)
@@ -574,22 +595,52 @@ void NoOp(Widget w, XEvent*, String* params, Cardinal* num_params) {
 }
 
 void TextFocusIn(Widget w, XEvent* event, String*, Cardinal*) {
+  _KivImSetFocusValues(w, nullptr, 0);
   if (!event || event->xfocus.detail != NotifyPointer) Ctx(w).has_focus = True;
 }
 
 void TextFocusOut(Widget w, XEvent* event, String*, Cardinal*) {
+  _KivImUnsetFocus(w);
   if (!event || event->xfocus.detail != NotifyPointer) Ctx(w).has_focus = False;
 }
 
-// The pointer's crossings reach the input method, which comes with the
-// input-method layer; the widget itself has nothing to do on them.
-void EnterWindow(Widget, XEvent*, String*, Cardinal*) {}
-void LeaveWindow(Widget, XEvent*, String*, Cardinal*) {}
-void ReconnectIm(Widget, XEvent*, String*, Cardinal*) {}
+// A crossing that carries the keyboard focus (the pointer brings it to a
+// widget that has no explicit focus) passes it to the input method.
+bool CrossingMovesFocus(Widget w, XEvent* event) {
+  return event && (event->type == EnterNotify || event->type == LeaveNotify) &&
+         event->xcrossing.detail != NotifyInferior && event->xcrossing.focus && !Ctx(w).has_focus;
+}
+
+void EnterWindow(Widget w, XEvent* event, String*, Cardinal*) {
+  if (CrossingMovesFocus(w, event)) _KivImSetFocusValues(w, nullptr, 0);
+}
+
+void LeaveWindow(Widget w, XEvent* event, String*, Cardinal*) {
+  if (CrossingMovesFocus(w, event)) _KivImUnsetFocus(w);
+}
+
+void ReconnectIm(Widget w, XEvent*, String*, Cardinal*) { _KivImReconnect(w); }
 
 // The popups (search, insert-file) and paragraph forming come later: their
 // actions are in the table and ring the bell until then.
 void NotYet(Widget w, XEvent*, String*, Cardinal*) { Bell(w, 0); }
+
+// "undo": steps back through the source's history; repeated, further back.
+// The insertion point goes to the undone change, which is shown; with
+// nothing to undo (or undo off), the bell.
+void Undo(Widget w, XEvent* event, String*, Cardinal*) {
+  Framed(w, event, [&](TextPart& ctx) {
+    KivTextPosition from = 0, to = 0;
+    if (!ctx.source || !KivTextSourceUndo(ctx.source, &from, &to)) {
+      Bell(w, 0);
+      return;
+    }
+    // The text after the change may have moved: everything from it on is stale.
+    KivTextInvalidate(w, from, KivTextSourceScan(ctx.source, 0, KivScanAll, KivScanRight, 1, True));
+    KivTextSetInsertionPoint(w, to);
+    _KivTextShowPosition(w);
+  });
+}
 
 }  // namespace
 
@@ -662,6 +713,13 @@ XtActionsRec _KivTextActionsTable[] = {
 };
 
 int _KivTextActionsTableCount = XtNumber(_KivTextActionsTable);
+
+}  // extern "C"
+
+// Beyond the exported table: the Text class also has "undo" (bound to Ctrl-_).
+const XtActionsRec kiv::text::kUndoAction = {const_cast<char*>("undo"), Undo};
+
+extern "C" {
 
 void _KivTextZapSelection(Widget w, XEvent* event, Boolean kill) {
   Framed(w, event, [&](TextPart& ctx) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // AsciiText: a Text widget that creates its own source and sink as children
 // named "textSource" and "textSink", handing them its creation arguments.
+// With "international" True the pair is a MultiSrc and a MultiSink and the
+// widget is registered with its shell's input method.
 #include <kiv/AsciiTextP.h>
+#include <kiv/InputMethod.h>
+#include <kiv/MultiSinkP.h>
+#include <kiv/MultiSrc.h>
 
 #include <vector>
-
-#include "init/Messages.h"
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -13,6 +16,7 @@
 static void ClassInitialize();
 static void Initialize(Widget, Widget, ArgList, Cardinal*);
 static void Destroy(Widget);
+static Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 
 extern "C" {
 
@@ -40,7 +44,7 @@ AsciiTextClassRec asciiTextClassRec = {
             .destroy = Destroy,
             .resize = XtInheritResize,
             .expose = XtInheritExpose,
-            .set_values = nullptr,
+            .set_values = SetValues,
             .set_values_hook = nullptr,
             .set_values_almost = XtInheritSetValuesAlmost,
             .get_values_hook = nullptr,
@@ -66,6 +70,23 @@ WidgetClass asciiTextWidgetClass = reinterpret_cast<WidgetClass>(&asciiTextClass
 
 static void ClassInitialize() { KivInitializeWidgetSet(); }
 
+// The sink's font set and colours and the insertion point, to the input
+// method.  A sink that is not a MultiSink (an application's own) has no
+// font set to give.
+static void SendSinkAttributes(Widget w) {
+  TextPart& ctx = reinterpret_cast<AsciiTextWidget>(w)->text;
+  if (!ctx.sink) return;
+  auto* sink = reinterpret_cast<MultiSinkObject>(ctx.sink);
+  Arg args[4];
+  Cardinal n = 0;
+  XtSetArg(args[n], XtNinsertPosition, ctx.insertion_point), ++n;
+  XtSetArg(args[n], XtNforeground, sink->text_sink.foreground), ++n;
+  XtSetArg(args[n], XtNbackground, sink->text_sink.background), ++n;
+  if (XtIsSubclass(ctx.sink, multiSinkObjectClass))
+    XtSetArg(args[n], XtNfontSet, sink->multi_sink.fontset), ++n;
+  _KivImSetValues(w, args, n);
+}
+
 static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num_args) {
   auto* w = reinterpret_cast<AsciiTextWidget>(new_w);
   TextPart& ctx = w->text;
@@ -73,14 +94,12 @@ static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num
   const bool height_unspecified = request->core.height == 65535;
   if (height_unspecified) new_w->core.height = 65535;
 
-  if (w->simple.international) {
-    // The wide-character pair comes with the input-method layer.
-    kiv::Warning(new_w, {"noInternationalPair", "asciiText", kiv::kWarningClass},
-                 "AsciiText: international text is not available yet; using the "
-                 "single-byte source and sink.");
-  }
-  ctx.source = XtCreateWidget("textSource", asciiSrcObjectClass, new_w, args, *num_args);
-  ctx.sink = XtCreateWidget("textSink", asciiSinkObjectClass, new_w, args, *num_args);
+  const bool international = w->simple.international;
+  ctx.source =
+      XtCreateWidget("textSource", international ? multiSrcObjectClass : asciiSrcObjectClass, new_w,
+                     args, *num_args);
+  ctx.sink = XtCreateWidget("textSink", international ? multiSinkObjectClass : asciiSinkObjectClass,
+                            new_w, args, *num_args);
 
   if (new_w->core.height == 65535) {
     const int height = ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, 1);
@@ -91,9 +110,22 @@ static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num
   KivTextSinkSetTabs(ctx.sink, static_cast<int>(tabs.size()), tabs.data());
   KivTextDisableRedisplay(new_w);
   KivTextEnableRedisplay(new_w);
+  if (international) {
+    _KivImRegister(new_w);
+    SendSinkAttributes(new_w);
+  }
+}
+
+// A set_values that changed the sink's font set or colours (Text hands its
+// arguments on to the sink) or moved the insertion point reaches the input
+// method too; the layer sends only what changed.
+static Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
+  if (reinterpret_cast<AsciiTextWidget>(new_w)->simple.international) SendSinkAttributes(new_w);
+  return False;
 }
 
 static void Destroy(Widget w) {
+  if (reinterpret_cast<AsciiTextWidget>(w)->simple.international) _KivImUnregister(w);
   // Only the pair this widget made: an application may have put in its own.
   TextPart& ctx = reinterpret_cast<AsciiTextWidget>(w)->text;
   if (ctx.source && XtParent(ctx.source) == w) XtDestroyWidget(ctx.source);

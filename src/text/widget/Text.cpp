@@ -8,6 +8,7 @@
 // valid and answers the copies' exposures through a queue of pending copies.
 #include <kiv/TextP.h>
 
+#include <kiv/InputMethod.h>
 #include <kiv/Scrollbar.h>
 #include <kiv/TextSrcP.h>
 
@@ -21,6 +22,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
 
 namespace {
@@ -469,6 +471,13 @@ void RepaintEverything(Widget w) {
   SetScrollBars(w);
 }
 
+// The input-method layer's "insertPosition" for the widget.
+void TellInputMethod(Widget w, KivTextPosition position) {
+  Arg arg;
+  XtSetArg(arg, XtNinsertPosition, position);
+  _KivImSetValues(w, &arg, 1);
+}
+
 // Shows or hides the caret at the insertion point.
 void InsertCursor(Widget w, KivTextInsertState state) {
   TextPart& ctx = Ctx(w);
@@ -484,6 +493,9 @@ void InsertCursor(Widget w, KivTextInsertState state) {
   }
   ctx.event_x = static_cast<Position>(x);
   ctx.event_y = static_cast<Position>(y);
+  // The input method's spot follows the caret.
+  if (reinterpret_cast<TextWidget>(w)->simple.international)
+    TellInputMethod(w, ctx.insertion_point);
 }
 
 // Records the stale range of one line between the window columns x1 and x2.
@@ -716,11 +728,20 @@ void SetScrollBars(Widget w) {
 // ---------------------------------------------------------------------------
 // Scrolling
 
+void ScrollLines(Widget w, int n);
+
+// Scrolls n lines (up for n > 0); the input method hears of the new view.
 void VScroll(Widget w, int n) {
-  TextPart& ctx = Ctx(w);
-  KivTextLineTable& lt = ctx.line_table;
+  KivTextLineTable& lt = Ctx(w).line_table;
   n = std::clamp(n, -lt.lines, lt.lines);
   if (n == 0) return;
+  ScrollLines(w, n);
+  TellInputMethod(w, lt.top + lt.lines);
+}
+
+void ScrollLines(Widget w, int n) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
   const int height = w->core.height;
   const int top_margin = ctx.margin.top;
   if (n > 0) {
@@ -934,15 +955,20 @@ void CheckResize(Widget w) {
 
 void ClassInitialize() {
   // The Intrinsics compile a class's action list in place: the class gets a
-  // copy, so that the exported table keeps its names.
-  const auto action_bytes = sizeof(XtActionsRec) * static_cast<size_t>(_KivTextActionsTableCount);
-  static auto* actions =
-      reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes)));
+  // copy, so that the exported table keeps its names, and "undo" after it.
+  const auto count = static_cast<size_t>(_KivTextActionsTableCount);
+  const auto action_bytes = sizeof(XtActionsRec) * count;
+  static auto* actions = reinterpret_cast<XtActionsRec*>(
+      XtMalloc(static_cast<Cardinal>(action_bytes + sizeof(XtActionsRec))));
   std::memcpy(actions, _KivTextActionsTable, action_bytes);
+  actions[count] = kiv::text::kUndoAction;
   textClassRec.core_class.actions = actions;
-  textClassRec.core_class.num_actions = static_cast<Cardinal>(_KivTextActionsTableCount);
-  const char* parts[] = {_KivDefaultTextTranslations1, _KivDefaultTextTranslations2,
-                         _KivDefaultTextTranslations3, _KivDefaultTextTranslations4};
+  textClassRec.core_class.num_actions = static_cast<Cardinal>(count + 1);
+  // Undo comes first, ahead of the catch-all key binding that would insert it.
+  static const char kUndoTranslation[] = "Ctrl<Key>underscore:\tundo() \n";
+  const char* parts[] = {kUndoTranslation, _KivDefaultTextTranslations1,
+                         _KivDefaultTextTranslations2, _KivDefaultTextTranslations3,
+                         _KivDefaultTextTranslations4};
   size_t total = 0;
   for (const char* part : parts) total += std::strlen(part);
   // Kept for the life of the process: the Intrinsics replace tm_table by the
@@ -1473,17 +1499,14 @@ char* _KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right) {
     XtSetArg(arg, const_cast<char*>("fontSet"), &font_set);
     if (Widget sink = Ctx(w).sink) XtGetValues(sink, &arg, 1);
     // The wide forms of tab, newline and escape in the locale's encoding.
-    auto wide = [](char c) {
-      wchar_t wc = 0;
-      return static_cast<KivWideChar>(std::mbtowc(&wc, &c, 1) > 0 ? wc : c);
-    };
-    const KivWideChar keep[] = {wide('\t'), wide('\n'), wide(27)};
+    const KivWideChar keep[] = {_Kiv_atowc('\t'), _Kiv_atowc('\n'), _Kiv_atowc(27)};
     auto* in = reinterpret_cast<KivWideChar*>(text);
     KivWideChar* out = in;
     for (; *in; ++in) {
       wchar_t wc = *in;
+      // Halves of a surrogate pair measure nothing alone but are printable.
       if (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
-          (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))
+          kiv::IsSurrogate(*in) || (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))
         *out++ = *in;
     }
     *out = 0;

@@ -10,5 +10,7 @@ namespace kiv::text {
 KivTextPosition PositionAtPoint(Widget w, int x, int y);
 // Frees the salted selections (the Intrinsics disown a destroyed widget's).
 void FreeSaltedSelections(Widget w);
+// The "undo" action, which the class has beside the exported action table.
+extern const XtActionsRec kUndoAction;
 
 }  // namespace kiv::text
