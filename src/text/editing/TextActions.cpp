@@ -9,6 +9,8 @@
 #include <kiv/TextSinkP.h>
 #include <kiv/TextSrc.h>
 
+#include "text/editing/TextPopup.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -658,7 +660,7 @@ XtActionsRec _KivTextActionsTable[] = {
     {const_cast<char*>("extend-end"), PointerSelect<KivSelectModeExtend, KivSelectActionEnd>},
     {const_cast<char*>("insert-selection"), InsertSelection},
     {const_cast<char*>("redraw-display"), RedrawDisplay},
-    {const_cast<char*>("insert-file"), NotYet},
+    {const_cast<char*>("insert-file"), _KivTextInsertFile},
     {const_cast<char*>("search"), NotYet},
     {const_cast<char*>("insert-char"), InsertChar},
     {const_cast<char*>("insert-string"), InsertString},
@@ -671,7 +673,7 @@ XtActionsRec _KivTextActionsTable[] = {
     {const_cast<char*>("form-paragraph"), NotYet},
     {const_cast<char*>("transpose-characters"), TransposeCharacters},
     {const_cast<char*>("no-op"), NoOp},
-    {const_cast<char*>("InsertFileAction"), NotYet},
+    {const_cast<char*>("InsertFileAction"), _KivTextInsertFileAction},
     {const_cast<char*>("DoSearchAction"), NotYet},
     {const_cast<char*>("DoReplaceAction"), NotYet},
     {const_cast<char*>("SetField"), NotYet},

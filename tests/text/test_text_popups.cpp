@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+// The insert-file popup: created once per text and kept, the file inserted at
+// the insertion point by Return in its field, the reasons for a failure shown
+// in its label with the text unchanged, and the window manager's
+// WM_DELETE_WINDOW acting as Cancel.
+#include "AsciiTextTest.h"
+
+#include <X11/ShellP.h>
+#include <kiv/Label.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class InsertFileTest : public kivtest::AsciiTextTest {
+ protected:
+  void SetUp() override {
+    AsciiTextTest::SetUp();
+    char pattern[] = "/tmp/kiv-popups-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+    AsciiTextTest::TearDown();
+  }
+  std::string WriteFile(const char* name, const std::string& contents) {
+    std::string path = dir_ + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fwrite(contents.data(), 1, contents.size(), f);
+    std::fclose(f);
+    return path;
+  }
+  // Runs "insert-file" as from a key press at (x_root, y_root).
+  Widget OpenPopup(const char* param, int x_root = 100, int y_root = 100) {
+    XEvent event{};
+    event.type = KeyPress;
+    event.xkey.display = dpy_;
+    event.xkey.window = XtWindow(text_);
+    event.xkey.x_root = x_root;
+    event.xkey.y_root = y_root;
+    String params[] = {const_cast<char*>(param)};
+    XtCallActionProc(text_, "insert-file", &event, param ? params : nullptr, param ? 1 : 0);
+    Widget popup = XtNameToWidget(text_, "insertFile");
+    if (popup != nullptr) WaitFor([&] { return Viewable(popup); });
+    return popup;
+  }
+  bool Viewable(Widget popup) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(dpy_, XtWindow(popup), &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+  static bool PoppedUp(Widget popup) {
+    return reinterpret_cast<ShellWidget>(popup)->shell.popped_up;
+  }
+  static Widget Field(Widget popup) { return XtNameToWidget(popup, "form.text"); }
+  static const char* GetFieldString(Widget popup) {
+    String text = nullptr;
+    XtVaGetValues(Field(popup), XtNstring, &text, nullptr);
+    return text ? text : "";
+  }
+  static std::string Label(Widget popup) {
+    String label = nullptr;
+    XtVaGetValues(XtNameToWidget(popup, "form.label"), XtNlabel, &label, nullptr);
+    return label;
+  }
+  // Types a name into the popup's field and presses Return there.
+  void Submit(Widget popup, const std::string& name) {
+    XtVaSetValues(Field(popup), XtNstring, name.c_str(), nullptr);
+    XSetInputFocus(dpy_, XtWindow(popup), RevertToParent, CurrentTime);
+    MovePointer(Field(popup), 5, 5);
+    ProcessPending();
+    TypeKey(XK_Return);
+    ProcessPending();
+  }
+  std::string dir_;
+};
+
+TEST_F(InsertFileTest, ReturnInsertsTheFileAtTheInsertionPointAndPopsDown) {
+  MakeText("head tail");
+  KivTextSetInsertionPoint(text_, 5);
+  std::string path = WriteFile("part", "middle ");
+  Widget popup = OpenPopup(path.c_str());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(PoppedUp(popup));
+  EXPECT_EQ(std::string(GetFieldString(popup)), path);
+  Widget transient_for = nullptr;
+  XtVaGetValues(popup, XtNtransientFor, &transient_for, nullptr);
+  EXPECT_EQ(transient_for, top_);
+
+  Submit(popup, path);
+  EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
+  EXPECT_EQ(Contents(), "head middle tail");
+  EXPECT_EQ(Insertion(), 12);
+
+  // The popup is kept; the field keeps its name whatever the parameter says.
+  EXPECT_EQ(OpenPopup("/elsewhere"), popup);
+  EXPECT_EQ(std::string(GetFieldString(popup)), path);
+  EXPECT_EQ(Label(popup), "Enter Filename:");
+}
+
+TEST_F(InsertFileTest, FailuresShowTheReasonAndLeaveTheTextAlone) {
+  MakeText("keep");
+  std::string unreadable = WriteFile("secret", "x");
+  chmod(unreadable.c_str(), 0);
+  struct Case {
+    std::string name, label;
+  } cases[] = {
+      {dir_ + "/missing", "*** Error: No such file or directory ***"},
+      {dir_, "*** Error: Is a directory ***"},
+      {"", "*** Error: No such file or directory ***"},
+  };
+  Widget popup = OpenPopup(nullptr);
+  ASSERT_NE(popup, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Submit(popup, c.name);
+    EXPECT_TRUE(PoppedUp(popup));
+    EXPECT_EQ(Label(popup), c.label);
+    EXPECT_EQ(Contents(), "keep");
+  }
+  if (geteuid() != 0) {  // root reads it anyway
+    Submit(popup, unreadable);
+    EXPECT_EQ(Label(popup), "*** Error: Permission denied ***");
+    EXPECT_EQ(Contents(), "keep");
+  }
+}
+
+TEST_F(InsertFileTest, ReadOnlyTextGetsNoPopup) {
+  MakeText("fixed", KivEditModeRead);
+  EXPECT_EQ(OpenPopup("/tmp/x"), nullptr);
+}
+
+TEST_F(InsertFileTest, DeleteWindowPopsDownLikeCancelAndKeepsTheText) {
+  MakeText("contents");
+  Widget popup = OpenPopup("name");
+  ASSERT_NE(popup, nullptr);
+  XtVaSetValues(XtNameToWidget(popup, "form.label"), XtNlabel, "changed", nullptr);
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = XtWindow(popup);
+  message.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, XtWindow(popup), False, NoEventMask, &message);
+  EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
+  EXPECT_EQ(Label(popup), "Enter Filename:");
+  EXPECT_FALSE(text_->core.being_destroyed);
+  EXPECT_EQ(Contents(), "contents");
+  EXPECT_EQ(OpenPopup(nullptr), popup);
+}
+
+TEST_F(InsertFileTest, APopupAtTheScreenEdgeIsKeptOnTheScreen) {
+  MakeText("");
+  int screen_width = WidthOfScreen(XtScreen(text_));
+  Widget popup = OpenPopup(nullptr, screen_width - 1, 10);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->core.x + popup->core.width + 2 * popup->core.border_width, screen_width);
+  EXPECT_EQ(popup->core.y, 0);
+}
+
+TEST_F(InsertFileTest, ALargeFileIsInsertedWhole) {
+  MakeText("<>");
+  KivTextSetInsertionPoint(text_, 1);
+  std::string big(64 << 20, 'a');
+  big.back() = 'z';
+  std::string path = WriteFile("big", big);
+  Widget popup = OpenPopup(path.c_str());
+  ASSERT_NE(popup, nullptr);
+  Submit(popup, path);
+  EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }, 10000));
+  EXPECT_EQ(Ctx(text_).text_length, static_cast<KivTextPosition>(big.size() + 2));
+  EXPECT_EQ(Insertion(), static_cast<KivTextPosition>(big.size() + 1));
+}
+
+}  // namespace
