@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The insert-file popup: created once per text and kept, the file inserted at
-// the insertion point by Return in its field, the reasons for a failure shown
-// in its label with the text unchanged, and the window manager's
-// WM_DELETE_WINDOW acting as Cancel.
+// The text popups.  Insert file: created once per text and kept, the file
+// inserted at the insertion point by Return in its field, the reasons for a
+// failure shown in its label with the text unchanged, and the window manager's
+// WM_DELETE_WINDOW acting as Cancel.  Search and replace: the fields' keys,
+// both directions, replacing once and all, and the refusals.
 #include "AsciiTextTest.h"
 
 #include <X11/ShellP.h>
 #include <kiv/Label.h>
+#include <kiv/Toggle.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,15 +39,19 @@ class InsertFileTest : public kivtest::AsciiTextTest {
   }
   // Runs "insert-file" as from a key press at (x_root, y_root).
   Widget OpenPopup(const char* param, int x_root = 100, int y_root = 100) {
+    String params[] = {const_cast<char*>(param)};
+    return Open("insert-file", "insertFile", params, param ? 1 : 0, x_root, y_root);
+  }
+  Widget Open(const char* action, const char* name, String* params, Cardinal count,
+              int x_root = 100, int y_root = 100) {
     XEvent event{};
     event.type = KeyPress;
     event.xkey.display = dpy_;
     event.xkey.window = XtWindow(text_);
     event.xkey.x_root = x_root;
     event.xkey.y_root = y_root;
-    String params[] = {const_cast<char*>(param)};
-    XtCallActionProc(text_, "insert-file", &event, param ? params : nullptr, param ? 1 : 0);
-    Widget popup = XtNameToWidget(text_, "insertFile");
+    XtCallActionProc(text_, action, &event, params, count);
+    Widget popup = XtNameToWidget(text_, name);
     if (popup != nullptr) WaitFor([&] { return Viewable(popup); });
     return popup;
   }
@@ -71,10 +77,13 @@ class InsertFileTest : public kivtest::AsciiTextTest {
   // Types a name into the popup's field and presses Return there.
   void Submit(Widget popup, const std::string& name) {
     XtVaSetValues(Field(popup), XtNstring, name.c_str(), nullptr);
+    KeyIn(popup, Field(popup), XK_Return);
+  }
+  void KeyIn(Widget popup, Widget field, KeySym sym, unsigned modifiers = 0) {
     XSetInputFocus(dpy_, XtWindow(popup), RevertToParent, CurrentTime);
-    MovePointer(Field(popup), 5, 5);
+    MovePointer(field, 5, 5);
     ProcessPending();
-    TypeKey(XK_Return);
+    TypeKey(sym, modifiers);
     ProcessPending();
   }
   std::string dir_;
@@ -176,6 +185,150 @@ TEST_F(InsertFileTest, ALargeFileIsInsertedWhole) {
   EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }, 10000));
   EXPECT_EQ(Ctx(text_).text_length, static_cast<KivTextPosition>(big.size() + 2));
   EXPECT_EQ(Insertion(), static_cast<KivTextPosition>(big.size() + 1));
+}
+
+// ---------------------------------------------------------------------------
+// Search and replace
+
+class SearchTest : public InsertFileTest {
+ protected:
+  Widget OpenSearch(const char* direction, const char* initial = nullptr) {
+    String params[] = {const_cast<char*>(direction), const_cast<char*>(initial)};
+    return Open("search", "search", params, initial ? 2 : 1);
+  }
+  static Widget Child(Widget popup, const char* name) {
+    return XtNameToWidget(popup, (std::string("form.") + name).c_str());
+  }
+  static std::string LabelOf(Widget popup, const char* name) {
+    String label = nullptr;
+    XtVaGetValues(Child(popup, name), XtNlabel, &label, nullptr);
+    return label;
+  }
+  static void Press(Widget popup, const char* button) {
+    XtCallCallbacks(Child(popup, button), XtNcallback, nullptr);
+  }
+  std::pair<KivTextPosition, KivTextPosition> Selection() {
+    KivTextPosition left = 0, right = 0;
+    KivTextGetSelectionPos(text_, &left, &right);
+    return {left, right};
+  }
+};
+
+TEST_F(SearchTest, ReturnFindsForwardSelectsAndPopsDown) {
+  MakeText("a foo b foo c");
+  KivTextSetInsertionPoint(text_, 3);
+  Widget popup = OpenSearch("forward", "foo");
+  ASSERT_NE(popup, nullptr);
+  Widget field = Child(popup, "searchText");
+  String initial = nullptr;
+  XtVaGetValues(field, XtNstring, &initial, nullptr);
+  EXPECT_STREQ(initial, "foo");
+  Boolean forward = False;
+  XtVaGetValues(Child(popup, "forwards"), XtNstate, &forward, nullptr);
+  EXPECT_TRUE(forward);
+  EXPECT_EQ(LabelOf(popup, "label1"), "Use <Tab> to change fields.");
+
+  KeyIn(popup, field, XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{8}, KivTextPosition{11}));
+  EXPECT_EQ(Insertion(), 11);
+}
+
+TEST_F(SearchTest, BackwardSearchesStepToEarlierMatches) {
+  MakeText("x foo y foo z");
+  KivTextSetInsertionPoint(text_, 13);
+  Widget popup = OpenSearch("backward", "foo");
+  ASSERT_NE(popup, nullptr);
+  Press(popup, "search");
+  EXPECT_EQ(Insertion(), 8);
+  Press(popup, "search");
+  EXPECT_EQ(Insertion(), 2);
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{2}, KivTextPosition{5}));
+  Press(popup, "search");
+  EXPECT_EQ(LabelOf(popup, "label1"), "Could not find string ``foo''.");
+  EXPECT_EQ(LabelOf(popup, "label2"), "");
+  auto [left, right] = Selection();
+  EXPECT_EQ(left, right);
+  EXPECT_TRUE(PoppedUp(popup));
+}
+
+TEST_F(SearchTest, ReplaceOnceThenAllWithAnEmptyReplacement) {
+  MakeText("one cat two cat three cat four cat");
+  KivTextSetInsertionPoint(text_, 0);
+  Widget popup = OpenSearch("forward", "cat");
+  ASSERT_NE(popup, nullptr);
+  XtVaSetValues(Child(popup, "replaceText"), XtNstring, "dog", nullptr);
+  Press(popup, "search");
+  Press(popup, "replaceOne");
+  EXPECT_EQ(Contents(), "one dog two cat three cat four cat");
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{12}, KivTextPosition{15}));
+
+  XtVaSetValues(Child(popup, "replaceText"), XtNstring, "", nullptr);
+  Press(popup, "replaceAll");
+  EXPECT_EQ(Contents(), "one dog two  three  four ");
+  auto [left, right] = Selection();
+  EXPECT_EQ(left, right);
+}
+
+TEST_F(SearchTest, ReplaceAfterAHandSelectionIsRefused) {
+  MakeText("abc abc");
+  Widget popup = OpenSearch("forward", "abc");
+  ASSERT_NE(popup, nullptr);
+  XtVaSetValues(Child(popup, "replaceText"), XtNstring, "X", nullptr);
+  Press(popup, "search");
+  // A selection made with the pointer in the text.
+  MovePointer(text_, 2, 5);
+  PressButton(1);
+  MovePointer(text_, 40, 5);
+  ReleaseButton(1);
+  ProcessPending();
+  Press(popup, "replaceOne");
+  EXPECT_EQ(LabelOf(popup, "label1"), "Selection has been modified, aborting.");
+  EXPECT_EQ(Contents(), "abc abc");
+  // A successful search lifts the refusal.
+  KivTextSetInsertionPoint(text_, 0);
+  Press(popup, "search");
+  Press(popup, "replaceOne");
+  EXPECT_EQ(Contents(), "X abc");
+}
+
+TEST_F(SearchTest, ReadOnlyTextHasNoReplacing) {
+  MakeText("read only", KivEditModeRead);
+  Widget popup = OpenSearch("forward", "only");
+  ASSERT_NE(popup, nullptr);
+  for (const char* name : {"replaceOne", "replaceAll", "replaceLabel", "replaceText"})
+    EXPECT_FALSE(XtIsSensitive(Child(popup, name))) << name;
+  Widget field = Child(popup, "searchText");
+  KeyIn(popup, field, XK_Tab);
+  EXPECT_EQ(Insertion(), 9);  // searched, and the focus stayed
+  EXPECT_EQ(LabelOf(popup, "label1"), "Use <Tab> to change fields.");
+}
+
+TEST_F(SearchTest, WrongParametersWarnAndShowNothing) {
+  MakeText("text");
+  String none[] = {nullptr};
+  Open("search", "search", none, 0);
+  EXPECT_TRUE(HasWarning("Text Widget - Search(): This action must have only\none or two parameters"));
+  OpenSearch("sideways");
+  EXPECT_TRUE(HasWarning(
+      "Text Widget - Search(): The first parameter must be\nEither 'backward' or 'forward'"));
+  EXPECT_EQ(XtNameToWidget(text_, "search"), nullptr);
+}
+
+TEST_F(SearchTest, DeleteWindowIsCancelAndTheTextStays) {
+  MakeText("stays");
+  Widget popup = OpenSearch("forward", "s");
+  ASSERT_NE(popup, nullptr);
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = XtWindow(popup);
+  message.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+  XSendEvent(dpy_, XtWindow(popup), False, NoEventMask, &message);
+  EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
+  EXPECT_EQ(Contents(), "stays");
+  EXPECT_EQ(OpenSearch("forward"), popup);
 }
 
 }  // namespace

@@ -32,3 +32,11 @@ extern "C" {
 void _KivTextInsertFile(Widget w, XEvent* event, String* params, Cardinal* num_params);
 void _KivTextInsertFileAction(Widget w, XEvent* event, String* params, Cardinal* num_params);
 }
+
+extern "C" {
+void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_params);
+void _KivTextDoSearchAction(Widget w, XEvent* event, String* params, Cardinal* num_params);
+void _KivTextDoReplaceAction(Widget w, XEvent* event, String* params, Cardinal* num_params);
+void _KivTextSetField(Widget w, XEvent* event, String* params, Cardinal* num_params);
+void _KivTextPopdownSearchAction(Widget w, XEvent* event, String* params, Cardinal* num_params);
+}
