@@ -9,12 +9,19 @@
 #include <X11/ShellP.h>
 #include <kiv/Label.h>
 #include <kiv/Toggle.h>
+#include <X11/Xatom.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -329,6 +336,137 @@ TEST_F(SearchTest, DeleteWindowIsCancelAndTheTextStays) {
   EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
   EXPECT_EQ(Contents(), "stays");
   EXPECT_EQ(OpenSearch("forward"), popup);
+}
+
+// ---------------------------------------------------------------------------
+// Under a real window manager: twm on an X server of the test's own.
+
+// Starts a program (inheriting the open descriptors) on `display`.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1), dup2(null, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+class WindowManaged : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                     "-nolisten", "tcp", "-noreset"},
+                    "");
+    close(fds[1]);
+    char number[32] = {};
+    FILE* in = fdopen(fds[0], "r");
+    if (in && std::fgets(number, sizeof number, in))
+      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+    if (in) std::fclose(in);
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+    wm_ = Spawn({"twm"}, display_);
+
+    XtToolkitInitialize();
+    app_ = XtCreateApplicationContext();
+    static char arg0[] = "popups";
+    static char* argv[] = {arg0, nullptr};
+    int argc = 1;
+    dpy_ = XtOpenDisplay(app_, display_.c_str(), "popups", "KivTest", nullptr, 0, &argc, argv);
+    ASSERT_NE(dpy_, nullptr);
+    // twm is up once it selects SubstructureRedirect on the root window.
+    bool managing = false;
+    for (int i = 0; i < 100 && !managing; ++i) {
+      XWindowAttributes root;
+      XGetWindowAttributes(dpy_, DefaultRootWindow(dpy_), &root);
+      managing = (root.all_event_masks & SubstructureRedirectMask) != 0;
+      if (!managing) usleep(50000);
+    }
+    if (!managing) GTEST_SKIP() << "twm did not start on " << display_;
+  }
+  void TearDown() override {
+    if (app_) XtDestroyApplicationContext(app_);
+    for (pid_t pid : {wm_, server_}) {
+      if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  bool WaitFor(const std::function<bool()>& pred) {
+    for (int i = 0; i < 400; ++i) {
+      while (XtAppPending(app_)) XtAppProcessEvent(app_, XtIMAll);
+      if (pred()) return true;
+      XSync(dpy_, False);
+      usleep(10000);
+    }
+    return pred();
+  }
+  Window ParentOf(Window w) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy_, w, &root, &parent, &children, &count)) return None;
+    if (children) XFree(children);
+    return parent;
+  }
+  pid_t server_ = -1, wm_ = -1;
+  std::string display_;
+  XtAppContext app_ = nullptr;
+  Display* dpy_ = nullptr;
+};
+
+TEST_F(WindowManaged, PopupsAreTransientAndDeleteWindowPopsThemDown) {
+  Widget shell = XtVaAppCreateShell("editor", "KivTest", applicationShellWidgetClass, dpy_,
+                                    XtNgeometry, "+50+50", nullptr);
+  Widget text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, shell, XtNstring,
+                                        "kept text", XtNeditType, KivEditModeEdit, XtNwidth, 300,
+                                        XtNheight, 100, nullptr);
+  XtRealizeWidget(shell);
+  ASSERT_TRUE(WaitFor([&] { return ParentOf(XtWindow(shell)) != DefaultRootWindow(dpy_); }));
+
+  struct Popup {
+    const char* action;
+    std::vector<String> params;
+    const char* name;
+  } popups[] = {{"insert-file", {}, "insertFile"},
+                {"search", {const_cast<char*>("forward")}, "search"}};
+  for (Popup& p : popups) {
+    SCOPED_TRACE(p.name);
+    XtCallActionProc(text, p.action, nullptr, p.params.data(), p.params.size());
+    Widget popup = XtNameToWidget(text, p.name);
+    ASSERT_NE(popup, nullptr);
+    Window window = XtWindow(popup);
+    EXPECT_TRUE(WaitFor([&] { return ParentOf(window) != DefaultRootWindow(dpy_); }))
+        << "not reparented";
+    Window transient_for = None;
+    EXPECT_TRUE(XGetTransientForHint(dpy_, window, &transient_for));
+    EXPECT_EQ(transient_for, XtWindow(shell));
+    EXPECT_TRUE(WaitFor([&] {
+      XWindowAttributes a;
+      return XGetWindowAttributes(dpy_, window, &a) && a.map_state == IsViewable;
+    }));
+
+    // What the window manager sends for its close command.
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    XSendEvent(dpy_, window, False, NoEventMask, &message);
+    EXPECT_TRUE(WaitFor([&] { return !reinterpret_cast<ShellWidget>(popup)->shell.popped_up; }));
+    EXPECT_FALSE(text->core.being_destroyed);
+    String contents = nullptr;
+    XtVaGetValues(text, XtNstring, &contents, nullptr);
+    EXPECT_STREQ(contents, "kept text");
+  }
 }
 
 }  // namespace
