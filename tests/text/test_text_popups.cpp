@@ -25,6 +25,17 @@
 
 namespace {
 
+// What a window manager sends for its close command.
+void SendDeleteWindow(Display* dpy, Window window) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  XSendEvent(dpy, window, False, NoEventMask, &message);
+}
+
 class InsertFileTest : public kivtest::AsciiTextTest {
  protected:
   void SetUp() override {
@@ -156,14 +167,7 @@ TEST_F(InsertFileTest, DeleteWindowPopsDownLikeCancelAndKeepsTheText) {
   Widget popup = OpenPopup("name");
   ASSERT_NE(popup, nullptr);
   XtVaSetValues(XtNameToWidget(popup, "form.label"), XtNlabel, "changed", nullptr);
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = XtWindow(popup);
-  message.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-  message.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy_, XtWindow(popup), False, NoEventMask, &message);
+  SendDeleteWindow(dpy_, XtWindow(popup));
   EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
   EXPECT_EQ(Label(popup), "Enter Filename:");
   EXPECT_FALSE(text_->core.being_destroyed);
@@ -326,13 +330,7 @@ TEST_F(SearchTest, DeleteWindowIsCancelAndTheTextStays) {
   MakeText("stays");
   Widget popup = OpenSearch("forward", "s");
   ASSERT_NE(popup, nullptr);
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = XtWindow(popup);
-  message.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-  XSendEvent(dpy_, XtWindow(popup), False, NoEventMask, &message);
+  SendDeleteWindow(dpy_, XtWindow(popup));
   EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
   EXPECT_EQ(Contents(), "stays");
   EXPECT_EQ(OpenSearch("forward"), popup);
@@ -453,14 +451,7 @@ TEST_F(WindowManaged, PopupsAreTransientAndDeleteWindowPopsThemDown) {
       return XGetWindowAttributes(dpy_, window, &a) && a.map_state == IsViewable;
     }));
 
-    // What the window manager sends for its close command.
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-    XSendEvent(dpy_, window, False, NoEventMask, &message);
+    SendDeleteWindow(dpy_, window);
     EXPECT_TRUE(WaitFor([&] { return !reinterpret_cast<ShellWidget>(popup)->shell.popped_up; }));
     EXPECT_FALSE(text->core.being_destroyed);
     String contents = nullptr;
