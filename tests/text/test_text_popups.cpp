@@ -245,6 +245,22 @@ TEST_F(SearchTest, ReturnFindsForwardSelectsAndPopsDown) {
   EXPECT_EQ(Insertion(), 11);
 }
 
+TEST_F(SearchTest, CtrlRAndMetaIOpenThePopups) {
+  MakeText("bound keys");
+  MovePointer(text_, 5, 5);
+  TypeKey(XK_r, ControlMask);
+  EXPECT_TRUE(WaitFor([&] { return XtNameToWidget(text_, "search") != nullptr; }));
+  Widget popup = XtNameToWidget(text_, "search");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return PoppedUp(popup); }));
+  Boolean backward = False;
+  XtVaGetValues(Child(popup, "backwards"), XtNstate, &backward, nullptr);
+  EXPECT_TRUE(backward);
+
+  TypeKey(XK_i, Mod1Mask);  // Meta-I
+  EXPECT_TRUE(WaitFor([&] { return XtNameToWidget(text_, "insertFile") != nullptr; }));
+}
+
 TEST_F(SearchTest, BackwardSearchesStepToEarlierMatches) {
   MakeText("x foo y foo z");
   KivTextSetInsertionPoint(text_, 13);
