@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -159,12 +160,17 @@ bool InsertFileNamed(Widget text, const char* name) {
   // error, a file that changes while read is taken as it is.
   char chunk[65536];
   size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + got);
   bool failed = std::ferror(file) != 0;
   int read_error = errno;
   std::fclose(file);
   if (failed) {
     errno = read_error;
+    return false;
+  }
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) {  // more than a block can carry
+    errno = EFBIG;
     return false;
   }
   KivTextPosition position = KivTextGetInsertionPoint(text);
