@@ -38,10 +38,10 @@ void BM_ReplaceAll(benchmark::State& state) {
   const std::string contents = Text(mb);
   Widget shell = bench::NewShell(Session());
   static XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
-  Widget text = XtVaCreateManagedWidget(
-      "text", asciiTextWidgetClass, shell, XtNstring, contents.c_str(), XtNeditType,
-      KivEditModeEdit, XtNfont, font, XtNwidth, 80 * font->max_bounds.width + 6, XtNheight,
-      40 * (font->ascent + font->descent) + 4, nullptr);
+  Widget text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, shell, XtNstring,
+                                        contents.c_str(), XtNeditType, KivEditModeEdit, XtNfont,
+                                        font, XtNwidth, 80 * font->max_bounds.width + 6, XtNheight,
+                                        40 * (font->ascent + font->descent) + 4, nullptr);
   XtRealizeWidget(shell);
   String params[] = {const_cast<char*>("forward"), const_cast<char*>("needle")};
   XtCallActionProc(text, "search", nullptr, params, 2);

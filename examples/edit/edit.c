@@ -99,21 +99,19 @@ int main(int argc, char **argv) {
 
   XtAppAddActions(app, actions, XtNumber(actions));
   Widget form = XtVaCreateManagedWidget("form", formWidgetClass, top, NULL);
-  Widget button = XtVaCreateManagedWidget("file", menuButtonWidgetClass, form, XtNlabel, "File",
-                                          XtNmenuName, "fileMenu", XtNleft, KivChainLeft,
-                                          XtNright, KivChainLeft, XtNtop, KivChainTop, XtNbottom,
-                                          KivChainTop, NULL);
+  Widget button = XtVaCreateManagedWidget(
+      "file", menuButtonWidgetClass, form, XtNlabel, "File", XtNmenuName, "fileMenu", XtNleft,
+      KivChainLeft, XtNright, KivChainLeft, XtNtop, KivChainTop, XtNbottom, KivChainTop, NULL);
   Widget menu = XtCreatePopupShell("fileMenu", simpleMenuWidgetClass, button, NULL, 0);
   AddEntry(menu, "save", "Save", SaveChosen);
   AddEntry(menu, "insertFile", "Insert File", InsertFileChosen);
   AddEntry(menu, "quit", "Quit", QuitChosen);
 
   text = XtVaCreateManagedWidget(
-      "text", asciiTextWidgetClass, form, XtNtype, KivAsciiFile, XtNstring, argv[1],
-      XtNeditType, KivEditModeEdit, XtNscrollVertical, KivScrollWhenNeeded,
-      XtNscrollHorizontal, KivScrollWhenNeeded, XtNwidth, 600, XtNheight, 400, XtNfromVert,
-      button, XtNleft, KivChainLeft, XtNright, KivChainRight, XtNtop, KivChainTop, XtNbottom,
-      KivChainBottom, NULL);
+      "text", asciiTextWidgetClass, form, XtNtype, KivAsciiFile, XtNstring, argv[1], XtNeditType,
+      KivEditModeEdit, XtNscrollVertical, KivScrollWhenNeeded, XtNscrollHorizontal,
+      KivScrollWhenNeeded, XtNwidth, 600, XtNheight, 400, XtNfromVert, button, XtNleft,
+      KivChainLeft, XtNright, KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom, NULL);
   XtOverrideTranslations(text, XtParseTranslationTable("Ctrl<Key>x,Ctrl<Key>s: save-file()"));
   XtRealizeWidget(top);
   XtAppMainLoop(app);

@@ -21,8 +21,8 @@ Widget MakeDialogSection(Widget parent) {
   Widget row = MakeRow(section, nullptr, "dialogs",
                        "A Dialog with a value field and buttons added with KivDialogAddButton; "
                        "one with an icon and no field");
-  Widget ask = XtVaCreateManagedWidget("ask", dialogWidgetClass, row, XtNlabel, "File name:",
-                                       XtNvalue, "notes.txt", nullptr);
+  Widget ask = XtVaCreateManagedWidget("ask", dialogWidgetClass, row, XtNlabel,
+                                       "File name:", XtNvalue, "notes.txt", nullptr);
   KivDialogAddButton(ask, const_cast<char*>("save"), nullptr, nullptr);
   KivDialogAddButton(ask, const_cast<char*>("cancel"), nullptr, nullptr);
 

@@ -44,8 +44,7 @@ extern WidgetClass dialogWidgetClass;
 
 /* Adds a managed Command child called name to the button row; function, when
    given, goes on its "callback" list with client_data. */
-void KivDialogAddButton(Widget dialog, String name, XtCallbackProc function,
-                        XtPointer client_data);
+void KivDialogAddButton(Widget dialog, String name, XtCallbackProc function, XtPointer client_data);
 
 /* The text field's current string (owned by the field), or NULL when the
    Dialog has no text field. */

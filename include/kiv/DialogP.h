@@ -3,8 +3,8 @@
 #ifndef KIV_DIALOGP_H
 #define KIV_DIALOGP_H
 
-#include <kiv/FormP.h>
 #include <kiv/Dialog.h>
+#include <kiv/FormP.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -25,12 +25,12 @@ typedef struct _DialogClassRec {
 extern DialogClassRec dialogClassRec;
 
 typedef struct {
-  String label;        /* text of the label child */
-  String value;        /* initial text; once the field exists, a marker */
-  Pixmap icon;         /* bitmap of the icon child, or None */
-  Widget iconW;        /* the "icon" child, or NULL */
-  Widget labelW;       /* the "label" child */
-  Widget valueW;       /* the "value" child, or NULL */
+  String label;  /* text of the label child */
+  String value;  /* initial text; once the field exists, a marker */
+  Pixmap icon;   /* bitmap of the icon child, or None */
+  Widget iconW;  /* the "icon" child, or NULL */
+  Widget labelW; /* the "label" child */
+  Widget valueW; /* the "value" child, or NULL */
 } DialogPart;
 
 typedef struct _DialogRec {

@@ -110,9 +110,9 @@ static DialogWidget AsDialog(Widget w) { return reinterpret_cast<DialogWidget>(w
 static void ClassInitialize() { KivInitializeWidgetSet(); }
 
 static Widget CreateIcon(DialogWidget dw) {
-  return XtVaCreateManagedWidget("icon", labelWidgetClass, reinterpret_cast<Widget>(dw),
-                                 XtNbitmap, dw->dialog.icon, XtNborderWidth, 0, XtNleft,
-                                 KivChainLeft, XtNright, KivChainLeft, nullptr);
+  return XtVaCreateManagedWidget("icon", labelWidgetClass, reinterpret_cast<Widget>(dw), XtNbitmap,
+                                 dw->dialog.icon, XtNborderWidth, 0, XtNleft, KivChainLeft,
+                                 XtNright, KivChainLeft, nullptr);
 }
 
 // The label is stretched to an icon taller than its text.
@@ -127,11 +127,10 @@ static void MatchIconHeight(DialogWidget dw) {
 // below it, and gives it the keyboard focus within the Dialog.
 static void CreateValueField(DialogWidget dw) {
   Widget self = reinterpret_cast<Widget>(dw);
-  Widget field = XtVaCreateWidget(
-      "value", asciiTextWidgetClass, self, XtNstring, dw->dialog.value, XtNresizable, True,
-      XtNresize, KivResizeBoth, XtNeditType, KivEditModeEdit, XtNfromVert, dw->dialog.labelW,
-      XtNleft, KivChainLeft, XtNright, KivChainRight,
-      nullptr);
+  Widget field = XtVaCreateWidget("value", asciiTextWidgetClass, self, XtNstring, dw->dialog.value,
+                                  XtNresizable, True, XtNresize, KivResizeBoth, XtNeditType,
+                                  KivEditModeEdit, XtNfromVert, dw->dialog.labelW, XtNleft,
+                                  KivChainLeft, XtNright, KivChainRight, nullptr);
   dw->dialog.valueW = field;
   for (Cardinal i = dw->composite.num_children; i-- > 0;) {
     Widget child = dw->composite.children[i];
@@ -149,8 +148,7 @@ static void Initialize(Widget, Widget created, ArgList, Cardinal*) {
   dw->dialog.iconW = dw->dialog.icon != None ? CreateIcon(dw) : nullptr;
   dw->dialog.labelW = XtVaCreateManagedWidget(
       "label", labelWidgetClass, created, XtNlabel, dw->dialog.label, XtNfromHoriz,
-      dw->dialog.iconW, XtNborderWidth, 0, XtNleft, KivChainLeft, XtNright, KivChainRight,
-      nullptr);
+      dw->dialog.iconW, XtNborderWidth, 0, XtNleft, KivChainLeft, XtNright, KivChainRight, nullptr);
   MatchIconHeight(dw);
   dw->dialog.valueW = nullptr;
   if (dw->dialog.value != nullptr) CreateValueField(dw);
@@ -162,8 +160,7 @@ static bool HasArg(ArgList args, Cardinal count, const char* name) {
   return false;
 }
 
-static Boolean SetValues(Widget current, Widget, Widget updated, ArgList args,
-                         Cardinal* num_args) {
+static Boolean SetValues(Widget current, Widget, Widget updated, ArgList args, Cardinal* num_args) {
   DialogWidget old = AsDialog(current);
   DialogWidget dw = AsDialog(updated);
 

@@ -7,13 +7,13 @@
 #include "AsciiTextTest.h"
 
 #include <X11/ShellP.h>
+#include <X11/Xatom.h>
+#include <fcntl.h>
 #include <kiv/Label.h>
 #include <kiv/Toggle.h>
-#include <X11/Xatom.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -335,7 +335,8 @@ TEST_F(SearchTest, WrongParametersWarnAndShowNothing) {
   MakeText("text");
   String none[] = {nullptr};
   Open("search", "search", none, 0);
-  EXPECT_TRUE(HasWarning("Text Widget - Search(): This action must have only\none or two parameters"));
+  EXPECT_TRUE(
+      HasWarning("Text Widget - Search(): This action must have only\none or two parameters"));
   OpenSearch("sideways");
   EXPECT_TRUE(HasWarning(
       "Text Widget - Search(): The first parameter must be\nEither 'backward' or 'forward'"));
@@ -439,9 +440,9 @@ class WindowManaged : public ::testing::Test {
 TEST_F(WindowManaged, PopupsAreTransientAndDeleteWindowPopsThemDown) {
   Widget shell = XtVaAppCreateShell("editor", "KivTest", applicationShellWidgetClass, dpy_,
                                     XtNgeometry, "+50+50", nullptr);
-  Widget text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, shell, XtNstring,
-                                        "kept text", XtNeditType, KivEditModeEdit, XtNwidth, 300,
-                                        XtNheight, 100, nullptr);
+  Widget text =
+      XtVaCreateManagedWidget("text", asciiTextWidgetClass, shell, XtNstring, "kept text",
+                              XtNeditType, KivEditModeEdit, XtNwidth, 300, XtNheight, 100, nullptr);
   XtRealizeWidget(shell);
   ASSERT_TRUE(WaitFor([&] { return ParentOf(XtWindow(shell)) != DefaultRootWindow(dpy_); }));
 

@@ -44,8 +44,7 @@ void WMProtocols(Widget w, XEvent* event, String* params, Cardinal* num_params) 
   bool dismiss;
   if (event != nullptr && event->type == ClientMessage) {
     dismiss = event->xclient.message_type == protocols &&
-              static_cast<Atom>(event->xclient.data.l[0]) == delete_window &&
-              (count == 0 || named);
+              static_cast<Atom>(event->xclient.data.l[0]) == delete_window && (count == 0 || named);
   } else {
     dismiss = named;
   }
@@ -79,15 +78,10 @@ void CenterPopupOnEvent(Widget popup, XEvent* event) {
   if (event != nullptr) {
     switch (event->type) {
       case KeyPress:
-      case KeyRelease:
-        x = event->xkey.x_root, y = event->xkey.y_root;
-        break;
+      case KeyRelease: x = event->xkey.x_root, y = event->xkey.y_root; break;
       case ButtonPress:
-      case ButtonRelease:
-        x = event->xbutton.x_root, y = event->xbutton.y_root;
-        break;
-      default:
-        return;
+      case ButtonRelease: x = event->xbutton.x_root, y = event->xbutton.y_root; break;
+      default: return;
     }
   }
   Dimension width = 0, height = 0, border = 0;
@@ -207,17 +201,16 @@ void DoInsert(Widget started_by, XtPointer client_data, XtPointer) {
 }
 
 void AddInsertFileChildren(Widget form, const char* initial, Widget text) {
-  Widget label = XtVaCreateManagedWidget("label", labelWidgetClass, form, XtNlabel,
-                                         kInsertFileLabel, XtNleft, KivChainLeft, XtNright,
-                                         KivChainLeft, XtNresizable, True, XtNborderWidth, 0,
-                                         nullptr);
-  Widget field = XtVaCreateManagedWidget(
-      "text", asciiTextWidgetClass, form, XtNfromVert, label, XtNleft, KivChainLeft, XtNright,
-      KivChainRight, XtNeditType, KivEditModeEdit, XtNresizable, True, XtNresize, KivResizeWidth,
-      XtNstring, initial, nullptr);
+  Widget label = XtVaCreateManagedWidget(
+      "label", labelWidgetClass, form, XtNlabel, kInsertFileLabel, XtNleft, KivChainLeft, XtNright,
+      KivChainLeft, XtNresizable, True, XtNborderWidth, 0, nullptr);
+  Widget field = XtVaCreateManagedWidget("text", asciiTextWidgetClass, form, XtNfromVert, label,
+                                         XtNleft, KivChainLeft, XtNright, KivChainRight,
+                                         XtNeditType, KivEditModeEdit, XtNresizable, True,
+                                         XtNresize, KivResizeWidth, XtNstring, initial, nullptr);
   Widget insert = XtVaCreateManagedWidget("insert", commandWidgetClass, form, XtNlabel,
-                                          "Insert File", XtNfromVert, field, XtNleft,
-                                          KivChainLeft, XtNright, KivChainLeft, nullptr);
+                                          "Insert File", XtNfromVert, field, XtNleft, KivChainLeft,
+                                          XtNright, KivChainLeft, nullptr);
   Widget cancel = XtVaCreateManagedWidget("cancel", commandWidgetClass, form, XtNlabel, "Cancel",
                                           XtNfromVert, field, XtNfromHoriz, insert, XtNleft,
                                           KivChainLeft, XtNright, KivChainLeft, nullptr);

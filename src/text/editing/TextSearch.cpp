@@ -65,7 +65,8 @@ struct FieldText {
   char* chars;
   KivTextBlock block;
   FieldText(Widget field, Widget text) {
-    KivTextPosition end = KivTextSourceScan(KivTextGetSource(field), 0, KivScanAll, KivScanRight, 1, True);
+    KivTextPosition end =
+        KivTextSourceScan(KivTextGetSource(field), 0, KivScanAll, KivScanRight, 1, True);
     chars = _KivTextGetText(field, 0, end);
     unsigned long format = _KivTextFormat(text);
     int length = 0;
@@ -104,7 +105,8 @@ bool Search(SearchRec* rec) {
     SetLabels(rec, message.c_str(), "", true);
     return false;
   }
-  KivTextSetInsertionPoint(text, direction == KivScanRight ? position + find.block.length : position);
+  KivTextSetInsertionPoint(text,
+                           direction == KivScanRight ? position + find.block.length : position);
   KivTextSetSelection(text, position, position + find.block.length);
   rec->selection_changed = False;
   return true;
@@ -181,7 +183,9 @@ SearchRec* g_building = nullptr;
 
 void AddSearchChildren(Widget form, const char* initial, Widget) {
   SearchRec* rec = g_building;
-  auto chained = [](Widget w) { XtVaSetValues(w, XtNleft, KivChainLeft, XtNright, KivChainLeft, nullptr); };
+  auto chained = [](Widget w) {
+    XtVaSetValues(w, XtNleft, KivChainLeft, XtNright, KivChainLeft, nullptr);
+  };
   rec->label1 = XtVaCreateManagedWidget("label1", labelWidgetClass, form, XtNresizable, True,
                                         XtNborderWidth, 0, nullptr);
   rec->label2 = XtVaCreateManagedWidget("label2", labelWidgetClass, form, XtNfromVert, rec->label1,
@@ -189,10 +193,10 @@ void AddSearchChildren(Widget form, const char* initial, Widget) {
   rec->backwards = XtVaCreateManagedWidget("backwards", toggleWidgetClass, form, XtNlabel,
                                            "Backward", XtNfromVert, rec->label2, XtNradioData,
                                            reinterpret_cast<XtPointer>(KivScanLeft + 1), nullptr);
-  rec->forwards = XtVaCreateManagedWidget(
-      "forwards", toggleWidgetClass, form, XtNlabel, "Forward", XtNfromVert, rec->label2,
-      XtNfromHoriz, rec->backwards, XtNradioGroup, rec->backwards, XtNradioData,
-      reinterpret_cast<XtPointer>(KivScanRight + 1), nullptr);
+  rec->forwards = XtVaCreateManagedWidget("forwards", toggleWidgetClass, form, XtNlabel, "Forward",
+                                          XtNfromVert, rec->label2, XtNfromHoriz, rec->backwards,
+                                          XtNradioGroup, rec->backwards, XtNradioData,
+                                          reinterpret_cast<XtPointer>(KivScanRight + 1), nullptr);
   Widget search_label =
       XtVaCreateManagedWidget("searchLabel", labelWidgetClass, form, XtNfromVert, rec->backwards,
                               XtNlabel, "Search for:  ", XtNborderWidth, 0, nullptr);
@@ -201,23 +205,23 @@ void AddSearchChildren(Widget form, const char* initial, Widget) {
       search_label, XtNleft, KivChainLeft, XtNright, KivChainRight, XtNeditType, KivEditModeEdit,
       XtNresizable, True, XtNresize, KivResizeWidth, XtNstring, initial, nullptr);
   rec->replace_label =
-      XtVaCreateManagedWidget("replaceLabel", labelWidgetClass, form, XtNfromVert,
-                              rec->search_text, XtNlabel, "Replace with:", XtNborderWidth, 0, nullptr);
+      XtVaCreateManagedWidget("replaceLabel", labelWidgetClass, form, XtNfromVert, rec->search_text,
+                              XtNlabel, "Replace with:", XtNborderWidth, 0, nullptr);
   rec->replace_text = XtVaCreateManagedWidget(
       "replaceText", asciiTextWidgetClass, form, XtNfromHoriz, search_label, XtNfromVert,
       rec->search_text, XtNleft, KivChainLeft, XtNright, KivChainRight, XtNeditType,
       KivEditModeEdit, XtNresizable, True, XtNresize, KivResizeWidth, XtNstring, "", nullptr);
   Widget search = XtVaCreateManagedWidget("search", commandWidgetClass, form, XtNlabel, "Search",
                                           XtNfromVert, rec->replace_text, nullptr);
-  rec->replace_one = XtVaCreateManagedWidget("replaceOne", commandWidgetClass, form, XtNlabel,
-                                             "Replace", XtNfromVert, rec->replace_text,
-                                             XtNfromHoriz, search, nullptr);
+  rec->replace_one =
+      XtVaCreateManagedWidget("replaceOne", commandWidgetClass, form, XtNlabel, "Replace",
+                              XtNfromVert, rec->replace_text, XtNfromHoriz, search, nullptr);
   rec->replace_all = XtVaCreateManagedWidget("replaceAll", commandWidgetClass, form, XtNlabel,
                                              "Replace All", XtNfromVert, rec->replace_text,
                                              XtNfromHoriz, rec->replace_one, nullptr);
-  Widget cancel = XtVaCreateManagedWidget("cancel", commandWidgetClass, form, XtNlabel, "Cancel",
-                                          XtNfromVert, rec->replace_text, XtNfromHoriz,
-                                          rec->replace_all, nullptr);
+  Widget cancel =
+      XtVaCreateManagedWidget("cancel", commandWidgetClass, form, XtNlabel, "Cancel", XtNfromVert,
+                              rec->replace_text, XtNfromHoriz, rec->replace_all, nullptr);
   for (Widget w : {rec->label1, rec->label2, rec->backwards, rec->forwards, search_label,
                    rec->replace_label, search, rec->replace_one, rec->replace_all, cancel})
     chained(w);
@@ -227,7 +231,8 @@ void AddSearchChildren(Widget form, const char* initial, Widget) {
   XtAddCallback(rec->replace_all, XtNcallback, ReplaceAllCallback, rec);
   XtAddCallback(cancel, XtNcallback, PopdownCallback, rec);
 
-  static XtTranslations always_set = XtParseTranslationTable("<Btn1Down>,<Btn1Up>:   set() notify()");
+  static XtTranslations always_set =
+      XtParseTranslationTable("<Btn1Down>,<Btn1Up>:   set() notify()");
   XtOverrideTranslations(rec->backwards, always_set);
   XtOverrideTranslations(rec->forwards, always_set);
 
@@ -267,13 +272,9 @@ void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_param
   KivTextScanDirection direction;
   switch (params[0][0]) {
     case 'b':
-    case 'B':
-      direction = KivScanLeft;
-      break;
+    case 'B': direction = KivScanLeft; break;
     case 'f':
-    case 'F':
-      direction = KivScanRight;
-      break;
+    case 'F': direction = KivScanRight; break;
     default:
       SearchWarning(w, "The first parameter must be", "Either 'backward' or 'forward'");
       return;
@@ -294,7 +295,8 @@ void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_param
   KivTextEditType edit = KivEditModeRead;
   XtVaGetValues(KivTextGetSource(w), XtNeditType, &edit, nullptr);
   Boolean editable = edit == KivEditModeEdit;
-  for (Widget replacing : {rec->replace_one, rec->replace_all, rec->replace_label, rec->replace_text})
+  for (Widget replacing :
+       {rec->replace_one, rec->replace_all, rec->replace_label, rec->replace_text})
     XtVaSetValues(replacing, XtNsensitive, editable, nullptr);
   XtVaSetValues(direction == KivScanLeft ? rec->backwards : rec->forwards, XtNstate, True, nullptr);
   CenterPopupOnEvent(rec->popup, event);
@@ -325,13 +327,9 @@ void _KivTextSetField(Widget w, XEvent*, String* params, Cardinal* num_params) {
   Widget new_field, old_field;
   switch (params[0][0]) {
     case 's':
-    case 'S':
-      new_field = rec->search_text, old_field = rec->replace_text;
-      break;
+    case 'S': new_field = rec->search_text, old_field = rec->replace_text; break;
     case 'r':
-    case 'R':
-      new_field = rec->replace_text, old_field = rec->search_text;
-      break;
+    case 'R': new_field = rec->replace_text, old_field = rec->search_text; break;
     default:
       SetLabels(rec, "*** Error: SetField Action's first Argument must",
                 "be either 'Search' or 'Replace'. ***", true);
