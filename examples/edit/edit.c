@@ -1,8 +1,9 @@
 /* SPDX-License-Identifier: MIT */
 /* edit: a small text editor.  The file named on the command line is opened
    in an AsciiText with scrollbars below a File menu (Save, Insert File,
-   Quit).  The default key bindings edit it: Ctrl-S and Ctrl-R search and
-   replace, Meta-I inserts a file, and Ctrl-X Ctrl-S saves.  Quit asks
+   Quit) and an Edit menu (Undo, Search).  The default key bindings edit it:
+   Ctrl-S and Ctrl-R search and replace, Meta-I inserts a file, Ctrl-_
+   undoes, and Ctrl-X Ctrl-S saves.  Quit asks
    through a Dialog before it drops changes that were not saved.
 
    Usage: edit FILE */
@@ -43,6 +44,17 @@ static void SaveChosen(Widget w, XtPointer client_data, XtPointer call_data) {
 static void InsertFileChosen(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data, (void)call_data;
   XtCallActionProc(text, "insert-file", NULL, NULL, 0);
+}
+
+static void UndoChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data, (void)call_data;
+  XtCallActionProc(text, "undo", NULL, NULL, 0);
+}
+
+static void SearchChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+  String forward[] = {"forward"};
+  (void)w, (void)client_data, (void)call_data;
+  XtCallActionProc(text, "search", NULL, forward, 1);
 }
 
 static void Discard(Widget w, XtPointer client_data, XtPointer call_data) {
@@ -106,10 +118,17 @@ int main(int argc, char **argv) {
   AddEntry(menu, "save", "Save", SaveChosen);
   AddEntry(menu, "insertFile", "Insert File", InsertFileChosen);
   AddEntry(menu, "quit", "Quit", QuitChosen);
+  Widget edit = XtVaCreateManagedWidget(
+      "edit", menuButtonWidgetClass, form, XtNlabel, "Edit", XtNmenuName, "editMenu", XtNfromHoriz,
+      button, XtNleft, KivChainLeft, XtNright, KivChainLeft, XtNtop, KivChainTop, XtNbottom,
+      KivChainTop, NULL);
+  Widget edit_menu = XtCreatePopupShell("editMenu", simpleMenuWidgetClass, edit, NULL, 0);
+  AddEntry(edit_menu, "undo", "Undo", UndoChosen);
+  AddEntry(edit_menu, "search", "Search", SearchChosen);
 
   text = XtVaCreateManagedWidget(
       "text", asciiTextWidgetClass, form, XtNtype, KivAsciiFile, XtNstring, argv[1], XtNeditType,
-      KivEditModeEdit, XtNscrollVertical, KivScrollWhenNeeded, XtNscrollHorizontal,
+      KivEditModeEdit, XtNenableUndo, True, XtNscrollVertical, KivScrollWhenNeeded, XtNscrollHorizontal,
       KivScrollWhenNeeded, XtNwidth, 600, XtNheight, 400, XtNfromVert, button, XtNleft,
       KivChainLeft, XtNright, KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom, NULL);
   XtOverrideTranslations(text, XtParseTranslationTable("Ctrl<Key>x,Ctrl<Key>s: save-file()"));
