@@ -27,4 +27,5 @@ Widget MakeMenusSection(Widget parent);
 void ShowMenusSection(XtAppContext app);
 Widget MakePanesSection(Widget parent);
 Widget MakeTextSection(Widget parent);
+Widget MakeDialogSection(Widget parent);
 Widget MakeInternationalSection(Widget parent);

@@ -53,6 +53,7 @@ const GallerySection kSections[] = {
     {"menus", MakeMenusSection, "Menus"},
     {"panes", MakePanesSection, "Paned, List and Tree", true},
     {"text", MakeTextSection, "Text"},
+    {"dialog", MakeDialogSection, "Dialog"},
     {"international", MakeInternationalSection, "International text"},
 };
 

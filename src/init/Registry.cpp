@@ -9,6 +9,7 @@
 #include <kiv/AsciiText.h>
 #include <kiv/Box.h>
 #include <kiv/Command.h>
+#include <kiv/Dialog.h>
 #include <kiv/Form.h>
 #include <kiv/Grip.h>
 #include <kiv/Label.h>
@@ -49,6 +50,7 @@ XmuWidgetNode KivWidgetArray[] = {
     KIV_NODE("composite", compositeWidgetClass),
     KIV_NODE("constraint", constraintWidgetClass),
     KIV_NODE("core", coreWidgetClass),
+    KIV_NODE("dialog", dialogWidgetClass),
     KIV_NODE("form", formWidgetClass),
     KIV_NODE("grip", gripWidgetClass),
     KIV_NODE("label", labelWidgetClass),

@@ -4,6 +4,7 @@
 // nothing.
 #include "KivTest.h"
 
+#include <kiv/Dialog.h>
 #include <kiv/Form.h>
 #include <kiv/List.h>
 #include <kiv/Paned.h>
@@ -66,6 +67,10 @@ const CheckedFunction kFunctions[] = {
      [](Widget w) { EXPECT_EQ(KivSimpleMenuGetActiveEntry(w), nullptr); }},
     {"KivSimpleMenuClearActiveEntry", "SimpleMenu",
      [](Widget w) { KivSimpleMenuClearActiveEntry(w); }},
+    {"KivDialogAddButton", "Dialog",
+     [](Widget w) { KivDialogAddButton(w, const_cast<char*>("ok"), nullptr, nullptr); }},
+    {"KivDialogGetValueString", "Dialog",
+     [](Widget w) { EXPECT_EQ(KivDialogGetValueString(w), nullptr); }},
     {"KivTreeForceLayout", "Tree", [](Widget w) { KivTreeForceLayout(w); }},
     {"KivPanedSetRefigureMode", "Paned", [](Widget w) { KivPanedSetRefigureMode(w, False); }},
     {"KivPanedGetNumSub", "Paned", [](Widget w) { EXPECT_EQ(KivPanedGetNumSub(w), 0); }},

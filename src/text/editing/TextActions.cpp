@@ -12,6 +12,7 @@
 #include <kiv/TextSrc.h>
 
 #include "text/widget/TextInternal.h"
+#include "text/editing/TextPopup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -691,8 +692,8 @@ XtActionsRec _KivTextActionsTable[] = {
     {const_cast<char*>("extend-end"), PointerSelect<KivSelectModeExtend, KivSelectActionEnd>},
     {const_cast<char*>("insert-selection"), InsertSelection},
     {const_cast<char*>("redraw-display"), RedrawDisplay},
-    {const_cast<char*>("insert-file"), NotYet},
-    {const_cast<char*>("search"), NotYet},
+    {const_cast<char*>("insert-file"), _KivTextInsertFile},
+    {const_cast<char*>("search"), _KivTextSearch},
     {const_cast<char*>("insert-char"), InsertChar},
     {const_cast<char*>("insert-string"), InsertString},
     {const_cast<char*>("focus-in"), TextFocusIn},
@@ -704,11 +705,11 @@ XtActionsRec _KivTextActionsTable[] = {
     {const_cast<char*>("form-paragraph"), NotYet},
     {const_cast<char*>("transpose-characters"), TransposeCharacters},
     {const_cast<char*>("no-op"), NoOp},
-    {const_cast<char*>("InsertFileAction"), NotYet},
-    {const_cast<char*>("DoSearchAction"), NotYet},
-    {const_cast<char*>("DoReplaceAction"), NotYet},
-    {const_cast<char*>("SetField"), NotYet},
-    {const_cast<char*>("PopdownSearchAction"), NotYet},
+    {const_cast<char*>("InsertFileAction"), _KivTextInsertFileAction},
+    {const_cast<char*>("DoSearchAction"), _KivTextDoSearchAction},
+    {const_cast<char*>("DoReplaceAction"), _KivTextDoReplaceAction},
+    {const_cast<char*>("SetField"), _KivTextSetField},
+    {const_cast<char*>("PopdownSearchAction"), _KivTextPopdownSearchAction},
     {const_cast<char*>("reconnect-im"), ReconnectIm},
 };
 
