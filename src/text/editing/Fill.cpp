@@ -111,40 +111,56 @@ int JoinLines(Widget w, KivTextPosition from, KivTextPosition to) {
   }
 }
 
-// Breaks from..to into lines that fit between the margins, at white space.
+// The end of the white-space run (or, with `space` false, of the word) that
+// starts at pos, read in chunks so that a long word costs no more than its length.
+KivTextPosition RunEnd(Widget w, KivTextPosition pos, KivTextPosition to, bool space) {
+  constexpr KivTextPosition kChunk = 4096;
+  while (pos < to) {
+    const Chars chars(w, pos, std::min(to, pos + kChunk));
+    int i = 0;
+    while (i < chars.Length() && chars.IsSpace(i) == space) ++i;
+    pos += i;
+    if (i < chars.Length()) break;
+  }
+  return pos;
+}
+
+// The start of the white-space run that ends at pos, never before start.
+KivTextPosition SpaceRunStart(Widget w, KivTextPosition pos, KivTextPosition start) {
+  const Chars chars(w, start, pos);
+  while (pos > start && chars.IsSpace(pos - 1 - start)) --pos;
+  return pos;
+}
+
+// Breaks from..to into lines that fit between the margins: the white-space
+// run at each break becomes one newline.
 void BreakLines(Widget w, KivTextPosition from, KivTextPosition to) {
   TextPart& ctx = Ctx(w);
-  const int width = std::max(reinterpret_cast<TextWidget>(w)->core.width - ctx.margin.left - ctx.margin.right, 0);
+  const int width = std::max(reinterpret_cast<TextWidget>(w)->core.width - ctx.margin.left -
+                                 ctx.margin.right,
+                             0);
   KivTextPosition start = from;
   while (start < to) {
     KivTextPosition eol = start;
     int used = 0, height = 0;
     KivTextSinkFindPosition(ctx.sink, start, ctx.margin.left, width, True, &eol, &used, &height);
     if (eol >= to) return;
-    // Every line keeps at least one character, however narrow the widget.
-    eol = std::max(Scan(w, eol, KivScanPositions, KivScanLeft, 1, True), start + 1);
-    KivTextPosition space = Scan(w, eol, KivScanWhiteSpace, KivScanRight, 1, True);
-    if (eol >= space) return;
-    int spaces = 0;
-    {
-      const Chars chars(w, eol, space);
-      while (spaces < chars.Length() && chars.IsSpace(spaces)) ++spaces;
-      if (spaces == 0) {
-        // The break falls inside a word wider than the line: the word keeps
-        // its own line and the break moves to the white space after it.
-        int word = 0;
-        while (word < chars.Length() && !chars.IsSpace(word)) ++word;
-        if (word == chars.Length()) return;
-        eol += word;
-        while (word + spaces < chars.Length() && chars.IsSpace(word + spaces)) ++spaces;
-        if (eol >= to) return;
-      }
+    // The last character that fits; every line keeps at least one.
+    eol = std::max(eol - 1, start + 1);
+    KivTextPosition run_start = SpaceRunStart(w, eol, start);
+    KivTextPosition run_end = RunEnd(w, eol, to, true);
+    if (run_end == eol || run_start == start) {
+      // The break falls inside a word wider than the line, or no word comes
+      // before it: the next word keeps its own line and the break moves to
+      // the white space after it.  A run of blanks alone is left as it is.
+      run_start = RunEnd(w, RunEnd(w, eol, to, true), to, false);
+      if (run_start >= to) return;
+      run_end = RunEnd(w, run_start, to, true);
     }
-    spaces = std::min<KivTextPosition>(spaces, to - eol);
     Fixed newline(w, '\n', 1);
-    if (_KivTextReplace(w, eol, eol + spaces, newline.Block()) != KivEditDone) return;
-    to -= spaces - 1;
-    start = eol + 1;
+    if (_KivTextReplace(w, run_start, run_end, newline.Block()) != KivEditDone) return;
+    to -= run_end - run_start - 1;
+    start = run_start + 1;
   }
 }
 
