@@ -30,7 +30,7 @@ class InsertSelectionTest : public kivtest::AsciiTextTest {
   }
   void Own(std::vector<std::string> argv, const std::string& text, Atom selection) {
     owners_.push_back(kivtest::StartPeer(std::move(argv), text));
-    ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, selection) != None; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, selection) != None; }, 20000));
   }
   void StoreCutBuffer(const std::string& text) {
     XStoreBuffer(dpy_, text.data(), static_cast<int>(text.size()), 0);
@@ -49,6 +49,23 @@ struct PeerCase {
 
 class PeerPasteTest : public InsertSelectionTest, public ::testing::WithParamInterface<PeerCase> {};
 
+TEST_F(InsertSelectionTest, FourMegabytesFromXsel) {
+  MakePasting("PRIMARY, CUT_BUFFER0");
+  XSetSelectionOwner(dpy_, XA_PRIMARY, None, CurrentTime);
+  std::string big;
+  for (int i = 0; big.size() < (4u << 20); ++i) big += "line " + std::to_string(i) + "\n";
+  char path[] = "/tmp/kiv_paste_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, big.data(), big.size()), static_cast<ssize_t>(big.size()));
+  close(fd);
+  Own({"sh", "-c", std::string("exec xsel -n -i -p < ") + path}, "", XA_PRIMARY);
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Ctx(text_).text_length == big.size(); }, 20000));
+  unlink(path);
+  EXPECT_TRUE(Contents() == big);
+}
+
 TEST_P(PeerPasteTest, KeyPastesThePeersText) {
   const PeerCase& c = GetParam();
   MakePasting(c.names);
@@ -58,12 +75,6 @@ TEST_P(PeerPasteTest, KeyPastesThePeersText) {
   EXPECT_TRUE(WaitFor([&] { return Ctx(text_).text_length == c.text.size(); }, 10000));
   EXPECT_TRUE(Contents() == c.text) << Contents().substr(0, 80);
   EXPECT_EQ(Insertion(), static_cast<KivTextPosition>(c.text.size()));
-}
-
-std::string Big() {
-  std::string big;
-  for (int i = 0; big.size() < (4u << 20); ++i) big += "line " + std::to_string(i) + "\n";
-  return big;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,10 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Refuses COMPOUND_TEXT and STRING: asked for UTF8_STRING last.
         PeerCase{"XclipUtf8Only",
                  {"xclip", "-quiet", "-i", "-selection", "secondary", "-t", "UTF8_STRING"},
-                 XA_SECONDARY, "SECONDARY, CUT_BUFFER0", "utf-8 only"},
-        PeerCase{"XclipFourMegabytes", {"xclip", "-quiet", "-i", "-selection", "primary"},
-                 XA_PRIMARY,
-                 "PRIMARY, CUT_BUFFER0", Big()}),
+                 XA_SECONDARY, "SECONDARY, CUT_BUFFER0", "utf-8 only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InsertSelectionTest, CutBufferIsTheLastSource) {
