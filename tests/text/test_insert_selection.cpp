@@ -107,6 +107,7 @@ TEST_F(InsertSelectionTest, CutBufferIsTheLastSource) {
 
 TEST_F(InsertSelectionTest, UnownedNamesMoveOnToTheNext) {
   MakePasting("KIV_NOBODY_ONE, KIV_NOBODY_TWO, CUT_BUFFER1, CUT_BUFFER0");
+  XStoreBuffer(dpy_, "", 0, 1);  // an empty buffer is passed over
   StoreCutBuffer("last");
   TypeKey(XK_F5);
   EXPECT_TRUE(WaitFor([&] { return Contents() == "last"; })) << Contents();

@@ -21,8 +21,8 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
-#include "text/widget/TextInternal.h"
 #include "text/editing/Editing.h"
+#include "text/widget/TextInternal.h"
 
 using kiv::text::PositionAtPoint;
 
