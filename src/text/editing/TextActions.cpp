@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "init/Messages.h"
+#include "text/editing/Editing.h"
 
 namespace {
 
@@ -152,23 +153,11 @@ bool FromLocale(Widget w, const char* bytes, size_t length, Text* text) {
   return converted;
 }
 
-// Inserts the text at the insertion point and moves past it, framed.
-void InsertFramed(Widget w, XEvent* event, Text& text) {
+// Deletes start..end; the insertion point goes to start.  A kill first keeps
+// the text on the kill list; when it cannot, nothing is deleted.
+void DeleteOrKill(Widget w, KivTextPosition start, KivTextPosition end, Boolean kill) {
   TextPart& ctx = Ctx(w);
-  StartAction(w, event);
-  if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) == KivEditDone)
-    ctx.insertion_point =
-        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
-  else
-    Bell(w, 50);
-  _KivTextSetScrollBars(w);
-  EndAction(w);
-}
-
-// Deletes start..end; the insertion point goes to start.  The kill list
-// keeps killed text once it exists; until then a kill deletes only.
-void DeleteOrKill(Widget w, KivTextPosition start, KivTextPosition end, Boolean /*kill*/) {
-  TextPart& ctx = Ctx(w);
+  if (kill && start < end && !kiv::text::SaveKill(w, start, end)) return;
   Text empty;
   if (Replace(w, start, end, empty) != KivEditDone) {
     Bell(w, 50);
@@ -350,7 +339,16 @@ void InsertChar(Widget w, XEvent* event, String*, Cardinal*) {
     text.bytes += one.bytes;
     text.length += one.length;
   }
-  InsertFramed(w, event, text);
+  StartAction(w, event);
+  if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) == KivEditDone) {
+    ctx.insertion_point =
+        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
+    kiv::text::AutoFill(w);
+  } else {
+    Bell(w, 50);
+  }
+  _KivTextSetScrollBars(w);
+  EndAction(w);
 }
 
 // A parameter "0x" followed by an even number of hexadecimal digits is the
@@ -459,66 +457,18 @@ void SelectSave(Widget w, XEvent* e, String* params, Cardinal* num_params) {
   });
 }
 
-// Pastes the first of the named selections that some client answers for;
-// a cut-buffer name reads that buffer.
-struct PasteRequest {
-  Widget w;
-  std::vector<std::string> names;
-  size_t next = 0;
-  Time time;
-};
-
-void RequestNextSelection(PasteRequest* request);
-
-void InsertText(Widget w, const char* bytes, size_t length) {
-  Text text;
-  if (FromLocale(w, bytes, length, &text)) InsertFramed(w, nullptr, text);
-}
-
-void ReceiveSelection(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
-                      unsigned long* length, int* format) {
-  auto* request = static_cast<PasteRequest*>(client);
-  if (!value || *type == None || *type == XT_CONVERT_FAIL || *format != 8) {
-    XtFree(static_cast<char*>(value));
-    RequestNextSelection(request);
-    return;
-  }
-  InsertText(w, static_cast<char*>(value), *length);
-  XtFree(static_cast<char*>(value));
-  delete request;
-}
-
-void RequestNextSelection(PasteRequest* request) {
-  Widget w = request->w;
-  Display* dpy = XtDisplay(w);
-  while (request->next < request->names.size()) {
-    const Atom atom = XInternAtom(dpy, request->names[request->next++].c_str(), False);
-    if (atom >= XA_CUT_BUFFER0 && atom <= XA_CUT_BUFFER7) {
-      int n = 0;
-      char* bytes = XFetchBuffer(dpy, &n, static_cast<int>(atom - XA_CUT_BUFFER0));
-      if (bytes && n > 0) {
-        InsertText(w, bytes, static_cast<size_t>(n));
-        XFree(bytes);
-        delete request;
-        return;
-      }
-      XFree(bytes);
-      continue;
-    }
-    XtGetSelectionValue(w, atom, XA_STRING, ReceiveSelection, request, request->time);
-    return;
-  }
-  delete request;
-}
-
+// Pastes the first of the named selections or cut buffers that has text;
+// the answer arrives after the frame has closed.
 void InsertSelection(Widget w, XEvent* e, String* params, Cardinal* num_params) {
-  StartAction(w, e);
-  auto* request = new PasteRequest{w, {}, 0, Ctx(w).time};
+  String primary = const_cast<char*>("PRIMARY");
   const Cardinal count = num_params ? *num_params : 0;
-  for (Cardinal i = 0; i < count; ++i) request->names.emplace_back(params[i]);
-  if (count == 0) request->names.emplace_back("PRIMARY");
+  StartAction(w, e);
+  const Time time = Ctx(w).time;
   EndAction(w);
-  RequestNextSelection(request);
+  if (count == 0)
+    kiv::text::FetchSelection(w, &primary, 1, time);
+  else
+    kiv::text::FetchSelection(w, params, count, time);
 }
 
 // ---------------------------------------------------------------------------
@@ -591,6 +541,13 @@ void TransposeCharacters(Widget w, XEvent* e, String*, Cardinal*) {
   });
 }
 
+void FormParagraph(Widget w, XEvent* e, String*, Cardinal*) {
+  Framed(w, e, [&](TextPart&) {
+    if (!kiv::text::FormParagraph(w)) Bell(w, 0);
+    _KivTextSetScrollBars(w);
+  });
+}
+
 void NoOp(Widget w, XEvent*, String* params, Cardinal* num_params) {
   if (num_params && *num_params == 1 && (params[0][0] == 'r' || params[0][0] == 'R')) Bell(w, 0);
 }
@@ -622,8 +579,8 @@ void LeaveWindow(Widget w, XEvent* event, String*, Cardinal*) {
 
 void ReconnectIm(Widget w, XEvent*, String*, Cardinal*) { _KivImReconnect(w); }
 
-// The popups (search, insert-file) and paragraph forming come later: their
-// actions are in the table and ring the bell until then.
+// The popups (search, insert-file) come later: their actions are in the
+// table and ring the bell until then.
 void NotYet(Widget w, XEvent*, String*, Cardinal*) { Bell(w, 0); }
 
 // "undo": steps back through the source's history; repeated, further back.
@@ -702,7 +659,7 @@ XtActionsRec _KivTextActionsTable[] = {
     {const_cast<char*>("leave-window"), LeaveWindow},
     {const_cast<char*>("display-caret"), DisplayCaret},
     {const_cast<char*>("multiply"), Multiply},
-    {const_cast<char*>("form-paragraph"), NotYet},
+    {const_cast<char*>("form-paragraph"), FormParagraph},
     {const_cast<char*>("transpose-characters"), TransposeCharacters},
     {const_cast<char*>("no-op"), NoOp},
     {const_cast<char*>("InsertFileAction"), _KivTextInsertFileAction},

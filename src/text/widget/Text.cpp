@@ -22,6 +22,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/editing/Editing.h"
 #include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
 
@@ -1085,6 +1086,7 @@ void Destroy(Widget w) {
   ctx.vertical_bar = ctx.horizontal_bar = nullptr;
   FreeSelection(ctx.selection);
   kiv::text::FreeSaltedSelections(w);
+  kiv::text::FreeKillList(w);
   XtFree(reinterpret_cast<char*>(ctx.line_table.info));
   ctx.line_table.info = nullptr;
   XtFree(reinterpret_cast<char*>(ctx.search));

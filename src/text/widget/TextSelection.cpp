@@ -486,6 +486,15 @@ void Extend(Widget w, KivTextPosition p, bool motion) {
 
 }  // namespace
 
+char* kiv::text::Utf8FromLocale(Display* dpy, char* text, unsigned long* length) {
+  return LocaleToUtf8(dpy, text, length);
+}
+
+char* kiv::text::ReencodedCompound(Display* dpy, const char* bytes, unsigned long length,
+                                   XICCEncodingStyle style, unsigned long* out_length) {
+  return ReencodeCompound(dpy, bytes, length, style, out_length);
+}
+
 void kiv::text::FreeSaltedSelections(Widget w) {
   TextPart& ctx = Ctx(w);
   while (KivTextSaltedSelection* salt = ctx.salted) {

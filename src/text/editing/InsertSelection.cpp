@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+// Pasting: "insert-selection" inserts the first of its named selections or
+// cut buffers that has text.  A selection is asked for as COMPOUND_TEXT, then
+// as STRING, and last as UTF8_STRING when its owner lists that target; only a
+// request with further names to try falls back at all.
+#include <X11/Xatom.h>
+#include <X11/Xmu/Atoms.h>
+#include <X11/Xutil.h>
+#include <kiv/TextP.h>
+#include <kiv/TextSrc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "text/editing/Editing.h"
+
+namespace {
+
+TextPart& Ctx(Widget w) { return reinterpret_cast<TextWidget>(w)->text; }
+
+bool IsCutBuffer(Atom atom) { return atom >= XA_CUT_BUFFER0 && atom <= XA_CUT_BUFFER7; }
+
+// What a pending request asks its owner for.
+enum class Asking { kCompoundText, kString, kTargets, kUtf8String };
+
+// One pending request.  The names are copied: an action called through
+// XtCallActionProc may pass strings that do not outlive the request.
+struct Request {
+  std::vector<std::string> remaining;
+  Time time;
+  Asking asking;
+  Atom selection;
+  bool has_fallbacks;  // false for the last name: compound text only
+};
+
+void Fetch(Widget w, std::vector<std::string> names, Time time);
+
+void Ask(Widget w, Request* request);
+
+// Selection text of `type` in the widget's format; false when nothing can be
+// made of it.
+bool Decode(Widget w, Atom type, const char* bytes, unsigned long length, KivTextBlock* block,
+            std::vector<KivWideChar>* wide, std::string* narrow) {
+  Display* dpy = XtDisplay(w);
+  const Atom utf8 = XA_UTF8_STRING(dpy);
+  if (_KivTextFormat(w) != KivFmtWide) {
+    narrow->assign(bytes, length);
+    if (type == utf8) {
+      // UTF-8 text becomes text of the locale (unconvertible characters get
+      // the locale's default character).
+      XTextProperty prop{reinterpret_cast<unsigned char*>(narrow->data()), utf8, 8, length};
+      char** list = nullptr;
+      int count = 0;
+      if (XmbTextPropertyToTextList(dpy, &prop, &list, &count) >= Success && count > 0) {
+        narrow->assign(list[0]);
+        XFreeStringList(list);
+      } else if (list) {
+        XFreeStringList(list);
+      }
+    }
+    *block = KivTextBlock{0, static_cast<int>(narrow->size()), narrow->data(), KivFmt8Bit};
+    return true;
+  }
+  std::string copy(bytes, length);
+  XTextProperty prop{reinterpret_cast<unsigned char*>(copy.data()), XA_COMPOUND_TEXT(dpy), 8,
+                     std::strlen(copy.c_str())};
+  XTextProperty locale_prop{};
+  if (type == utf8) {
+    prop.encoding = utf8;
+  } else {
+    // Bytes with high bits and at most one ESC are read as text of the locale
+    // when they convert.
+    bool high = false;
+    int escapes = 0;
+    for (const char* c = copy.c_str(); *c && escapes < 2; ++c) {
+      high = high || (static_cast<unsigned char>(*c) & 0x80);
+      escapes += *c == 27;
+    }
+    char* list[] = {copy.data()};
+    if (high && escapes < 2 &&
+        XmbTextListToTextProperty(dpy, list, 1, XCompoundTextStyle, &locale_prop) == Success)
+      prop = locale_prop;
+  }
+  wchar_t** list = nullptr;
+  int count = 0;
+  int status = XwcTextPropertyToTextList(dpy, &prop, &list, &count);
+  if (locale_prop.value) XFree(locale_prop.value);
+  if (status < Success || count < 1) {
+    if (list) XwcFreeStringList(list);
+    std::fputs("Kiv Text Widget: An attempt was made to insert an illegal selection.\n", stderr);
+    char marker[] = " >> ILLEGAL SELECTION << ";
+    XTextProperty fallback{reinterpret_cast<unsigned char*>(marker), prop.encoding, 8,
+                           sizeof marker - 1};
+    list = nullptr;
+    if (XwcTextPropertyToTextList(dpy, &fallback, &list, &count) < Success || count < 1) {
+      if (list) XwcFreeStringList(list);
+      return false;
+    }
+  }
+  wide->clear();
+  for (const wchar_t* c = list[0]; *c; ++c) wide->push_back(static_cast<KivWideChar>(*c));
+  XwcFreeStringList(list);
+  const int n = static_cast<int>(wide->size());
+  wide->push_back(0);
+  *block = KivTextBlock{0, n, reinterpret_cast<char*>(wide->data()), KivFmtWide};
+  return true;
+}
+
+// Inserts received text at the insertion point in a frame of its own.
+void InsertReceived(Widget w, Atom type, const char* bytes, unsigned long length) {
+  TextPart& ctx = Ctx(w);
+  _KivTextPrepareToUpdate(w);
+  KivTextBlock block{};
+  std::vector<KivWideChar> wide;
+  std::string narrow;
+  if (Decode(w, type, bytes, length, &block, &wide, &narrow)) {
+    if (_KivTextReplace(w, ctx.insertion_point, ctx.insertion_point, &block) == KivEditDone) {
+      ctx.insertion_point = KivTextSourceScan(ctx.source, ctx.insertion_point, KivScanPositions,
+                                              KivScanRight, block.length, True);
+      _KivTextSetScrollBars(w);
+    } else {
+      XBell(XtDisplay(w), 0);
+    }
+  }
+  _KivTextCheckResize(w);
+  _KivTextExecuteUpdate(w);
+  ctx.repeat_count = 1;
+}
+
+bool OffersUtf8(Widget w, Atom type, XtPointer value, unsigned long length, int format) {
+  if (type != XA_ATOM || format != 32 || !value) return false;
+  const auto* atoms = static_cast<const Atom*>(value);
+  return std::find(atoms, atoms + length, XA_UTF8_STRING(XtDisplay(w))) != atoms + length;
+}
+
+void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
+             unsigned long* length, int* format) {
+  auto* request = static_cast<Request*>(client);
+  if (request->asking == Asking::kTargets) {
+    const bool offers = OffersUtf8(w, *type, value, *length, *format);
+    XtFree(static_cast<char*>(value));
+    if (offers) {
+      request->asking = Asking::kUtf8String;
+      Ask(w, request);
+    } else {
+      Fetch(w, std::move(request->remaining), request->time);
+      delete request;
+    }
+    return;
+  }
+  // No answer, or one that is no 8-bit text (a wrong format, a transfer
+  // that failed half-way): the next fallback.
+  const bool answered = value && *type != None && *type != XT_CONVERT_FAIL && *length > 0 &&
+                        *format == 8;
+  if (!answered) {
+    XtFree(static_cast<char*>(value));
+    if (!request->has_fallbacks) {
+      delete request;
+    } else if (request->asking == Asking::kCompoundText) {
+      request->asking = Asking::kString;
+      Ask(w, request);
+    } else if (request->asking == Asking::kString) {
+      request->asking = Asking::kTargets;
+      Ask(w, request);
+    } else {
+      Fetch(w, std::move(request->remaining), request->time);
+      delete request;
+    }
+    return;
+  }
+  InsertReceived(w, *type, static_cast<const char*>(value), *length);
+  XtFree(static_cast<char*>(value));
+  delete request;
+}
+
+void Ask(Widget w, Request* request) {
+  Display* dpy = XtDisplay(w);
+  Atom target = XA_COMPOUND_TEXT(dpy);
+  switch (request->asking) {
+    case Asking::kCompoundText:
+      break;
+    case Asking::kString:
+      target = XA_STRING;
+      break;
+    case Asking::kTargets:
+      target = XA_TARGETS(dpy);
+      break;
+    case Asking::kUtf8String:
+      target = XA_UTF8_STRING(dpy);
+      break;
+  }
+  XtGetSelectionValue(w, request->selection, target, Receive, request, request->time);
+}
+
+void Fetch(Widget w, std::vector<std::string> names, Time time) {
+  Display* dpy = XtDisplay(w);
+  while (!names.empty()) {
+    const Atom atom = XInternAtom(dpy, names.front().c_str(), False);
+    names.erase(names.begin());
+    if (IsCutBuffer(atom)) {
+      int n = 0;
+      char* bytes = XFetchBuffer(dpy, &n, static_cast<int>(atom - XA_CUT_BUFFER0));
+      if (bytes && n > 0) {
+        InsertReceived(w, XA_STRING, bytes, static_cast<unsigned long>(n));
+        XFree(bytes);
+        return;
+      }
+      if (bytes) XFree(bytes);
+      continue;
+    }
+    const bool has_fallbacks = !names.empty();
+    Ask(w, new Request{std::move(names), time, Asking::kCompoundText, atom, has_fallbacks});
+    return;
+  }
+}
+
+}  // namespace
+
+void kiv::text::FetchSelection(Widget w, String* names, Cardinal count, Time time) {
+  std::vector<std::string> list(names, names + count);
+  Fetch(w, std::move(list), time);
+}

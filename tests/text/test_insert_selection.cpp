@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: MIT
+// Pasting with "insert-selection" from key presses: text put on PRIMARY and
+// SECONDARY by xsel and xclip (STRING, UTF8_STRING, 4 MB), the cut buffer as
+// the last source, and an owner of its own that answers with broken replies.
+#include "AsciiTextTest.h"
+#include "SelectionPeer.h"
+
+#include <X11/Xatom.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+class InsertSelectionTest : public kivtest::AsciiTextTest {
+ protected:
+  void TearDown() override {
+    for (pid_t pid : owners_) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    AsciiTextTest::TearDown();
+  }
+  // An empty text where F5 pastes from `names` (a translation's parameter list).
+  void MakePasting(const std::string& names) {
+    MakeText("");
+    const std::string table = "<Key>F5: insert-selection(" + names + ")";
+    XtOverrideTranslations(text_, XtParseTranslationTable(table.c_str()));
+  }
+  void Own(std::vector<std::string> argv, const std::string& text, Atom selection) {
+    owners_.push_back(kivtest::StartPeer(std::move(argv), text));
+    ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, selection) != None; }, 20000));
+  }
+  void StoreCutBuffer(const std::string& text) {
+    XStoreBuffer(dpy_, text.data(), static_cast<int>(text.size()), 0);
+    XSync(dpy_, False);
+  }
+  std::vector<pid_t> owners_;
+};
+
+struct PeerCase {
+  const char* name;
+  std::vector<std::string> argv;
+  Atom selection;
+  const char* names;  // what F5 pastes from
+  std::string text;
+};
+
+class PeerPasteTest : public InsertSelectionTest, public ::testing::WithParamInterface<PeerCase> {};
+
+TEST_F(InsertSelectionTest, FourMegabytesFromXsel) {
+  MakePasting("PRIMARY, CUT_BUFFER0");
+  XSetSelectionOwner(dpy_, XA_PRIMARY, None, CurrentTime);
+  std::string big;
+  for (int i = 0; big.size() < (4u << 20); ++i) big += "line " + std::to_string(i) + "\n";
+  char path[] = "/tmp/kiv_paste_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, big.data(), big.size()), static_cast<ssize_t>(big.size()));
+  close(fd);
+  Own({"sh", "-c", std::string("exec xsel -n -i -p < ") + path}, "", XA_PRIMARY);
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Ctx(text_).text_length == big.size(); }, 20000));
+  unlink(path);
+  EXPECT_TRUE(Contents() == big);
+}
+
+TEST_P(PeerPasteTest, KeyPastesThePeersText) {
+  const PeerCase& c = GetParam();
+  MakePasting(c.names);
+  XSetSelectionOwner(dpy_, c.selection, None, CurrentTime);
+  Own(c.argv, c.text, c.selection);
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Ctx(text_).text_length == c.text.size(); }, 10000));
+  EXPECT_TRUE(Contents() == c.text) << Contents().substr(0, 80);
+  EXPECT_EQ(Insertion(), static_cast<KivTextPosition>(c.text.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, PeerPasteTest,
+    ::testing::Values(
+        PeerCase{"XselPrimary", {"xsel", "-n", "-i", "-p"}, XA_PRIMARY, "PRIMARY, CUT_BUFFER0",
+                 "from xsel"},
+        PeerCase{"XselSecondary", {"xsel", "-n", "-i", "-s"}, XA_SECONDARY,
+                 "SECONDARY, CUT_BUFFER0", "secondary text"},
+        PeerCase{"XclipString", {"xclip", "-quiet", "-i", "-selection", "primary", "-t", "STRING"},
+                 XA_PRIMARY, "PRIMARY, CUT_BUFFER0", "caf\xe9 string"},
+        // Refuses COMPOUND_TEXT and STRING: asked for UTF8_STRING last.
+        PeerCase{"XclipUtf8Only",
+                 {"xclip", "-quiet", "-i", "-selection", "secondary", "-t", "UTF8_STRING"},
+                 XA_SECONDARY, "SECONDARY, CUT_BUFFER0", "utf-8 only"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InsertSelectionTest, CutBufferIsTheLastSource) {
+  MakeText("");
+  XSetSelectionOwner(dpy_, XA_PRIMARY, None, CurrentTime);
+  StoreCutBuffer("");
+  TypeKey(XK_y, Mod1Mask);  // insert-selection(PRIMARY, CUT_BUFFER0)
+  WaitFor([] { return false; }, 200);
+  EXPECT_EQ(Contents(), "");
+  StoreCutBuffer("from the buffer");
+  TypeKey(XK_y, Mod1Mask);
+  EXPECT_TRUE(WaitFor([&] { return Contents() == "from the buffer"; })) << Contents();
+  EXPECT_EQ(Insertion(), 15);
+}
+
+TEST_F(InsertSelectionTest, UnownedNamesMoveOnToTheNext) {
+  MakePasting("KIV_NOBODY_ONE, KIV_NOBODY_TWO, CUT_BUFFER1, CUT_BUFFER0");
+  XStoreBuffer(dpy_, "", 0, 1);  // an empty buffer is passed over
+  StoreCutBuffer("last");
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Contents() == "last"; })) << Contents();
+}
+
+// An owner on a connection of its own that answers every request wrongly.
+class BrokenOwner {
+ public:
+  enum Mode { kWrongFormat, kNoProperty, kShortIncr, kStalledIncr };
+  BrokenOwner(Mode mode) : mode_(mode) {
+    dpy_ = XOpenDisplay(kivtest::TestDisplayName().c_str());
+    window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+    selection_ = XInternAtom(dpy_, "KIV_BROKEN", False);
+    incr_ = XInternAtom(dpy_, "INCR", False);
+    XSetSelectionOwner(dpy_, selection_, window_, CurrentTime);
+    XSync(dpy_, False);
+  }
+  ~BrokenOwner() { XCloseDisplay(dpy_); }
+  int requests() const { return requests_; }
+
+  void Serve() {
+    while (XPending(dpy_)) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      if (e.type == SelectionRequest) Answer(e.xselectionrequest);
+      if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete &&
+          e.xproperty.window == incr_window_ && e.xproperty.atom == incr_property_)
+        NextChunk();
+    }
+  }
+
+ private:
+  void Answer(const XSelectionRequestEvent& r) {
+    ++requests_;
+    const long junk[] = {1, 2, 3};
+    switch (mode_) {
+      case kWrongFormat:
+        XChangeProperty(dpy_, r.requestor, r.property, XA_STRING, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(junk), 3);
+        break;
+      case kNoProperty:
+        break;
+      case kShortIncr:
+      case kStalledIncr: {
+        const long size = 100000;  // more than will ever come
+        XSelectInput(dpy_, r.requestor, PropertyChangeMask);
+        XChangeProperty(dpy_, r.requestor, r.property, incr_, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        incr_window_ = r.requestor;
+        incr_property_ = r.property;
+        chunks_ = 0;
+        break;
+      }
+    }
+    XEvent notify{};
+    notify.xselection = {SelectionNotify, 0, True, dpy_, r.requestor, r.selection, r.target,
+                         r.property, r.time};
+    XSendEvent(dpy_, r.requestor, False, 0, &notify);
+    XFlush(dpy_);
+  }
+  void NextChunk() {
+    ++chunks_;
+    if (chunks_ == 1) {
+      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>("short"), 5);
+    } else if (chunks_ == 2 && mode_ == kShortIncr) {
+      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace, nullptr,
+                      0);
+    }  // a stalled transfer sends nothing more
+    XFlush(dpy_);
+  }
+
+  Mode mode_;
+  Display* dpy_;
+  Window window_;
+  Atom selection_, incr_;
+  Window incr_window_ = None;
+  Atom incr_property_ = None;
+  int chunks_ = 0;
+  int requests_ = 0;
+};
+
+struct BrokenCase {
+  const char* name;
+  BrokenOwner::Mode mode;
+  const char* text;  // what the text holds at the end
+};
+
+class BrokenOwnerTest : public InsertSelectionTest,
+                        public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenOwnerTest, TextKeepsItsContentsAndThePasteEnds) {
+  const BrokenCase& c = GetParam();
+  MakeText("kept ");
+  KivTextSetInsertionPoint(text_, 5);
+  XtAppSetSelectionTimeout(app_, 300);
+  XtOverrideTranslations(text_,
+                         XtParseTranslationTable("<Key>F5: insert-selection(KIV_BROKEN, CUT_BUFFER0)"));
+  StoreCutBuffer("fallback");
+  BrokenOwner owner(c.mode);
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        owner.Serve();
+        return Contents() == c.text;
+      },
+      5000))
+      << Contents();
+  // Nothing more arrives later.
+  WaitFor(
+      [&] {
+        owner.Serve();
+        return false;
+      },
+      700);
+  EXPECT_EQ(Contents(), c.text);
+  EXPECT_GE(owner.requests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, BrokenOwnerTest,
+    ::testing::Values(BrokenCase{"WrongFormat", BrokenOwner::kWrongFormat, "kept fallback"},
+                      BrokenCase{"NoProperty", BrokenOwner::kNoProperty, "kept fallback"},
+                      BrokenCase{"IncrShorterThanAnnounced", BrokenOwner::kShortIncr,
+                                 "kept short"},
+                      BrokenCase{"IncrThatStops", BrokenOwner::kStalledIncr, "kept fallback"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
