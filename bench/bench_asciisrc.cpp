@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AsciiSrc against the C library's primitives on one flat buffer of the same
 // bytes: loading (from a string and from a file), reading the whole text in
 // runs, random single-character inserts and deletions, scanning for line

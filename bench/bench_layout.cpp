@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout solver and parser on descriptions of 100, 1,000 and 10,000
 // children in nested boxes: rows of ten children in horizontal boxes, ten
 // rows to a vertical box, those boxes in a vertical root, with glue

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Text widget's benchmark and the Motif peer (/work/shared/peers/motif_text.c)
 # in one run, on one private X server: the peer's load-and-display and
 # 200-jump figures for 1, 16 and 64 MB beside bench_text's.  Motif

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Peer baseline: Motif XmText and XmRowColumn on the workloads the compass compares.
    Build: gcc -O2 -o motif_text motif_text.c -lXm -lXt -lX11 ; run under Xvfb.
    Prints one line per workload: name, seconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Rows.h"
 
 #include <X11/StringDefs.h>

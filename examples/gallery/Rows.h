@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the sections share: titles in two sizes, one spacing
 // for the whole window, and rows (a title above a horizontal Box) stacked in
 // a section's Form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buttons: push buttons (rectangular, oval, rounded, insensitive, and one
 // held pressed) and a radio group of toggles, once with stippled shadows that
 // spare the colormap and once with shadow colours computed from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Labels: plain, several lines, justified, a bitmap, a colour pixmap, a left
 // bitmap, insensitive, and a sunken frame, once with stippled shadows
 // ("beNiceToColormap" True, the default) and once with computed colours.

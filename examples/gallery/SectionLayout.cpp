@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Layout: a small window arranged by a layout description (shown in the
 // window itself): a title across the top, the description beside two
 // buttons of one width, a margin of the gallery's gap on every side.  The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simple widgets in a row: two with named cursors (move the pointer over
 // them) and an insensitive one with its stippled border.
 #include <X11/Intrinsic.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gallery is a few columns of sections, one per family of widgets.  Each
 // section lives in its own file and builds its widgets inside one container
 // of its own, created as a child of `parent` (the gallery's Form); it returns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Kiv widget gallery: one window showing the widget set.
 //   gallery                      run on $DISPLAY until the window is closed
 //   gallery --screenshot FILE    draw once, write a PNG of the window, exit

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* AsciiSrc: the single-byte text source.  The text lives in a list of
    fixed-capacity pieces and comes from a string or a file; it can be saved
    back to its file, to another file or into a string.  With

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* AsciiSrc: instance and class records, for subclass writers. */
 #ifndef KIV_ASCIISRCP_H
 #define KIV_ASCIISRCP_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Box: a container that packs its managed children in reading order, left to
    right, and starts a new row when a row is full.  Children keep the size
    they ask for; the Box chooses their positions and negotiates its own size

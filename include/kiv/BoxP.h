@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Box: instance and class records, for subclass writers. */
 #ifndef KIV_BOXP_H
 #define KIV_BOXP_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Command: the push button.  A Label that highlights while the pointer is
    inside it, shows itself pressed (filled with the foreground, text in the
    background colour, frame sunken) while button 1 is held, and calls its

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Command: instance and class records, for subclass writers. */
 #ifndef KIV_COMMANDP_H
 #define KIV_COMMANDP_H

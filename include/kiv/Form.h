@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Form: a constraint container.  Each child is placed at a distance from the
    Form's edge or from one or two siblings ("fromHoriz", "fromVert"), and says
    how each of its edges follows when the Form is resized ("top", "bottom",

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Form: instance, constraint and class records, for subclass writers. */
 #ifndef KIV_FORMP_H
 #define KIV_FORMP_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* One-time set-up of the Kiv widget set. */
 #ifndef KIV_INIT_H
 #define KIV_INIT_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Label: one piece of text (one or several lines) or one pixmap, optionally
    with a small bitmap to its left, sized to its contents, justified left,
    centre or right, and drawn stippled while insensitive. */

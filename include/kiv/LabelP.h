@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Label: instance and class records, for subclass writers. */
 #ifndef KIV_LABELP_H
 #define KIV_LABELP_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Layout: a constraint container whose arrangement is written as text, a
    tree of horizontal and vertical boxes of children (named by their widget
    names) and elastic spaces, in the manner of TeX's boxes and glue:

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Layout: instance, class and constraint records, the records of the box
    tree the layout description is parsed into, and the entry points of the
    description's scanner and parser, for subclass writers. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The registry of every class a program linked with Kiv can create, in the
    form Xmu's widget-node functions walk (resource browsers, editors). */
 #ifndef KIV_REGISTRY_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Simple: the base of Kiv's window-owning widgets without children. */
 #ifndef KIV_SIMPLE_H
 #define KIV_SIMPLE_H

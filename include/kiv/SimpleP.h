@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Simple: instance and class records, for subclass writers. */
 #ifndef KIV_SIMPLEP_H
 #define KIV_SIMPLEP_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* TextSrc: the abstract text source.  A source holds the characters a Text
    widget shows and edits; the widget reaches them only through the six
    methods of the source's class, called by the entry points below. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* TextSrc: instance and class records, for writers of text sources. */
 #ifndef KIV_TEXTSRCP_H
 #define KIV_TEXTSRCP_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The types shared by Kiv's text sources, sinks, the Text widget and its
    editing actions: positions, blocks of characters, format atoms, edit
    modes, scan units and directions, select units and result codes. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* ThreeD: the bevelled frame of Kiv's framed widgets.  A lighter "top"
    shadow runs along the top and left edges and a darker "bottom" shadow along
    the bottom and right edges; swapping them makes the widget look sunken. */

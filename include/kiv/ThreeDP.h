@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* ThreeD: instance and class records, for subclass writers. */
 #ifndef KIV_THREEDP_H
 #define KIV_THREEDP_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Toggle: a Command that keeps its pressed state.  Each click flips it
    between set and unset and calls its callbacks with the new state.  Toggles
    joined into a radio group unset each other: setting one unsets the rest. */

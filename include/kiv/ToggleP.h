@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Toggle: instance and class records, for subclass writers. */
 #ifndef KIV_TOGGLEP_H
 #define KIV_TOGGLEP_H

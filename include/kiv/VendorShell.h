@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Kiv's vendor shell: the shell level from which every top-level,
    application and transient shell of a program linked with Kiv derives.
    It gives the focus to its first managed child, keeps a hidden "shellext"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Kiv's vendor shell: class record and the shell-extension record that the
    input-method layer works on. */
 #ifndef KIV_VENDORSHELLP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/Graphics.h"
 
 #include <X11/IntrinsicP.h>

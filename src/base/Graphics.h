@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graphics contexts and stipples shared by the library's widgets.
 //
 // Every GC a widget keeps comes from the Intrinsics' GC cache, so widgets with

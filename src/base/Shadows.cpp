@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/Shadows.h"
 
 // For XESetCloseDisplay; its min and max macros would hide std::min and std::max.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shading of bevelled frames, shared by the window-owning ThreeD widgets
 // and the windowless menu entries: shadow colours derived from a background,
 // the stippled shadow tiles that spare the colormap, and the two bands of a

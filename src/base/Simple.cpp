@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simple: a pointer cursor (given directly or by name, in the pointer
 // colours), the stippled border of an insensitive widget, the
 // change_sensitive class method and the "international" flag.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ThreeD: the bevelled frame drawn inside the window of every framed widget,
 // with shadow colours computed from the background (or, sparing the colormap,
 // stippled tiles), and the draw_shadows class method its subclasses call.

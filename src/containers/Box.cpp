@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Box: packs its managed children in rows, left to right, each child at the
 // size it asks for, and negotiates its own size with its parent.
 #include <kiv/BoxP.h>

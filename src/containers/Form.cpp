@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form: places each child at a distance from the Form's edges or from the
 // siblings it names, sizes itself to hold them all, and on a resize moves and
 // stretches the children by the edge types they chose.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <kiv/Init.h>
 #include <kiv/VendorShell.h>
 

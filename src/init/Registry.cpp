@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class registry, in its stored order (not strictly alphabetical: each
 // name precedes the names it is a prefix of, "simpleMenu" before "simple").
 #include <kiv/Registry.h>

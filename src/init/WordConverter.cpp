@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "init/WordConverter.h"
 
 #include <X11/Xmu/CharSet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own string-to-word converters ("EdgeType", "EditMode",
 // "ScrollMode", ...) share one mechanism: the source string is lowered into a
 // bounded buffer (ISO Latin-1 lowering), turned into a quark and compared with

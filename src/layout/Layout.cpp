@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Layout: a constraint container that arranges its children by a layout
 // description, a tree of boxes and glue given as text in the "layout"
 // resource.  The children are named in the text by their widget names; each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser of layout descriptions: a recursive-descent parser with one
 // token of look-ahead over the tokens of LayYYlex, building the box tree.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner of layout descriptions: reads the text set by LayYYsetsource
 // one token at a time, longest match first.  Its state is static: one scan
 // at a time.

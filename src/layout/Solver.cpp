@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The box-and-glue solver: natural sizes and elasticity bottom-up, the
 // actual sizes top-down by the glues' orders and amounts, then positions.
 // Sizes are ints, kept within +-2^30 so that sums of any number of boxes

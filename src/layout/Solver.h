@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The box-and-glue solver of the Layout widget.  It works on the box tree
 // alone and reaches the children through a Host: the widget in the library,
 // a table of made-up sizes in the fuzz target and the benchmark.

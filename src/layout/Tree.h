@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ownership of the records of a layout tree while it is built: boxes and
 // expressions come from XtMalloc and are freed once, by their owner.
 #pragma once

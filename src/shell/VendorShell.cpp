@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kiv's vendor shell.  Because the library exports vendorShellClassRec and
 // vendorShellWidgetClass, a program linked with libkiv ahead of libXt gets
 // this class as the superclass of the Intrinsics' top-level, application and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command: the push button.  Entering highlights it, pressing button 1 sets
 // it (filled with the foreground, text in the background colour, frame
 // sunken), releasing inside calls the callbacks and unsets it, and leaving

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Label: text of one or several lines, or a pixmap, with an optional bitmap to
 // its left, justified inside a ThreeD frame and stippled while insensitive.
 // Command and its subclasses reuse the measuring and positioning through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Toggle: a Command that keeps its pressed state.  A click flips it and calls
 // its callbacks with the new state.  Toggles joined into a radio group unset
 // each other: each member's node links it to the others, and the group is

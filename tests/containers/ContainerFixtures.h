@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small widgets for the container tests: a child that asks its parent for a
 // new size (and counts its resizes), and a parent whose answers to geometry
 // requests are scripted, for the negotiation paths a shell never takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Box: row packing, size negotiation with the parent, child requests, and
 // the re-layout when the shell is resized from outside.
 #include "ContainerFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form: placement by chains of siblings, the edge rules on a resize, child
 // requests and the Form's answers, freezing with KivFormDoLayout, the class
 // method layout, and the "EdgeType" and "Widget" converters.

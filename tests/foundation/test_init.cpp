@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget-set initialization, the class registry and the shared word converter.
 #include "KivTest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Simple: the insensitive border, cursors in the pointer colours,
 // change_sensitive resolution and the fixed "international" flag.
 #include "KivTest.h"

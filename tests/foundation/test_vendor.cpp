@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's vendor shell under the Intrinsics' shells: class chain, the
 // "shellext" object, focus, layout above the input-method strip, geometry
 // answers and the compound-text converter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: arbitrary text goes to the layout parser; a text that parses
 // is solved at its natural size and at a few others, printed and freed.
 // No input may crash, hang, leak or end the program.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The long fuzz run of the layout parser and solver.
 #   tests/fuzz/run_fuzz.sh [seconds] [jobs]     (default: 600 seconds, 2 jobs)
 # Builds the fuzz target in build/fuzz (clang, sanitizers) and runs it from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "KivTest.h"
 
 #include <X11/Composite.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test harness: every test runs against a real X server (a private Xvfb
 // started by ./run test), with input driven through XTEST, pixels read back
 // with XGetImage and the Intrinsics' messages captured for exact assertions.

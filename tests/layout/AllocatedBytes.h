@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes the program holds allocated, from the AddressSanitizer
 // allocator's statistics: what the tests of freeing compare.  Without the
 // sanitizer there are no statistics.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout description language: tokens, grammar, precedence, the records
 // built, and the diagnostics.  The parser needs no display.
 #include "KivTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Layout widget: natural sizes, glue distribution, positions, variables,
 // the geometry methods, the debug print and the ownership of converted trees.
 #include "KivTest.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C application: a Simple widget in an application shell, realized, with
    a few turns of the event loop.  It also reports whether its shell derives
    from Kiv's vendor shell (which gives every shell a "shellext" child): that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ThreeD: shadow colours computed from the background, the stippled tiles of
 // the be-nice and monochrome modes, the two bands of a raised or sunken frame
 // with their region tests, set_values and destroy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the text source tests: creating sources, reading their whole
 // text run by run, replacing with std::string blocks, and the pieces' sizes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AsciiSrc: pieces and their splitting, read/replace/scan/search, in-place
 // editing, files, saving, repacking, the "AsciiType" converter and the
 // messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AsciiSrc's piece sizes under random edits, against a model that keeps
 // only the sizes and follows the piece rules literally: the piece holding a
 // position is found by walking from the first piece, a deletion trims or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Randomized comparison of AsciiSrc with a plain reference model (one
 // std::string): long sequences of replace, read, scan and search, repacking
 // and save/reload round trips through files, on several piece sizes.  Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The abstract text source: inherited method slots and their defaults, the
 // class check of the entry points, the "EditMode" converter, the format
 // atoms and the multibyte/wide conversions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the push-button tests: buttons in a plain Composite with
 // fixed geometry, in colours that tell every part of a button apart.
 #pragma once

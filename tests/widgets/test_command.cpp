@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command: the press/release cycle driven by real pointer events, the
 // highlight ring, pressed and very-thick painting, shaped windows read back
 // from the server, set_values and the ShapeStyle converter.

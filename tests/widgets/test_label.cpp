@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Label: measuring text and pixmaps, justification with the left-edge pin,
 // bitmaps and left bitmaps, 16-bit text, font sets, the gray GC, resize,
 // query_geometry and set_values.

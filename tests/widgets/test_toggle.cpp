@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Toggle: clicks that flip the state, radio groups and their four functions,
 // the order and call data of the callbacks, joining, leaving and destroying,
 // the state and group given as strings, and the fatal class initialization.

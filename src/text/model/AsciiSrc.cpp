@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AsciiSrc: the single-byte text source.  The text is held in a piece list
 // (text/model/PieceList.h) loaded from a string or a file, or, in place, in
 // the application's own buffer; it is saved into a string, back to its file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The piece buffer behind the text sources: the text is a doubly linked list
 // of fixed-capacity pieces, so that an edit moves at most one piece's worth
 // of characters.  Beside the list the pieces are indexed (PieceIndex.h), so

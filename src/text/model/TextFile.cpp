@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/model/TextFile.h"
 
 #include <X11/Intrinsic.h>

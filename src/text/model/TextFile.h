@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File access of the file-backed text sources: the size of an opened file,
 // writing a whole text, and creating a private temporary file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextSrc: the abstract text source.  It declares the six source methods,
 // supplies their defaults, resolves inheritance markers slot by slot, and
 // exports the checked entry points, the multibyte/wide conversions, the
