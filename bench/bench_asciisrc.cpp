@@ -47,8 +47,8 @@ const std::string& Text(long size) {
   static std::map<long, std::string> texts;
   auto& text = texts[size];
   if (!text.empty()) return text;
-  static const char* words[] = {"the", "quick", "brown", "fox", "jumps", "over", "a",
-                                "lazy", "dog", "and", "text", "source", "piece", "buffer"};
+  static const char* words[] = {"the",  "quick", "brown", "fox",  "jumps",  "over",  "a",
+                                "lazy", "dog",   "and",   "text", "source", "piece", "buffer"};
   std::mt19937 rng(7);
   text.reserve(static_cast<std::size_t>(size));
   std::size_t line = 0;

@@ -23,7 +23,9 @@ std::string Description(int children) {
     for (int row = 0; row < 10 && child < children; ++row) {
       text += "horizontal { ";
       for (int column = 0; column < 10 && child < children; ++column, ++child)
-        text.append("c").append(std::to_string(child)).append(" <+ 1 - 50 % * + 1 inf> 4 <+ 1 inf> ");
+        text.append("c")
+            .append(std::to_string(child))
+            .append(" <+ 1 - 50 % * + 1 inf> 4 <+ 1 inf> ");
       text += "} ";
     }
     text += "} 8 <+ 1 inff> ";
@@ -89,13 +91,18 @@ void BM_Layout(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * children);
   KivLayoutFreeTree(tree);
 }
-BENCHMARK(BM_Layout)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)
+BENCHMARK(BM_Layout)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
 std::size_t ExprBytes(const LayoutExpr* e) {
   if (!e) return 0;
   std::size_t bytes = sizeof(LayoutExpr);
-  if (e->kind == LayoutBinaryExpr) bytes += ExprBytes(e->u.binary.left) + ExprBytes(e->u.binary.right);
+  if (e->kind == LayoutBinaryExpr)
+    bytes += ExprBytes(e->u.binary.left) + ExprBytes(e->u.binary.right);
   if (e->kind == LayoutUnaryExpr) bytes += ExprBytes(e->u.unary.operand);
   return bytes;
 }
@@ -103,10 +110,12 @@ std::size_t ExprBytes(const LayoutExpr* e) {
 // The records of a tree: its boxes and their expressions.
 std::size_t TreeBytes(const LayoutBox* box) {
   std::size_t bytes = sizeof(LayoutBox);
-  for (int d = 0; d < 2; ++d) bytes += ExprBytes(box->stretch[d].expr) + ExprBytes(box->shrink[d].expr);
+  for (int d = 0; d < 2; ++d)
+    bytes += ExprBytes(box->stretch[d].expr) + ExprBytes(box->shrink[d].expr);
   if (box->kind == LayoutGlueBox) bytes += ExprBytes(box->u.glue.size);
   if (box->kind == LayoutCompositeBox)
-    for (const LayoutBox* c = box->u.composite.first_child; c; c = c->next_sibling) bytes += TreeBytes(c);
+    for (const LayoutBox* c = box->u.composite.first_child; c; c = c->next_sibling)
+      bytes += TreeBytes(c);
   return bytes;
 }
 
@@ -121,7 +130,11 @@ void BM_Parse(benchmark::State& state) {
   state.SetComplexityN(children);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_Parse)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)
+BENCHMARK(BM_Parse)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

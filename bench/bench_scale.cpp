@@ -70,9 +70,7 @@ struct Counts {
   std::size_t heap;
 };
 
-Counts Now(Display* dpy) {
-  return {g_replies, NextRequest(dpy), mallinfo2().uordblks};
-}
+Counts Now(Display* dpy) { return {g_replies, NextRequest(dpy), mallinfo2().uordblks}; }
 
 Widget NewShell(Display* dpy) {
   Arg args[] = {{const_cast<char*>(XtNmappedWhenManaged), False}};
@@ -84,8 +82,7 @@ using Fill = void (*)(Widget shell, int count, bool be_nice);
 void Buttons(Widget shell, int count, bool be_nice) {
   Widget box = XtCreateManagedWidget("box", boxWidgetClass, shell, nullptr, 0);
   Arg args[] = {{const_cast<char*>(XtNbeNiceToColormap), be_nice}};
-  for (int i = 0; i < count; ++i)
-    XtCreateManagedWidget("button", commandWidgetClass, box, args, 1);
+  for (int i = 0; i < count; ++i) XtCreateManagedWidget("button", commandWidgetClass, box, args, 1);
 }
 
 XtArgVal Value(Widget w) { return reinterpret_cast<XtArgVal>(w); }

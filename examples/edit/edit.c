@@ -118,19 +118,20 @@ int main(int argc, char **argv) {
   AddEntry(menu, "save", "Save", SaveChosen);
   AddEntry(menu, "insertFile", "Insert File", InsertFileChosen);
   AddEntry(menu, "quit", "Quit", QuitChosen);
-  Widget edit = XtVaCreateManagedWidget(
-      "edit", menuButtonWidgetClass, form, XtNlabel, "Edit", XtNmenuName, "editMenu", XtNfromHoriz,
-      button, XtNleft, KivChainLeft, XtNright, KivChainLeft, XtNtop, KivChainTop, XtNbottom,
-      KivChainTop, NULL);
+  Widget edit =
+      XtVaCreateManagedWidget("edit", menuButtonWidgetClass, form, XtNlabel, "Edit", XtNmenuName,
+                              "editMenu", XtNfromHoriz, button, XtNleft, KivChainLeft, XtNright,
+                              KivChainLeft, XtNtop, KivChainTop, XtNbottom, KivChainTop, NULL);
   Widget edit_menu = XtCreatePopupShell("editMenu", simpleMenuWidgetClass, edit, NULL, 0);
   AddEntry(edit_menu, "undo", "Undo", UndoChosen);
   AddEntry(edit_menu, "search", "Search", SearchChosen);
 
-  text = XtVaCreateManagedWidget(
-      "text", asciiTextWidgetClass, form, XtNtype, KivAsciiFile, XtNstring, argv[1], XtNeditType,
-      KivEditModeEdit, XtNenableUndo, True, XtNscrollVertical, KivScrollWhenNeeded, XtNscrollHorizontal,
-      KivScrollWhenNeeded, XtNwidth, 600, XtNheight, 400, XtNfromVert, button, XtNleft,
-      KivChainLeft, XtNright, KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom, NULL);
+  text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, form, XtNtype, KivAsciiFile,
+                                 XtNstring, argv[1], XtNeditType, KivEditModeEdit, XtNenableUndo,
+                                 True, XtNscrollVertical, KivScrollWhenNeeded, XtNscrollHorizontal,
+                                 KivScrollWhenNeeded, XtNwidth, 600, XtNheight, 400, XtNfromVert,
+                                 button, XtNleft, KivChainLeft, XtNright, KivChainRight, XtNtop,
+                                 KivChainTop, XtNbottom, KivChainBottom, NULL);
   XtOverrideTranslations(text, XtParseTranslationTable("Ctrl<Key>x,Ctrl<Key>s: save-file()"));
   XtRealizeWidget(top);
   XtAppMainLoop(app);

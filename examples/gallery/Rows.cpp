@@ -14,10 +14,8 @@ namespace {
 // Fonts of the base X fonts package, which every server here has.
 const char* FontOf(TitleSize size) {
   switch (size) {
-    case TitleSize::Section:
-      return "-misc-fixed-bold-r-normal--15-*-*-*-*-*-iso8859-1";
-    case TitleSize::Row:
-      break;
+    case TitleSize::Section: return "-misc-fixed-bold-r-normal--15-*-*-*-*-*-iso8859-1";
+    case TitleSize::Row: break;
   }
   return "-misc-fixed-bold-r-normal--13-*-*-*-*-*-iso8859-1";
 }
@@ -26,15 +24,14 @@ const char* FontOf(TitleSize size) {
 
 Widget MakeTitle(Widget parent, const char* name, const char* text, TitleSize size) {
   const char* font = FontOf(size);
-  return XtVaCreateManagedWidget(name, labelWidgetClass, parent, XtNlabel, text, XtNborderWidth,
-                                 0, XtNshadowWidth, 0, XtNjustify, XtJustifyLeft,
-                                 XtNinternalWidth, 0, XtNinternalHeight, 0, XtVaTypedArg,
-                                 XtNfont, XtRString, font, std::strlen(font) + 1, nullptr);
+  return XtVaCreateManagedWidget(name, labelWidgetClass, parent, XtNlabel, text, XtNborderWidth, 0,
+                                 XtNshadowWidth, 0, XtNjustify, XtJustifyLeft, XtNinternalWidth, 0,
+                                 XtNinternalHeight, 0, XtVaTypedArg, XtNfont, XtRString, font,
+                                 std::strlen(font) + 1, nullptr);
 }
 
 Widget MakeSectionForm(Widget parent, const char* name) {
-  return XtVaCreateManagedWidget(name, formWidgetClass, parent, XtNdefaultDistance, kGap,
-                                 nullptr);
+  return XtVaCreateManagedWidget(name, formWidgetClass, parent, XtNdefaultDistance, kGap, nullptr);
 }
 
 Widget MakeRow(Widget section, Widget above, const char* name, const char* title) {
@@ -44,8 +41,8 @@ Widget MakeRow(Widget section, Widget above, const char* name, const char* title
   // The Box's gap on the left stands in for the Form's distance, so its first
   // child is flush with the title; it has no gap above or below, so the
   // section's margin is the Form's distance on every side.
-  return XtVaCreateManagedWidget(name, boxWidgetClass, section, XtNorientation,
-                                 XtorientHorizontal, XtNhSpace, kGap, XtNvSpace, 0, XtNfromVert,
-                                 heading, XtNhorizDistance, 0, XtNvertDistance, kGap / 2,
-                                 XtNborderWidth, 0, nullptr);
+  return XtVaCreateManagedWidget(name, boxWidgetClass, section, XtNorientation, XtorientHorizontal,
+                                 XtNhSpace, kGap, XtNvSpace, 0, XtNfromVert, heading,
+                                 XtNhorizDistance, 0, XtNvertDistance, kGap / 2, XtNborderWidth, 0,
+                                 nullptr);
 }

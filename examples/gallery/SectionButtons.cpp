@@ -20,9 +20,9 @@ constexpr int kButtonHeight = 30;
 
 Widget Button(Widget parent, WidgetClass wc, const char* name, const char* text, Boolean be_nice,
               int shape = XmuShapeRectangle) {
-  return XtVaCreateManagedWidget(name, wc, parent, XtNwidth, kButtonWidth, XtNheight,
-                                 kButtonHeight, XtNlabel, text, XtNbeNiceToColormap, be_nice,
-                                 XtNshapeStyle, shape, nullptr);
+  return XtVaCreateManagedWidget(name, wc, parent, XtNwidth, kButtonWidth, XtNheight, kButtonHeight,
+                                 XtNlabel, text, XtNbeNiceToColormap, be_nice, XtNshapeStyle, shape,
+                                 nullptr);
 }
 
 // One row below `above`: five push buttons, then three toggles in a radio
@@ -41,9 +41,9 @@ Widget MakeButtonRow(Widget section, Widget above, Boolean be_nice) {
 
   // The group's Box adds its own gap on the left, which sets it apart from
   // the push buttons; no gap above, so all buttons share one line.
-  Widget group = XtVaCreateManagedWidget("radioGroup", boxWidgetClass, row, XtNorientation,
-                                         XtorientHorizontal, XtNhSpace, kGap, XtNvSpace, 0,
-                                         XtNborderWidth, 0, nullptr);
+  Widget group =
+      XtVaCreateManagedWidget("radioGroup", boxWidgetClass, row, XtNorientation, XtorientHorizontal,
+                              XtNhSpace, kGap, XtNvSpace, 0, XtNborderWidth, 0, nullptr);
   Widget first = Button(group, toggleWidgetClass, "small", "Small", be_nice);
   Widget middle = Button(group, toggleWidgetClass, "medium", "Medium", be_nice);
   XtVaSetValues(middle, XtNradioGroup, first, XtNstate, True, nullptr);

@@ -21,8 +21,8 @@ namespace {
 // draw_shadows class method.
 void SunkenRedisplay(Widget w, XEvent* event, Region region) {
   labelClassRec.core_class.expose(w, event, region);
-  reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, event, region,
-                                                                             False);
+  reinterpret_cast<ThreeDWidgetClass>(XtClass(w))
+      ->threeD_class.draw_shadows(w, event, region, False);
 }
 
 LabelClassRec sunkenLabelClassRec = {
@@ -68,16 +68,15 @@ LabelClassRec sunkenLabelClassRec = {
 
 // 16x16 check mark and 32x32 light bulb, X bitmap order.
 const unsigned char kCheckBits[] = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x60, 0x00, 0x70, 0x00, 0x38, 0x00, 0x1c,
-    0x00, 0x0e, 0x06, 0x07, 0x8e, 0x03, 0xdc, 0x01, 0xf8, 0x00, 0x70, 0x00,
-    0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x60, 0x00, 0x70, 0x00, 0x38, 0x00, 0x1c, 0x00, 0x0e, 0x06, 0x07,
+    0x8e, 0x03, 0xdc, 0x01, 0xf8, 0x00, 0x70, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 // Rows of a 32x32 bitmap drawn as text: '#' set, anything else clear.
 const char* const kBulb[] = {
-    "                                ", "            ########            ",
-    "          ###      ###          ", "        ##            ##        ",
-    "       #                #       ", "      #      ####        #      ",
-    "     #     ##             #     ", "     #    #                #     ",
+    "                                ",  "            ########            ",
+    "          ###      ###          ",  "        ##            ##        ",
+    "       #                #       ",  "      #      ####        #      ",
+    "     #     ##             #     ",  "     #    #                #     ",
     "    #    #                  #    ", "    #    #                  #    ",
     "    #   #                   #    ", "    #                       #    ",
     "    #                       #    ", "     #                     #     ",
@@ -89,7 +88,7 @@ const char* const kBulb[] = {
     "          #############          ", "          #           #          ",
     "          #############          ", "           #         #           ",
     "            #########            ", "              #####              ",
-    "                                ", "                                "};
+    "                                ",  "                                "};
 
 Pixmap BitmapFromRows(Widget w, const char* const* rows, int size) {
   std::vector<unsigned char> bits(static_cast<size_t>(size / 8 * size), 0);
@@ -133,8 +132,7 @@ Widget MakeLabelRow(Widget section, Widget above, Boolean be_nice, Pixmap check,
                           {const_cast<char*>(XtNinternalWidth), 8},
                           {const_cast<char*>(XtNinternalHeight), 6}};
     args.insert(args.begin(), std::begin(common), std::end(common));
-    return XtCreateManagedWidget(name, wc, parent, args.data(),
-                                 static_cast<Cardinal>(args.size()));
+    return XtCreateManagedWidget(name, wc, parent, args.data(), static_cast<Cardinal>(args.size()));
   };
   auto arg = [](const char* name, auto value) {
     if constexpr (std::is_pointer_v<decltype(value)>)
@@ -148,8 +146,8 @@ Widget MakeLabelRow(Widget section, Widget above, Boolean be_nice, Pixmap check,
 
   // Three labels of one width stacked in a Form show the justifications;
   // together they are exactly as tall as the three lines beside them.
-  Widget column = XtVaCreateManagedWidget("justified", formWidgetClass, row, XtNdefaultDistance,
-                                          0, XtNborderWidth, 0, nullptr);
+  Widget column = XtVaCreateManagedWidget("justified", formWidgetClass, row, XtNdefaultDistance, 0,
+                                          XtNborderWidth, 0, nullptr);
   struct Justified {
     const char* name;
     const char* text;
@@ -160,8 +158,8 @@ Widget MakeLabelRow(Widget section, Widget above, Boolean be_nice, Pixmap check,
                                  {"right", "Right", XtJustifyRight}};
   Widget upper = nullptr;
   for (const Justified& j : justified) {
-    std::vector<Arg> args = {arg(XtNlabel, j.text), arg(XtNjustify, j.justify),
-                             arg(XtNwidth, 96), arg(XtNinternalHeight, 0)};
+    std::vector<Arg> args = {arg(XtNlabel, j.text), arg(XtNjustify, j.justify), arg(XtNwidth, 96),
+                             arg(XtNinternalHeight, 0)};
     if (upper) args.insert(args.end(), {arg(XtNfromVert, upper), arg(XtNvertDistance, 2)});
     upper = framed(column, j.name, std::move(args));
   }

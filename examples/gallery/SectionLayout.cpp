@@ -39,16 +39,16 @@ const char kAreaFrame[] = "#8c8f8b";
 }  // namespace
 
 Widget MakeLayoutSection(Widget parent) {
-  Widget layout = XtVaCreateManagedWidget("layoutSection", layoutWidgetClass, parent,
-                                          XtVaTypedArg, XtNlayout, XtRString, kDescription,
+  Widget layout = XtVaCreateManagedWidget("layoutSection", layoutWidgetClass, parent, XtVaTypedArg,
+                                          XtNlayout, XtRString, kDescription,
                                           static_cast<int>(sizeof kDescription), nullptr);
   MakeTitle(layout, "title", "A window arranged by this layout description", TitleSize::Row);
-  XtVaCreateManagedWidget(
-      "area", labelWidgetClass, layout, XtNlabel, kDescription, XtNjustify, XtJustifyLeft,
-      XtNshadowWidth, 0, XtNborderWidth, 1, XtNinternalWidth, kGap, XtNinternalHeight, kGap / 2,
-      XtVaTypedArg, XtNbackground, XtRString, kAreaBackground,
-      static_cast<int>(std::strlen(kAreaBackground) + 1), XtVaTypedArg, XtNborderColor,
-      XtRString, kAreaFrame, static_cast<int>(std::strlen(kAreaFrame) + 1), nullptr);
+  XtVaCreateManagedWidget("area", labelWidgetClass, layout, XtNlabel, kDescription, XtNjustify,
+                          XtJustifyLeft, XtNshadowWidth, 0, XtNborderWidth, 1, XtNinternalWidth,
+                          kGap, XtNinternalHeight, kGap / 2, XtVaTypedArg, XtNbackground, XtRString,
+                          kAreaBackground, static_cast<int>(std::strlen(kAreaBackground) + 1),
+                          XtVaTypedArg, XtNborderColor, XtRString, kAreaFrame,
+                          static_cast<int>(std::strlen(kAreaFrame) + 1), nullptr);
   XtVaCreateManagedWidget("ok", commandWidgetClass, layout, XtNlabel, "OK", nullptr);
   XtVaCreateManagedWidget("cancel", commandWidgetClass, layout, XtNlabel, "Cancel", nullptr);
   return layout;

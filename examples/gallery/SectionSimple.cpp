@@ -12,8 +12,7 @@ Widget MakeSimpleSection(Widget parent) {
   Widget section = MakeSectionForm(parent, "simpleSection");
   Widget row = MakeRow(section, nullptr, "simple",
                        "Named cursors (crosshair, hand2) and an insensitive stippled border");
-  XtVaCreateManagedWidget("crosshair", simpleWidgetClass, row, XtNcursorName, "crosshair",
-                          nullptr);
+  XtVaCreateManagedWidget("crosshair", simpleWidgetClass, row, XtNcursorName, "crosshair", nullptr);
   XtVaCreateManagedWidget("hand", simpleWidgetClass, row, XtNcursorName, "hand2", nullptr);
   XtVaCreateManagedWidget("insensitive", simpleWidgetClass, row, XtNsensitive, False, nullptr);
   return section;

@@ -60,12 +60,11 @@ Widget MakeTimedSection(Widget parent) {
   Widget row = MakeRow(section, nullptr, "timed",
                        "Hold the Repeater: it counts at once, after 200 ms, then faster.  "
                        "The StripChart plots a scripted load, a value a second.");
-  Widget repeater = XtVaCreateManagedWidget("repeater", repeaterWidgetClass, row, XtNlabel,
-                                            "Hold to count", XtNwidth, 110, XtNheight, 30,
-                                            XtNflash, True, nullptr);
-  Widget counter = XtVaCreateManagedWidget("counter", labelWidgetClass, row, XtNlabel,
-                                           "Count: 0", XtNwidth, 90, XtNheight, 30,
-                                           XtNborderWidth, 0, nullptr);
+  Widget repeater =
+      XtVaCreateManagedWidget("repeater", repeaterWidgetClass, row, XtNlabel, "Hold to count",
+                              XtNwidth, 110, XtNheight, 30, XtNflash, True, nullptr);
+  Widget counter = XtVaCreateManagedWidget("counter", labelWidgetClass, row, XtNlabel, "Count: 0",
+                                           XtNwidth, 90, XtNheight, 30, XtNborderWidth, 0, nullptr);
   XtAddCallback(repeater, XtNcallback, CountPresses, counter);
 
   static int step = 0;

@@ -3,8 +3,8 @@
 // section lives in its own file and builds its widgets inside one container
 // of its own, created as a child of `parent` (the gallery's Form); it returns
 // that container, which the gallery places below the section's title, under
-// the section before it or at the top of a new column.  The container takes the frame and background of a
-// section from the gallery's resources: do not set its border width.
+// the section before it or at the top of a new column.  The container takes the frame and
+// background of a section from the gallery's resources: do not set its border width.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -12,7 +12,7 @@
 struct GallerySection {
   const char* name;
   Widget (*make)(Widget parent);
-  const char* title;  // shown above the section; the name when null
+  const char* title;        // shown above the section; the name when null
   bool new_column = false;  // starts a column right of the previous ones
 };
 

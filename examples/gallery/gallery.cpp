@@ -74,10 +74,10 @@ GalleryPanels MakeGallery(Widget top) {
   static const char kBannerFont[] = "-misc-fixed-medium-r-normal--20-*-*-*-*-*-iso8859-1";
   GalleryPanels panels;
   panels.banner = XtVaCreateManagedWidget(
-      "galleryTitle", labelWidgetClass, form, XtNlabel, "Kiv widget gallery", XtNborderWidth,
-      0, XtNjustify, XtJustifyLeft, XtNinternalWidth, kGap, XtNinternalHeight, kGap,
-      XtNresizable, True, XtNright, KivChainRight, XtVaTypedArg, XtNfont, XtRString,
-      kBannerFont, sizeof kBannerFont, nullptr);
+      "galleryTitle", labelWidgetClass, form, XtNlabel, "Kiv widget gallery", XtNborderWidth, 0,
+      XtNjustify, XtJustifyLeft, XtNinternalWidth, kGap, XtNinternalHeight, kGap, XtNresizable,
+      True, XtNright, KivChainRight, XtVaTypedArg, XtNfont, XtRString, kBannerFont,
+      sizeof kBannerFont, nullptr);
   Widget above = panels.banner;
   for (const GallerySection& section : kSections) {
     if (section.new_column) above = panels.banner;
@@ -86,8 +86,8 @@ GalleryPanels MakeGallery(Widget top) {
       panels.titles.emplace_back();
     }
     const std::string title_name = std::string(section.name) + "Title";
-    Widget title = MakeTitle(form, title_name.c_str(),
-                             section.title ? section.title : section.name, TitleSize::Section);
+    Widget title = MakeTitle(form, title_name.c_str(), section.title ? section.title : section.name,
+                             TitleSize::Section);
     XtVaSetValues(title, XtNfromVert, above, XtNvertDistance, 2 * kGap, nullptr);
     Widget w = section.make(form);
     XtVaSetValues(w, XtNfromVert, title, XtNvertDistance, kGap / 2, XtNresizable, True, nullptr);
@@ -155,9 +155,9 @@ void SettleAndShoot(XtAppContext app, Widget top, const std::string& path) {
   const int height = std::min(attributes.height, HeightOfScreen(screen) - y);
   if (width < attributes.width || height < attributes.height)
     std::fprintf(stderr, "gallery: the window is larger than the screen; the picture is cut\n");
-  XImage* image =
-      width > 0 && height > 0 ? XGetImage(dpy, root, x, y, width, height, AllPlanes, ZPixmap)
-                              : nullptr;
+  XImage* image = width > 0 && height > 0
+                      ? XGetImage(dpy, root, x, y, width, height, AllPlanes, ZPixmap)
+                      : nullptr;
   if (!image || !WritePng(image, path)) {
     std::fprintf(stderr, "gallery: cannot write %s\n", path.c_str());
     std::exit(1);
@@ -180,9 +180,9 @@ int main(int argc, char** argv) {
 
   XtAppContext app;
   XtSetLanguageProc(nullptr, nullptr, nullptr);
-  Widget top = XtOpenApplication(&app, "Gallery", nullptr, 0, &argc, argv,
-                                 const_cast<String*>(kFallbacks), applicationShellWidgetClass,
-                                 nullptr, 0);
+  Widget top =
+      XtOpenApplication(&app, "Gallery", nullptr, 0, &argc, argv, const_cast<String*>(kFallbacks),
+                        applicationShellWidgetClass, nullptr, 0);
   XtVaSetValues(top, XtNtitle, "Kiv gallery", XtNallowShellResize, True, nullptr);
   if (!screenshot.empty()) ParkPointer(top);
   GalleryPanels panels = MakeGallery(top);

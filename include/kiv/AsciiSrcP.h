@@ -49,9 +49,9 @@ typedef struct {
   Boolean allocated_string; /* string was allocated by the source */
   KivTextPosition length;   /* characters in the text */
   KivPiece *first_piece;
-  XtPointer pieces; /* the index that finds the piece holding a position */
-  Boolean file_not_loaded;  /* the named file is there but could not be
-                               loaded: edits and saves are refused */
+  XtPointer pieces;        /* the index that finds the piece holding a position */
+  Boolean file_not_loaded; /* the named file is there but could not be
+                              loaded: edits and saves are refused */
 } AsciiSrcPart;
 
 typedef struct _AsciiSrcRec {

@@ -43,8 +43,8 @@ typedef struct {
   KivCommandHighlight highlighted;
 
   /* resources */
-  int shape_style;          /* XmuShapeRectangle ... XmuShapeRoundedRectangle */
-  Dimension corner_round;   /* percent of the smaller side */
+  int shape_style;        /* XmuShapeRectangle ... XmuShapeRoundedRectangle */
+  Dimension corner_round; /* percent of the smaller side */
 } CommandPart;
 
 typedef struct _CommandRec {

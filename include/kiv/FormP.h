@@ -56,8 +56,8 @@ typedef enum { KivLayoutPending, KivLayoutInProgress, KivLayoutDone } KivFormLay
 
 typedef struct {
   KivEdgeType top, bottom, left, right;
-  int dx;           /* space to the left (from the edge or the horizontal base) */
-  int dy;           /* space above (from the edge or the vertical base) */
+  int dx;            /* space to the left (from the edge or the horizontal base) */
+  int dy;            /* space above (from the edge or the vertical base) */
   Widget horiz_base; /* sibling the child sits to the right of */
   Widget vert_base;  /* sibling the child sits below */
   Boolean allow_resize;

@@ -39,29 +39,29 @@ extern LabelClassRec labelClassRec;
 typedef struct {
   /* resources */
   Pixel foreground;
-  XFontStruct *font;       /* drawing font when not international */
-  XFontSet fontset;        /* drawing font set when international */
-  char *label;             /* owned copy, or the widget's name */
+  XFontStruct *font; /* drawing font when not international */
+  XFontSet fontset;  /* drawing font set when international */
+  char *label;       /* owned copy, or the widget's name */
   XtJustify justify;
   Dimension internal_width;
   Dimension internal_height;
-  Pixmap pixmap;           /* "bitmap": shown instead of the text */
+  Pixmap pixmap; /* "bitmap": shown instead of the text */
   Boolean resize;
-  unsigned char encoding;  /* 0: 8-bit text; otherwise 2-byte characters */
+  unsigned char encoding; /* 0: 8-bit text; otherwise 2-byte characters */
   Pixmap left_bitmap;
 
   /* private state */
-  GC normal_gc;            /* text while sensitive */
-  GC gray_gc;              /* text while insensitive: stipple-tiled */
-  Pixmap stipple;          /* the tile of gray_gc */
-  Position label_x;        /* top left of the text or pixmap in the window */
+  GC normal_gc;     /* text while sensitive */
+  GC gray_gc;       /* text while insensitive: stipple-tiled */
+  Pixmap stipple;   /* the tile of gray_gc */
+  Position label_x; /* top left of the text or pixmap in the window */
   Position label_y;
-  Dimension label_width;   /* widest line, or the pixmap's width */
-  Dimension label_height;  /* all lines, or the pixmap's height */
-  Dimension label_len;     /* bytes of a one-line text; KIV_LABEL_MULTI_LINE
-                              for several lines; the depth of a pixmap */
-  int lbm_y;               /* left bitmap's offset below the top margin */
-  unsigned int lbm_width;  /* left bitmap's size, 0 when none */
+  Dimension label_width;  /* widest line, or the pixmap's width */
+  Dimension label_height; /* all lines, or the pixmap's height */
+  Dimension label_len;    /* bytes of a one-line text; KIV_LABEL_MULTI_LINE
+                             for several lines; the depth of a pixmap */
+  int lbm_y;              /* left bitmap's offset below the top margin */
+  unsigned int lbm_width; /* left bitmap's size, 0 when none */
   unsigned int lbm_height;
 } LabelPart;
 

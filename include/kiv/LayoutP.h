@@ -126,8 +126,8 @@ typedef enum {
   LayYYPercentOf,
   LayYYWidth,
   LayYYHeight,
-  LayYYName,       /* LayYYlval.name */
-  LayYYTooLong     /* a token longer than the scanner accepts */
+  LayYYName,   /* LayYYlval.name */
+  LayYYTooLong /* a token longer than the scanner accepts */
 } LayYYToken;
 
 typedef union {

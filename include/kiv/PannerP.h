@@ -42,14 +42,14 @@ typedef struct {
   String stipple_name;
 
   /* private state */
-  GC slider_gc; /* knob fill */
-  GC shadow_gc; /* knob outline and shadow */
-  GC xor_gc;    /* rubber-band outline; NULL outside rubber-band mode */
+  GC slider_gc;            /* knob fill */
+  GC shadow_gc;            /* knob outline and shadow */
+  GC xor_gc;               /* rubber-band outline; NULL outside rubber-band mode */
   double haspect, vaspect; /* knob pixels per canvas unit */
   Boolean rubber_band;
   struct {
-    Boolean doing;   /* a drag is in progress */
-    Boolean showing; /* the outline is drawn */
+    Boolean doing;           /* a drag is in progress */
+    Boolean showing;         /* the outline is drawn */
     Position startx, starty; /* knob position at the start */
     Position dx, dy;         /* pointer minus knob at the start */
     Position x, y;           /* tentative knob position */

@@ -28,8 +28,8 @@ extern "C" {
 #define KivReportAll 63u
 
 typedef struct {
-  unsigned int changed;   /* mask of the fields that changed */
-  Position slider_x;      /* visible part, in the canvas's coordinates */
+  unsigned int changed; /* mask of the fields that changed */
+  Position slider_x;    /* visible part, in the canvas's coordinates */
   Position slider_y;
   Dimension slider_width;
   Dimension slider_height;

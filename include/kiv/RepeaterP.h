@@ -36,8 +36,8 @@ typedef struct {
   XtCallbackList stop_callbacks;
 
   /* private state */
-  int next_delay;      /* the interval of the next timer */
-  XtIntervalId timer;  /* the pending repetition, 0 for none */
+  int next_delay;     /* the interval of the next timer */
+  XtIntervalId timer; /* the pending repetition, 0 for none */
 } RepeaterPart;
 
 typedef struct _RepeaterRec {

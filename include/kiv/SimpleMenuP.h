@@ -28,22 +28,22 @@ extern SimpleMenuClassRec simpleMenuClassRec;
 
 typedef struct {
   /* resources */
-  String label_string;     /* text of the label entry, or NULL */
-  SmeObject label;         /* the label entry the menu made, or NULL */
+  String label_string; /* text of the label entry, or NULL */
+  SmeObject label;     /* the label entry the menu made, or NULL */
   WidgetClass label_class;
   Dimension top_margin;
   Dimension bottom_margin;
-  Dimension row_height;    /* 0: each entry keeps its own height */
+  Dimension row_height; /* 0: each entry keeps its own height */
   Cursor cursor;
-  SmeObject popup_entry;   /* placed under the pointer when positioning */
+  SmeObject popup_entry; /* placed under the pointer when positioning */
   Boolean menu_on_screen;
   int backing_store;
 
   /* private state */
   Boolean size_request_in_progress; /* a size request of the menu's own runs */
-  Boolean width_fixed;     /* the width was given, not computed */
-  Boolean height_fixed;    /* the height was given, not computed */
-  SmeObject active_entry;  /* the highlighted entry, or NULL */
+  Boolean width_fixed;              /* the width was given, not computed */
+  Boolean height_fixed;             /* the height was given, not computed */
+  SmeObject active_entry;           /* the highlighted entry, or NULL */
 } SimpleMenuPart;
 
 typedef struct _SimpleMenuRec {

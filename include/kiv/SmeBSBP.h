@@ -25,24 +25,24 @@ extern SmeBSBClassRec smeBSBClassRec;
 
 typedef struct {
   /* resources */
-  String label;            /* owned copy, or the entry's name */
-  int vert_space;          /* percent of the font height */
+  String label;   /* owned copy, or the entry's name */
+  int vert_space; /* percent of the font height */
   Pixmap left_bitmap;
   Pixmap right_bitmap;
   Dimension left_margin;
   Dimension right_margin;
   Pixel foreground;
-  XFontStruct *font;       /* drawing font when not international */
-  XFontSet fontset;        /* drawing font set when international */
+  XFontStruct *font; /* drawing font when not international */
+  XFontSet fontset;  /* drawing font set when international */
   XtJustify justify;
 
   /* private state */
   Boolean set_values_area_cleared; /* the next highlight only resets the frame */
-  GC norm_gc;              /* foreground on the menu's background */
-  GC rev_gc;               /* the menu's background on foreground */
-  GC norm_gray_gc;         /* as norm_gc, stipple-tiled, while insensitive */
-  GC invert_gc;            /* XOR, for highlighting without a shadow */
-  Pixmap gray_tile;        /* the tile of norm_gray_gc */
+  GC norm_gc;                      /* foreground on the menu's background */
+  GC rev_gc;                       /* the menu's background on foreground */
+  GC norm_gray_gc;                 /* as norm_gc, stipple-tiled, while insensitive */
+  GC invert_gc;                    /* XOR, for highlighting without a shadow */
+  Pixmap gray_tile;                /* the tile of norm_gray_gc */
   Dimension left_bitmap_width;
   Dimension left_bitmap_height;
   Dimension right_bitmap_width;

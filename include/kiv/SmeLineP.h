@@ -25,11 +25,11 @@ extern SmeLineClassRec smeLineClassRec;
 typedef struct {
   /* resources */
   Pixel foreground;
-  Pixmap stipple;          /* XtUnspecifiedPixmap: a solid bar */
+  Pixmap stipple; /* XtUnspecifiedPixmap: a solid bar */
   Dimension line_width;
 
   /* private state */
-  GC gc;                   /* shared when solid, the entry's own when stippled */
+  GC gc; /* shared when solid, the entry's own when stippled */
 } SmeLinePart;
 
 typedef struct _SmeLineRec {

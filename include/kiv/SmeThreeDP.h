@@ -33,16 +33,16 @@ typedef struct {
   Dimension shadow_width;
   Pixel top_shadow_pixel;
   Pixel bottom_shadow_pixel;
-  Pixmap top_shadow_pixmap;    /* the tile of the top shadow GC in be-nice mode */
+  Pixmap top_shadow_pixmap; /* the tile of the top shadow GC in be-nice mode */
   Pixmap bottom_shadow_pixmap;
-  int top_shadow_contrast;     /* percent */
-  int bottom_shadow_contrast;  /* percent */
-  GC top_shadow_gc;            /* shared GCs */
+  int top_shadow_contrast;    /* percent */
+  int bottom_shadow_contrast; /* percent */
+  GC top_shadow_gc;           /* shared GCs */
   GC bottom_shadow_gc;
-  GC erase_gc;                 /* the menu's background */
+  GC erase_gc; /* the menu's background */
   XtPointer user_data;
   Boolean be_nice_to_colormap;
-  Boolean shadowed;            /* the frame is shown */
+  Boolean shadowed; /* the frame is shown */
 } SmeThreeDPart;
 
 typedef struct _SmeThreeDRec {

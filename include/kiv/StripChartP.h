@@ -28,7 +28,7 @@ extern StripChartClassRec stripChartClassRec;
 
 typedef struct {
   /* resources */
-  Pixel foreground_pixel;  /* the bars */
+  Pixel foreground_pixel; /* the bars */
   Pixel highlight_pixel;  /* the scale lines */
 
   /* private state */
@@ -36,17 +36,17 @@ typedef struct {
   GC highlight_gc;
 
   /* resources */
-  int update;    /* seconds between values; 0 or less: none */
+  int update; /* seconds between values; 0 or less: none */
   /* private state */
-  int scale;     /* the inner height stands for this many units */
+  int scale; /* the inner height stands for this many units */
   /* resources */
   int min_scale;
 
   /* private state */
-  int interval;       /* values stored, and so the next column */
-  XPoint *points;     /* the scale-line points of one column, or NULL */
-  int num_points;     /* how many of them are drawn */
-  double max_value;   /* the largest stored value */
+  int interval;     /* values stored, and so the next column */
+  XPoint *points;   /* the scale-line points of one column, or NULL */
+  int num_points;   /* how many of them are drawn */
+  double max_value; /* the largest stored value */
   double value_data[KIV_STRIPCHART_CAPACITY];
   XtIntervalId interval_id; /* the pending update, 0 for none */
 

@@ -45,8 +45,7 @@ KivTextPosition KivTextSourceRead(Widget w, KivTextPosition position, KivTextBlo
                                   int length);
 /* Replaces the characters from start to end by the block's; KivEditDone or
    KivEditError. */
-int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
-                         KivTextBlock *block);
+int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock *block);
 /* The boundary reached by moving over `count` units of `type` in `direction`;
    `include` takes the last stopping character into the move. */
 KivTextPosition KivTextSourceScan(Widget w, KivTextPosition position, KivTextScanType type,

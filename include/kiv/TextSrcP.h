@@ -16,14 +16,13 @@ typedef KivTextPosition (*KivTextSrcReadProc)(Widget w, KivTextPosition position
 typedef int (*KivTextSrcReplaceProc)(Widget w, KivTextPosition start, KivTextPosition end,
                                      KivTextBlock *block);
 typedef KivTextPosition (*KivTextSrcScanProc)(Widget w, KivTextPosition position,
-                                              KivTextScanType type,
-                                              KivTextScanDirection direction, int count,
-                                              Boolean include);
+                                              KivTextScanType type, KivTextScanDirection direction,
+                                              int count, Boolean include);
 typedef KivTextPosition (*KivTextSrcSearchProc)(Widget w, KivTextPosition position,
                                                 KivTextScanDirection direction,
                                                 KivTextBlock *block);
-typedef void (*KivTextSrcSetSelectionProc)(Widget w, KivTextPosition left,
-                                           KivTextPosition right, Atom selection);
+typedef void (*KivTextSrcSetSelectionProc)(Widget w, KivTextPosition left, KivTextPosition right,
+                                           Atom selection);
 typedef Boolean (*KivTextSrcConvertSelectionProc)(Widget w, Atom *selection, Atom *target,
                                                   Atom *type, XtPointer *value,
                                                   unsigned long *length, int *format);

@@ -38,11 +38,7 @@ extern unsigned long KivFmtWide;
 extern unsigned long FMT8BIT;
 
 /* Resource representation "EditMode". */
-typedef enum {
-  KivEditModeRead = 0,
-  KivEditModeAppend = 1,
-  KivEditModeEdit = 2
-} KivTextEditType;
+typedef enum { KivEditModeRead = 0, KivEditModeAppend = 1, KivEditModeEdit = 2 } KivTextEditType;
 
 typedef enum {
   KivScanPositions = 0,

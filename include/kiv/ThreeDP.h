@@ -35,11 +35,11 @@ typedef struct {
   Dimension shadow_width;
   Pixel top_shadow_pixel;
   Pixel bottom_shadow_pixel;
-  Pixmap top_shadow_pixmap;    /* the tile of the top shadow GC in be-nice mode */
+  Pixmap top_shadow_pixmap; /* the tile of the top shadow GC in be-nice mode */
   Pixmap bottom_shadow_pixmap;
-  int top_shadow_contrast;     /* percent */
-  int bottom_shadow_contrast;  /* percent */
-  GC top_shadow_gc;            /* shared GCs */
+  int top_shadow_contrast;    /* percent */
+  int bottom_shadow_contrast; /* percent */
+  GC top_shadow_gc;           /* shared GCs */
   GC bottom_shadow_gc;
   XtPointer user_data;
   Boolean be_nice_to_colormap;

@@ -36,8 +36,8 @@ typedef struct _KivRadioGroup {
 
 typedef struct {
   /* resources */
-  Widget widget;          /* "radioGroup": the toggle whose group to join */
-  XtPointer radio_data;   /* identifies this toggle in its group */
+  Widget widget;        /* "radioGroup": the toggle whose group to join */
+  XtPointer radio_data; /* identifies this toggle in its group */
 
   /* private state */
   KivRadioGroup *radio_group; /* this toggle's node, NULL outside any group */

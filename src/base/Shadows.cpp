@@ -112,17 +112,16 @@ void Scale(Screen* screen, Pixel background, double factor, XColor& color) {
 
 // One more reference to the tile of `bits` in these colours, made on first
 // use.
-Pixmap AcquireTile(Screen* screen, const unsigned char* bits, Pixel foreground,
-                   Pixel background) {
+Pixmap AcquireTile(Screen* screen, const unsigned char* bits, Pixel foreground, Pixel background) {
   DisplayCache& cache = CacheOf(DisplayOfScreen(screen));
   TileKey key{screen, DefaultDepthOfScreen(screen), bits, foreground, background};
   auto [it, inserted] = cache.tiles.try_emplace(key, SharedTile{None, 0});
   SharedTile& tile = it->second;
   if (inserted) {
-    tile.pixmap = XCreatePixmapFromBitmapData(
-        DisplayOfScreen(screen), RootWindowOfScreen(screen),
-        reinterpret_cast<char*>(const_cast<unsigned char*>(bits)), 8, 8, foreground, background,
-        static_cast<unsigned>(key.depth));
+    tile.pixmap =
+        XCreatePixmapFromBitmapData(DisplayOfScreen(screen), RootWindowOfScreen(screen),
+                                    reinterpret_cast<char*>(const_cast<unsigned char*>(bits)), 8, 8,
+                                    foreground, background, static_cast<unsigned>(key.depth));
     cache.tile_keys.emplace(tile.pixmap, key);
   }
   ++tile.references;
@@ -211,9 +210,8 @@ void FillBands(Display* dpy, Drawable drawable, GC top_left, GC bottom_right, in
     XFillPolygon(dpy, drawable, top_left, band, 6, Complex, CoordModeOrigin);
   }
   if (!region || inside(x, y + h - s, w, s) || inside(x + w - s, y, s, h)) {
-    XPoint band[] = {point(x, y + h),         point(x + w, y + h),
-                     point(x + w, y),         point(x + w - s, y + s),
-                     point(x + w - s, y + h - s), point(x + s, y + h - s)};
+    XPoint band[] = {point(x, y + h),         point(x + w, y + h),         point(x + w, y),
+                     point(x + w - s, y + s), point(x + w - s, y + h - s), point(x + s, y + h - s)};
     XFillPolygon(dpy, drawable, bottom_right, band, 6, Complex, CoordModeOrigin);
   }
 }

@@ -282,8 +282,7 @@ bool TryNewLayout(BoxWidget box) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     switch (XtMakeResizeRequest(self, proposed.width, proposed.height, &proposed.width,
                                 &proposed.height)) {
-      case XtGeometryYes:
-        return true;
+      case XtGeometryYes: return true;
       case XtGeometryNo:
         if (attempt > 0) needed = Measure(box, box->core.width, box->core.height);
         return needed.width <= box->core.width && needed.height <= box->core.height;
@@ -350,10 +349,9 @@ XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* constraint,
   const XtGeometryMask mode = constraint->request_mode;
   if (mode == 0) return XtGeometryYes;
 
-  const bool same_query =
-      mode == box->box.last_query_mode &&
-      (!(mode & CWWidth) || constraint->width == box->box.last_query_width) &&
-      (!(mode & CWHeight) || constraint->height == box->box.last_query_height);
+  const bool same_query = mode == box->box.last_query_mode &&
+                          (!(mode & CWWidth) || constraint->width == box->box.last_query_width) &&
+                          (!(mode & CWHeight) || constraint->height == box->box.last_query_height);
 
   if (!same_query) {
     box->box.last_query_mode = mode;

@@ -30,8 +30,9 @@ XtResource resources[] = {
 constexpr int kUseDefaultDistance = -99999;
 
 #define OFFSET(field) XtOffsetOf(FormConstraintsRec, form.field)
-#define EDGE(name, field) \
-  KIV_RESOURCE(name, XtCEdge, XtREdgeType, sizeof(KivEdgeType), OFFSET(field), XtRImmediate, KivRubber)
+#define EDGE(name, field)                                                                    \
+  KIV_RESOURCE(name, XtCEdge, XtREdgeType, sizeof(KivEdgeType), OFFSET(field), XtRImmediate, \
+               KivRubber)
 
 XtResource constraintResources[] = {
     EDGE(XtNtop, top),
@@ -178,9 +179,7 @@ using kiv::geometry::Wide;
 
 // The virtual sizes are shorts in the constraint record: a larger size
 // saturates there rather than turning negative.
-short ToVirtualSize(Wide v) {
-  return static_cast<short>(std::clamp<Wide>(v, SHRT_MIN, SHRT_MAX));
-}
+short ToVirtualSize(Wide v) { return static_cast<short>(std::clamp<Wide>(v, SHRT_MIN, SHRT_MAX)); }
 
 // Set when a chain walk meets a constraint loop.
 bool loop_found = false;
@@ -189,8 +188,7 @@ bool loop_found = false;
 void LayoutChild(Widget child) {
   FormConstraintsPart& c = Constraints(child);
   switch (c.layout_state) {
-    case KivLayoutDone:
-      return;
+    case KivLayoutDone: return;
     case KivLayoutInProgress: {
       loop_found = true;
       kiv::Warning(child, {"constraintLoop", "kivFormLayout", kiv::kToolkitErrorClass},
@@ -198,9 +196,7 @@ void LayoutChild(Widget child) {
                    {XtName(child), XtName(XtParent(child))});
       return;
     }
-    case KivLayoutPending:
-      c.layout_state = KivLayoutInProgress;
-      break;
+    case KivLayoutPending: c.layout_state = KivLayoutInProgress; break;
   }
 
   // Distances and chains add up in wide arithmetic; the position clamps.
@@ -224,8 +220,7 @@ struct FormRequest {
 };
 
 // Asks the Form's parent for a new size; a compromise is taken as it is.
-FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width,
-                               Dimension height) {
+FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width, Dimension height) {
   if (width == fw->core.width && height == fw->core.height) return {true, width, height};
 
   XtWidgetGeometry request{}, reply{};
@@ -259,10 +254,8 @@ Wide TransformCoord(Wide c, Dimension old_size, Dimension new_size, KivEdgeType 
       if (old_size != 0) return c * new_size / old_size;
       return c;
     case KivChainBottom:
-    case KivChainRight:
-      return c + new_size - old_size;
-    default:
-      return c;
+    case KivChainRight: return c + new_size - old_size;
+    default: return c;
   }
 }
 
@@ -315,8 +308,8 @@ void ClassInitialize() {
   KivInitializeWidgetSet();
   edgeTypes.MakeQuarks();
   XtAddConverter(XtRString, XtREdgeType, kiv::CvtStringToWord<edgeTypes>, nullptr, 0);
-  XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArg,
-                     XtNumber(parentArg), XtCacheNone, nullptr);
+  XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArg, XtNumber(parentArg),
+                     XtCacheNone, nullptr);
 }
 
 void ClassPartInitialize(WidgetClass wc) {
@@ -377,8 +370,8 @@ bool PlaceAddedChildren(FormWidget fw) {
   Widget w = reinterpret_cast<Widget>(fw);
   auto it = placed_children.find(w);
   const auto wc = reinterpret_cast<FormWidgetClass>(XtClass(w));
-  if (it == placed_children.end() || wc->form_class.layout != Layout ||
-      fw->form.needs_relayout || !fw->form.resize_in_layout)
+  if (it == placed_children.end() || wc->form_class.layout != Layout || fw->form.needs_relayout ||
+      !fw->form.resize_in_layout)
     return false;
   const Cardinal first = it->second.count, count = fw->composite.num_children;
   if (count <= first) return false;

@@ -37,7 +37,8 @@
 #include <kiv/VendorShell.h>
 #include <kiv/Viewport.h>
 
-#define KIV_NODE(label, class_pointer) {const_cast<char*>(label), &class_pointer}
+#define KIV_NODE(label, class_pointer) \
+  { const_cast<char*>(label), &class_pointer }
 
 extern "C" {
 

@@ -9,9 +9,11 @@
 
 #include <cstring>
 
-#define KIV_RESOURCE(name, klass, type, size, offset, default_type, default_value)          \
-  {const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
-   const_cast<char*>(default_type), (XtPointer)(default_value)}
+#define KIV_RESOURCE(name, klass, type, size, offset, default_type, default_value)            \
+  {                                                                                           \
+    const_cast<char*>(name), const_cast<char*>(klass), const_cast<char*>(type), size, offset, \
+        const_cast<char*>(default_type), (XtPointer)(default_value)                           \
+  }
 
 namespace kiv {
 

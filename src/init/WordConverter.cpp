@@ -34,8 +34,7 @@ void WordConverter::Convert(const XrmValue* from, XrmValue* to) {
 
   if (!known) {
     switch (rule_) {
-      case UnknownWord::RepeatLast:
-        break;  // result_ still holds the last value produced
+      case UnknownWord::RepeatLast: break;  // result_ still holds the last value produced
       case UnknownWord::WarnAndFail:
         XtStringConversionWarning(source, warning_type_);
         [[fallthrough]];

@@ -23,9 +23,9 @@ struct Word {
 
 // What a word outside the table gives.
 enum class UnknownWord {
-  Fail,              // no message; the conversion fails
-  WarnAndFail,       // XtStringConversionWarning(word, warning_type); fails
-  RepeatLast,        // no message; succeeds with the value produced last
+  Fail,         // no message; the conversion fails
+  WarnAndFail,  // XtStringConversionWarning(word, warning_type); fails
+  RepeatLast,   // no message; succeeds with the value produced last
 };
 
 class WordConverter {

@@ -154,8 +154,7 @@ Boolean CvtStringToLayout(Display*, XrmValue*, Cardinal*, XrmValue* from, XrmVal
   return True;
 }
 
-void FreeConvertedLayout(XtAppContext, XrmValue*, XtPointer converter_data, XrmValue*,
-                         Cardinal*) {
+void FreeConvertedLayout(XtAppContext, XrmValue*, XtPointer converter_data, XrmValue*, Cardinal*) {
   auto it = conversion_trees.find(reinterpret_cast<std::uintptr_t>(converter_data));
   if (it == conversion_trees.end()) return;
   LayoutBox* tree = it->second;
@@ -222,8 +221,8 @@ class WidgetHost {
 
   void Configure(Widget child, int x, int y, int width, int height, int border) {
     if (pass_.Ended()) return;
-    XtConfigureWidget(child, ToPosition(x), ToPosition(y), ToDimension(width),
-                      ToDimension(height), ToDimension(border));
+    XtConfigureWidget(child, ToPosition(x), ToPosition(y), ToDimension(width), ToDimension(height),
+                      ToDimension(border));
   }
 
   // A variable that cannot be evaluated is a mistake in the description,

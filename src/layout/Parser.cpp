@@ -293,8 +293,7 @@ class Parser {
         Expect(LayYYCloseParen);
         break;
       }
-      default:
-        SyntaxError();
+      default: SyntaxError();
     }
     while (token_ == LayYYPercent) {
       Advance();

@@ -177,9 +177,7 @@ int LayYYlex() {
         std::fflush(stdout);
         return LayYYTooLong;
       case kBlank: continue;
-      case kOther:
-        std::fprintf(stderr, "ignoring %c\n", token_text[0]);
-        continue;
+      case kOther: std::fprintf(stderr, "ignoring %c\n", token_text[0]); continue;
       case kVertical: return LayYYVertical;
       case kHorizontal: return LayYYHorizontal;
       case kOpenBrace: return LayYYOpenBrace;

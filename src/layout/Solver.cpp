@@ -31,9 +31,7 @@ int Truncate(double v) {
   return static_cast<int>(std::clamp<double>(v, -kSizeLimit, kSizeLimit));
 }
 
-int Along(const LayoutBox* box) {
-  return box->u.composite.direction == LayoutVertical ? 1 : 0;
-}
+int Along(const LayoutBox* box) { return box->u.composite.direction == LayoutVertical ? 1 : 0; }
 
 // Glues side by side: equal orders add up, otherwise the stronger one wins.
 void AddGlue(LayoutGlue& sum, const LayoutGlue& glue) {
@@ -87,11 +85,8 @@ void Solver::ComputeNatural(LayoutBox* box, int d) {
       SettleGlue(box->stretch[d], box, d);
       SettleGlue(box->shrink[d], box, d);
       break;
-    case LayoutVariableBox:
-      break;
-    case LayoutCompositeBox:
-      ComputeComposite(box);
-      break;
+    case LayoutVariableBox: break;
+    case LayoutCompositeBox: ComputeComposite(box); break;
   }
 }
 
@@ -374,12 +369,8 @@ void PrintTree(const LayoutBox* box, std::FILE* out, int depth) {
            child = child->next_sibling)
         PrintTree(child, out, depth + 1);
       break;
-    case LayoutWidgetBox:
-      std::fprintf(out, " %s\n", XrmQuarkToString(box->u.widget.name));
-      break;
-    case LayoutGlueBox:
-      std::fputs(" glue\n", out);
-      break;
+    case LayoutWidgetBox: std::fprintf(out, " %s\n", XrmQuarkToString(box->u.widget.name)); break;
+    case LayoutGlueBox: std::fputs(" glue\n", out); break;
     case LayoutVariableBox:
       std::fprintf(out, " variable %s\n", XrmQuarkToString(box->u.variable.name));
       break;

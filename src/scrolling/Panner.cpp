@@ -26,39 +26,39 @@
 
 static XtResource resources[] = {
     KIV_RESOURCE(XtNallowOff, XtCAllowOff, XtRBoolean, sizeof(Boolean), OFFSET(allow_off),
-        XtRImmediate, False),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNresize, XtCResize, XtRBoolean, sizeof(Boolean), OFFSET(resize_to_pref),
-        XtRImmediate, True),
+                 XtRImmediate, True),
     KIV_RESOURCE(XtNreportCallback, XtCReportCallback, XtRCallback, sizeof(XtPointer),
-        OFFSET(report_callbacks), XtRCallback, nullptr),
+                 OFFSET(report_callbacks), XtRCallback, nullptr),
     KIV_RESOURCE(XtNdefaultScale, XtCDefaultScale, XtRDimension, sizeof(Dimension),
-        OFFSET(default_scale), XtRImmediate, 8),
+                 OFFSET(default_scale), XtRImmediate, 8),
     KIV_RESOURCE(XtNrubberBand, XtCRubberBand, XtRBoolean, sizeof(Boolean), OFFSET(rubber_band),
-        XtRImmediate, False),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNforeground, XtCForeground, XtRPixel, sizeof(Pixel), OFFSET(foreground),
-        XtRString, XtDefaultBackground),
+                 XtRString, XtDefaultBackground),
     KIV_RESOURCE(XtNinternalSpace, XtCInternalSpace, XtRDimension, sizeof(Dimension),
-        OFFSET(internal_border), XtRImmediate, 4),
+                 OFFSET(internal_border), XtRImmediate, 4),
     KIV_RESOURCE(XtNlineWidth, XtCLineWidth, XtRDimension, sizeof(Dimension), OFFSET(line_width),
-        XtRImmediate, 0),
+                 XtRImmediate, 0),
     KIV_RESOURCE(XtNcanvasWidth, XtCCanvasWidth, XtRDimension, sizeof(Dimension),
-        OFFSET(canvas_width), XtRImmediate, 0),
+                 OFFSET(canvas_width), XtRImmediate, 0),
     KIV_RESOURCE(XtNcanvasHeight, XtCCanvasHeight, XtRDimension, sizeof(Dimension),
-        OFFSET(canvas_height), XtRImmediate, 0),
+                 OFFSET(canvas_height), XtRImmediate, 0),
     KIV_RESOURCE(XtNsliderX, XtCSliderX, XtRPosition, sizeof(Position), OFFSET(slider_x),
-        XtRImmediate, 0),
+                 XtRImmediate, 0),
     KIV_RESOURCE(XtNsliderY, XtCSliderY, XtRPosition, sizeof(Position), OFFSET(slider_y),
-        XtRImmediate, 0),
+                 XtRImmediate, 0),
     KIV_RESOURCE(XtNsliderWidth, XtCSliderWidth, XtRDimension, sizeof(Dimension),
-        OFFSET(slider_width), XtRImmediate, 0),
+                 OFFSET(slider_width), XtRImmediate, 0),
     KIV_RESOURCE(XtNsliderHeight, XtCSliderHeight, XtRDimension, sizeof(Dimension),
-        OFFSET(slider_height), XtRImmediate, 0),
+                 OFFSET(slider_height), XtRImmediate, 0),
     KIV_RESOURCE(XtNshadowColor, XtCShadowColor, XtRPixel, sizeof(Pixel), OFFSET(shadow_color),
-        XtRString, XtDefaultForeground),
+                 XtRString, XtDefaultForeground),
     KIV_RESOURCE(XtNshadowThickness, XtCShadowThickness, XtRDimension, sizeof(Dimension),
-        OFFSET(shadow_thickness), XtRImmediate, 2),
+                 OFFSET(shadow_thickness), XtRImmediate, 2),
     KIV_RESOURCE(XtNbackgroundStipple, XtCBackgroundStipple, XtRString, sizeof(String),
-        OFFSET(stipple_name), XtRImmediate, nullptr),
+                 OFFSET(stipple_name), XtRImmediate, nullptr),
 };
 
 #undef OFFSET
@@ -75,9 +75,9 @@ static void ActionNotify(Widget, XEvent*, String*, Cardinal*);
 static void ActionSet(Widget, XEvent*, String*, Cardinal*);
 
 static XtActionsRec actions[] = {
-    {const_cast<char*>("start"), ActionStart},   {const_cast<char*>("stop"), ActionStop},
-    {const_cast<char*>("abort"), ActionAbort},   {const_cast<char*>("move"), ActionMove},
-    {const_cast<char*>("page"), ActionPage},     {const_cast<char*>("notify"), ActionNotify},
+    {const_cast<char*>("start"), ActionStart}, {const_cast<char*>("stop"), ActionStop},
+    {const_cast<char*>("abort"), ActionAbort}, {const_cast<char*>("move"), ActionMove},
+    {const_cast<char*>("page"), ActionPage},   {const_cast<char*>("notify"), ActionNotify},
     {const_cast<char*>("set"), ActionSet},
 };
 
@@ -490,9 +490,8 @@ static void ActionSet(Widget w, XEvent*, String* params, Cardinal* num_params) {
 
 static Pixmap LocateStipple(Widget w) {
   PannerPart& p = PartOf(w);
-  return XmuLocatePixmapFile(XtScreen(w), p.stipple_name, p.shadow_color,
-                             w->core.background_pixel, w->core.depth, nullptr, 0, nullptr,
-                             nullptr, nullptr, nullptr);
+  return XmuLocatePixmapFile(XtScreen(w), p.stipple_name, p.shadow_color, w->core.background_pixel,
+                             w->core.depth, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
@@ -586,8 +585,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
     if (p.tmp.doing) redisplay = true;
   }
   if (XtIsRealized(new_w) &&
-      (p.stipple_name != was.stipple_name || p.shadow_color != was.shadow_color ||
-       bg != old_bg)) {
+      (p.stipple_name != was.stipple_name || p.shadow_color != was.shadow_color || bg != old_bg)) {
     Pixmap stipple = p.stipple_name ? LocateStipple(new_w) : None;
     if (stipple != None) {
       XSetWindowBackgroundPixmap(XtDisplay(new_w), XtWindow(new_w), stipple);

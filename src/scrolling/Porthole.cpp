@@ -205,8 +205,7 @@ void ChangeManaged(Widget w) {
       request.request_mode |= CWHeight;
       request.height = child->core.height;
     }
-    if (request.request_mode &&
-        XtMakeGeometryRequest(w, &request, &reply) == XtGeometryAlmost)
+    if (request.request_mode && XtMakeGeometryRequest(w, &request, &reply) == XtGeometryAlmost)
       XtMakeGeometryRequest(w, &reply, nullptr);
   }
   XtResizeWidget(child, std::max(child->core.width, w->core.width),

@@ -268,14 +268,12 @@ bool SameKind(const XEvent* a, const XEvent* b) {
   if (a->xany.display != b->xany.display || a->type != b->type || a->xany.window != b->xany.window)
     return false;
   switch (a->type) {
-    case MotionNotify:
-      return a->xmotion.state == b->xmotion.state;
+    case MotionNotify: return a->xmotion.state == b->xmotion.state;
     case ButtonPress:
     case ButtonRelease:
       return a->xbutton.state == b->xbutton.state && a->xbutton.button == b->xbutton.button;
     case KeyPress:
-    case KeyRelease:
-      return a->xkey.state == b->xkey.state && a->xkey.keycode == b->xkey.keycode;
+    case KeyRelease: return a->xkey.state == b->xkey.state && a->xkey.keycode == b->xkey.keycode;
     case EnterNotify:
     case LeaveNotify:
       return a->xcrossing.mode == b->xcrossing.mode && a->xcrossing.detail == b->xcrossing.detail &&
@@ -318,19 +316,12 @@ void StartScroll(Widget w, XEvent*, String* params, Cardinal* num_params) {
   Cursor cursor;
   switch (direction) {
     case 'B':
-    case 'b':
-      cursor = vertical ? sb.downCursor : sb.rightCursor;
-      break;
+    case 'b': cursor = vertical ? sb.downCursor : sb.rightCursor; break;
     case 'F':
-    case 'f':
-      cursor = vertical ? sb.upCursor : sb.leftCursor;
-      break;
+    case 'f': cursor = vertical ? sb.upCursor : sb.leftCursor; break;
     case 'C':
-    case 'c':
-      cursor = vertical ? sb.rightCursor : sb.upCursor;
-      break;
-    default:
-      return;
+    case 'c': cursor = vertical ? sb.rightCursor : sb.upCursor; break;
+    default: return;
   }
   SetCursor(w, cursor);
 }
@@ -361,26 +352,17 @@ void NotifyScroll(Widget w, XEvent* event, String* params, Cardinal* num_params)
   int value;
   switch (style) {
     case 'P':
-    case 'p':
-      value = std::clamp(AlongOf(w, event), 0, static_cast<int>(sb.length));
-      break;
+    case 'p': value = std::clamp(AlongOf(w, event), 0, static_cast<int>(sb.length)); break;
     case 'F':
-    case 'f':
-      value = sb.length;
-      break;
-    default:
-      return;
+    case 'f': value = sb.length; break;
+    default: return;
   }
   switch (sb.direction) {
     case 'B':
-    case 'b':
-      value = -value;
-      break;
+    case 'b': value = -value; break;
     case 'F':
-    case 'f':
-      break;
-    default:
-      return;  // a thumb drag has told its clients already
+    case 'f': break;
+    default: return;  // a thumb drag has told its clients already
   }
   XtCallCallbacks(w, XtNscrollProc, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(value)));
 }
@@ -483,8 +465,7 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   // The GC follows its colours and pixmap even before realization, so the
   // first drawing uses what was set.
   if (sb.foreground != old_sb.foreground ||
-      new_w->core.background_pixel != current->core.background_pixel ||
-      sb.thumb != old_sb.thumb) {
+      new_w->core.background_pixel != current->core.background_pixel || sb.thumb != old_sb.thumb) {
     kiv::ReleaseGC(new_w, sb.gc);
     MakeGC(new_w);
     redisplay = true;

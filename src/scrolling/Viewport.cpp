@@ -22,17 +22,17 @@
 
 static XtResource resources[] = {
     KIV_RESOURCE(XtNforceBars, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(forcebars),
-        XtRImmediate, False),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNallowHoriz, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(allowhoriz),
-        XtRImmediate, False),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNallowVert, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(allowvert),
-        XtRImmediate, False),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNuseBottom, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(usebottom),
-        XtRImmediate, False),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNuseRight, XtCBoolean, XtRBoolean, sizeof(Boolean), OFFSET(useright),
-        XtRImmediate, False),
+                 XtRImmediate, False),
     KIV_RESOURCE(XtNreportCallback, XtCReportCallback, XtRCallback, sizeof(XtPointer),
-        OFFSET(report_callbacks), XtRCallback, nullptr),
+                 OFFSET(report_callbacks), XtRCallback, nullptr),
 };
 
 #undef OFFSET
@@ -195,8 +195,8 @@ static Widget CreateBar(Widget w, bool horizontal) {
   Widget bar = XtVaCreateWidget(
       horizontal ? "horizontal" : "vertical", scrollbarWidgetClass, w, XtNorientation,
       horizontal ? XtorientHorizontal : XtorientVertical, XtNlength,
-      horizontal ? vp.clip->core.width : vp.clip->core.height, XtNmappedWhenManaged, False,
-      XtNleft, vertical && vp.useright ? KivChainRight : KivChainLeft, XtNright,
+      horizontal ? vp.clip->core.width : vp.clip->core.height, XtNmappedWhenManaged, False, XtNleft,
+      vertical && vp.useright ? KivChainRight : KivChainLeft, XtNright,
       vertical && !vp.useright ? KivChainLeft : KivChainRight, XtNtop,
       horizontal && vp.usebottom ? KivChainBottom : KivChainTop, XtNbottom,
       horizontal && !vp.usebottom ? KivChainTop : KivChainBottom, nullptr);
@@ -398,9 +398,9 @@ static XtGeometryResult AskParentWith(Widget w, const XtWidgetGeometry* request,
 static int RoomForBar(Widget w, bool horizontal) {
   ViewportPart& vp = PartOf(w);
   if (Widget bar = horizontal ? vp.horiz_bar : vp.vert_bar) return ThicknessOf(bar, horizontal);
-  Widget bar = XtVaCreateWidget(horizontal ? "horizontal" : "vertical", scrollbarWidgetClass, w,
-                                XtNorientation, horizontal ? XtorientHorizontal : XtorientVertical,
-                                nullptr);
+  Widget bar =
+      XtVaCreateWidget(horizontal ? "horizontal" : "vertical", scrollbarWidgetClass, w,
+                       XtNorientation, horizontal ? XtorientHorizontal : XtorientVertical, nullptr);
   const int room = ThicknessOf(bar, horizontal);
   XtDestroyWidget(bar);
   return room;
@@ -477,11 +477,11 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   reinterpret_cast<FormWidget>(new_w)->form.default_spacing = 0;
   vp.child = vp.horiz_bar = vp.vert_bar = nullptr;
   // A window of no size cannot be created: the clip has at least one pixel.
-  vp.clip = XtVaCreateManagedWidget(
-      "clip", widgetClass, new_w, XtNbackgroundPixmap, None, XtNborderWidth, 0, XtNleft,
-      KivChainLeft, XtNright, KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom,
-      XtNwidth, std::max<Dimension>(new_w->core.width, 1), XtNheight,
-      std::max<Dimension>(new_w->core.height, 1), nullptr);
+  vp.clip = XtVaCreateManagedWidget("clip", widgetClass, new_w, XtNbackgroundPixmap, None,
+                                    XtNborderWidth, 0, XtNleft, KivChainLeft, XtNright,
+                                    KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom,
+                                    XtNwidth, std::max<Dimension>(new_w->core.width, 1), XtNheight,
+                                    std::max<Dimension>(new_w->core.height, 1), nullptr);
   if (!vp.forcebars) return;
   if (vp.allowhoriz) CreateBar(new_w, true);
   if (vp.allowvert) CreateBar(new_w, false);

@@ -86,7 +86,8 @@ static KivVendorShellExtClassRec vendorShellExtClassRec = {
     .vendor_shell_ext_class = {.extension = nullptr},
 };
 
-static WidgetClass vendorShellExtObjectClass = reinterpret_cast<WidgetClass>(&vendorShellExtClassRec);
+static WidgetClass vendorShellExtObjectClass =
+    reinterpret_cast<WidgetClass>(&vendorShellExtClassRec);
 
 // ---------------------------------------------------------------------------
 // The shell class record
@@ -213,10 +214,11 @@ static void VendorClassInitialize() {
 // Every subclass gets the extension record that lets it accept objects.
 static void VendorClassPartInitialize(WidgetClass wc) {
   auto composite = reinterpret_cast<CompositeWidgetClass>(wc);
-  auto existing = XtGetClassExtension(
-      wc, XtOffsetOf(CompositeClassRec, composite_class.extension), NULLQUARK, 1L, 0);
+  auto existing = XtGetClassExtension(wc, XtOffsetOf(CompositeClassRec, composite_class.extension),
+                                      NULLQUARK, 1L, 0);
   if (existing) return;
-  auto ext = reinterpret_cast<CompositeClassExtension>(XtMalloc(sizeof(CompositeClassExtensionRec)));
+  auto ext =
+      reinterpret_cast<CompositeClassExtension>(XtMalloc(sizeof(CompositeClassExtensionRec)));
   *ext = vendorCompositeExtension;
   ext->next_extension = composite->composite_class.extension;
   composite->composite_class.extension = ext;
@@ -243,8 +245,7 @@ extern "C" void KivVendorShellExtResize(Widget w) {
   Dimension height = _KivImGetShellHeight(w);
   for (Cardinal i = 0; i < shell->composite.num_children; ++i) {
     Widget child = shell->composite.children[i];
-    if (XtIsManaged(child))
-      XtResizeWidget(child, w->core.width, height, child->core.border_width);
+    if (XtIsManaged(child)) XtResizeWidget(child, w->core.width, height, child->core.border_width);
   }
 }
 

@@ -13,9 +13,7 @@ namespace kiv {
 inline bool CallCallbacksAndSurvive(Widget w, XtCallbackList list, XtPointer call_data) {
   if (list == nullptr) return true;
   bool destroyed = false;
-  XtCallbackProc mark = [](Widget, XtPointer flag, XtPointer) {
-    *static_cast<bool*>(flag) = true;
-  };
+  XtCallbackProc mark = [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; };
   XtAddCallback(w, XtNdestroyCallback, mark, &destroyed);
   XtCallCallbackList(w, list, call_data);
   if (destroyed) return false;

@@ -187,8 +187,7 @@ static void Initialize(Widget request, Widget new_w, ArgList, Cardinal*) {
 }
 
 static bool VeryThick(CommandWidget cw) {
-  return cw->command.highlight_thickness >
-         std::min(cw->core.width, cw->core.height) / 2;
+  return cw->command.highlight_thickness > std::min(cw->core.width, cw->core.height) / 2;
 }
 
 // The ring between the inside of the frame and the same rectangle inset by
@@ -249,9 +248,8 @@ static void Paint(CommandWidget cw, XEvent* event, Region region, bool change) {
     const bool foreground_ring = cw->command.set != highlighted;
     GC ring = foreground_ring ? cw->command.normal_gc : cw->command.inverse_gc;
     GC opposite = foreground_ring ? cw->command.inverse_gc : cw->command.normal_gc;
-    const bool skip =
-        (!change && !highlighted) ||
-        (cw->command.highlighted == KivHighlightWhenUnset && cw->command.set);
+    const bool skip = (!change && !highlighted) ||
+                      (cw->command.highlighted == KivHighlightWhenUnset && cw->command.set);
     if (!skip) {
       if (VeryThick(cw)) {
         text_gc = opposite;

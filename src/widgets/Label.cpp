@@ -386,8 +386,8 @@ void kiv::RedisplayLabel(Widget w, XEvent* event, Region region, GC gc) {
       x = part.internal_width;
       if (part.label_x > part.internal_width) width += part.label_x - part.internal_width;
     }
-    if (XRectInRegion(region, x, part.label_y, static_cast<unsigned>(width),
-                      part.label_height) == RectangleOut)
+    if (XRectInRegion(region, x, part.label_y, static_cast<unsigned>(width), part.label_height) ==
+        RectangleOut)
       return;
   }
 

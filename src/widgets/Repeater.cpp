@@ -154,9 +154,9 @@ static void Repeat(XtPointer client_data, XtIntervalId*) {
   // Computed wide: a negative decay lengthens the interval, up to the
   // largest int.
   if (rw->repeater.decay != 0) {
-    const long long next = std::max<long long>(
-        static_cast<long long>(rw->repeater.next_delay) - rw->repeater.decay,
-        rw->repeater.minimum_delay);
+    const long long next =
+        std::max<long long>(static_cast<long long>(rw->repeater.next_delay) - rw->repeater.decay,
+                            rw->repeater.minimum_delay);
     rw->repeater.next_delay = static_cast<int>(std::min<long long>(next, INT_MAX));
   }
 }

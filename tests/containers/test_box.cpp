@@ -84,7 +84,8 @@ class BoxTest : public kivtest::XTest {
   // shell of its own; the script is empty when it returns.
   Widget ScriptedRow(Widget* grower, Dimension grower_height = 20) {
     Widget shell = NewShell();
-    Widget box = MakeBox(containers::MakeScriptedParent(shell), XtorientVertical, 136, {{40, 20}, {40, 20}});
+    Widget box =
+        MakeBox(containers::MakeScriptedParent(shell), XtorientVertical, 136, {{40, 20}, {40, 20}});
     *grower = AddGrower(box, grower_height);
     RealizeAndWait(shell);
     g_script = {};
@@ -120,21 +121,62 @@ TEST_F(BoxTest, PacksChildrenInRowsAtTheOfferedWidth) {
     std::vector<Geometry> expected;  // of the managed children, in order
     Dimension box_width, box_height;
   } cases[] = {
-      {"rows break when full", XtorientVertical, 100, {}, {{40, 20}, {40, 20}, {40, 20}},
-       {{4, 4, 40, 20}, {48, 4, 40, 20}, {4, 28, 40, 20}}, 92, 52},
-      {"horizontal keeps one row", XtorientHorizontal, 100, {}, {{40, 20}, {40, 20}, {40, 20}},
-       {{4, 4, 40, 20}, {48, 4, 40, 20}, {92, 4, 40, 20}}, 136, 28},
-      {"borders count", XtorientVertical, 100, {}, {{40, 20, 3}, {40, 20, 3}},
-       {{4, 4, 40, 20}, {4, 34, 40, 20}}, 54, 64},
-      {"over-wide child sits alone", XtorientVertical, 30, {}, {{60, 10}, {10, 10}},
-       {{4, 4, 60, 10}, {4, 18, 10, 10}}, 68, 32},
-      {"unmanaged child sets the least width", XtorientVertical, 0, {},
-       {{10, 10}, {80, 10, 0, false}}, {{4, 4, 10, 10}}, 84, 18},
-      {"no spacing", XtorientVertical, 50, {0, 0}, {{25, 10}, {25, 10}, {25, 10}},
-       {{0, 0, 25, 10}, {25, 0, 25, 10}, {0, 10, 25, 10}}, 50, 20},
-      {"rows as high as their tallest child", XtorientVertical, 100, {2, 6},
-       {{30, 10}, {30, 25}, {30, 5}, {30, 5}}, {{2, 6, 30, 10}, {34, 6, 30, 25}, {66, 6, 30, 5},
-       {2, 37, 30, 5}}, 98, 48},
+      {"rows break when full",
+       XtorientVertical,
+       100,
+       {},
+       {{40, 20}, {40, 20}, {40, 20}},
+       {{4, 4, 40, 20}, {48, 4, 40, 20}, {4, 28, 40, 20}},
+       92,
+       52},
+      {"horizontal keeps one row",
+       XtorientHorizontal,
+       100,
+       {},
+       {{40, 20}, {40, 20}, {40, 20}},
+       {{4, 4, 40, 20}, {48, 4, 40, 20}, {92, 4, 40, 20}},
+       136,
+       28},
+      {"borders count",
+       XtorientVertical,
+       100,
+       {},
+       {{40, 20, 3}, {40, 20, 3}},
+       {{4, 4, 40, 20}, {4, 34, 40, 20}},
+       54,
+       64},
+      {"over-wide child sits alone",
+       XtorientVertical,
+       30,
+       {},
+       {{60, 10}, {10, 10}},
+       {{4, 4, 60, 10}, {4, 18, 10, 10}},
+       68,
+       32},
+      {"unmanaged child sets the least width",
+       XtorientVertical,
+       0,
+       {},
+       {{10, 10}, {80, 10, 0, false}},
+       {{4, 4, 10, 10}},
+       84,
+       18},
+      {"no spacing",
+       XtorientVertical,
+       50,
+       {0, 0},
+       {{25, 10}, {25, 10}, {25, 10}},
+       {{0, 0, 25, 10}, {25, 0, 25, 10}, {0, 10, 25, 10}},
+       50,
+       20},
+      {"rows as high as their tallest child",
+       XtorientVertical,
+       100,
+       {2, 6},
+       {{30, 10}, {30, 25}, {30, 5}, {30, 5}},
+       {{2, 6, 30, 10}, {34, 6, 30, 25}, {66, 6, 30, 5}, {2, 37, 30, 5}},
+       98,
+       48},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,19 +222,42 @@ TEST_F(BoxTest, RelaysOutWhenTheShellIsResizedFromOutside) {
     unsigned width, height;
     std::vector<Geometry> expected;
   } cases[] = {
-      {"vertical wraps", XtorientVertical, four, 100, 200,
+      {"vertical wraps",
+       XtorientVertical,
+       four,
+       100,
+       200,
        {{4, 4, 40, 20}, {48, 4, 40, 20}, {4, 28, 40, 20}, {48, 28, 40, 20}}},
-      {"horizontal re-flows into the offered height", XtorientHorizontal, four, 100, 200,
+      {"horizontal re-flows into the offered height",
+       XtorientHorizontal,
+       four,
+       100,
+       200,
        {{4, 4, 40, 20}, {48, 4, 40, 20}, {4, 28, 40, 20}, {48, 28, 40, 20}}},
-      {"horizontal stays one row when two rows are too high", XtorientHorizontal, four, 100, 40,
+      {"horizontal stays one row when two rows are too high",
+       XtorientHorizontal,
+       four,
+       100,
+       40,
        {{4, 4, 40, 20}, {48, 4, 40, 20}, {92, 4, 40, 20}, {136, 4, 40, 20}}},
-      {"horizontal narrower than any row", XtorientHorizontal, {{50, 20}, {50, 20}}, 20, 400,
+      {"horizontal narrower than any row",
+       XtorientHorizontal,
+       {{50, 20}, {50, 20}},
+       20,
+       400,
        {{4, 4, 50, 20}, {4, 28, 50, 20}}},
       // The bordered child alone is 74 wide: the rows below it are packed
       // at that width, not at the 64 of the widest child's core width.
-      {"vertical narrower than a bordered child", XtorientVertical,
-       {{60, 10, 3}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}}, 30, 200,
-       {{4, 4, 60, 10}, {4, 24, 10, 10}, {18, 24, 10, 10}, {32, 24, 10, 10}, {46, 24, 10, 10},
+      {"vertical narrower than a bordered child",
+       XtorientVertical,
+       {{60, 10, 3}, {10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}},
+       30,
+       200,
+       {{4, 4, 60, 10},
+        {4, 24, 10, 10},
+        {18, 24, 10, 10},
+        {32, 24, 10, 10},
+        {46, 24, 10, 10},
         {60, 24, 10, 10}}},
   };
   for (const Case& c : cases) {
@@ -201,7 +266,8 @@ TEST_F(BoxTest, RelaysOutWhenTheShellIsResizedFromOutside) {
     Widget box = MakeBox(shell, c.orientation, 0, c.children);
     RealizeAndWait(shell);
     containers::ResizeFromOutside(shell, c.width, c.height);
-    EXPECT_TRUE(WaitFor([&] { return box->core.width == c.width && box->core.height == c.height; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return box->core.width == c.width && box->core.height == c.height; }));
     ProcessPending();
     std::vector<Geometry> got;
     for (Cardinal i = 0; i < c.children.size(); ++i) {
@@ -343,8 +409,8 @@ TEST_F(BoxTest, NegotiatesWithItsParent) {
   struct Case {
     const char* name;
     std::vector<Answer> answers;
-    XtGeometryResult result;                      // of the child's 40x40 request
-    std::vector<std::pair<int, int>> requests;    // sizes the Box asked for
+    XtGeometryResult result;                    // of the child's 40x40 request
+    std::vector<std::pair<int, int>> requests;  // sizes the Box asked for
     Geometry box, grower;
   } cases[] = {
       {"granted", {}, XtGeometryYes, {{136, 48}}, {0, 0, 136, 48}, {92, 4, 40, 40}},
@@ -370,8 +436,16 @@ TEST_F(BoxTest, NegotiatesWithItsParent) {
       {"a parent that never settles is given up on",
        std::vector<Answer>(10, Answer{XtGeometryAlmost, 100, 28}),
        XtGeometryNo,
-       {{136, 48}, {100, 72}, {100, 72}, {100, 72}, {100, 72}, {100, 72}, {100, 72}, {100, 72},
-        {100, 72}, {100, 72}},
+       {{136, 48},
+        {100, 72},
+        {100, 72},
+        {100, 72},
+        {100, 72},
+        {100, 72},
+        {100, 72},
+        {100, 72},
+        {100, 72},
+        {100, 72}},
        {0, 0, 136, 28},
        {92, 4, 40, 20}},
   };
@@ -403,7 +477,8 @@ TEST_F(BoxTest, ShrinkingChildIsGrantedWhenTheParentRefusesToShrink) {
       {"refused at once", {{XtGeometryNo}}, {{136, 28}}},
       // The narrower compromise needs 92x42, more than the Box has; the
       // refusal that follows is judged by the rows at 136x38 again.
-      {"refused after a narrower compromise", {{XtGeometryAlmost, 100, 28}, {XtGeometryNo}},
+      {"refused after a narrower compromise",
+       {{XtGeometryAlmost, 100, 28}, {XtGeometryNo}},
        {{136, 28}, {100, 42}}},
   };
   for (const Case& c : cases) {
@@ -505,7 +580,8 @@ TEST_F(BoxTest, NestedBoxesPassAGrowingRequestUpToTheShell) {
   EXPECT_EQ(CoreGeometry(inner[0]), (Geometry{4, 4, 92, 28}));
   EXPECT_EQ(CoreGeometry(outer), (Geometry{0, 0, 196, 76}));
   EXPECT_EQ(top_->core.height, 76);
-  for (Widget w : {grower, inner[0], inner[1], outer}) EXPECT_EQ(WindowGeometry(w), CoreGeometry(w));
+  for (Widget w : {grower, inner[0], inner[1], outer})
+    EXPECT_EQ(WindowGeometry(w), CoreGeometry(w));
 }
 
 // A negative "hSpace" in a resource file becomes 65531: the sums of the
@@ -514,8 +590,8 @@ TEST_F(BoxTest, HugeSpacingFromAResourceFileStillRealizes) {
   EXPECT_EXIT(
       {
         alarm(10);  // the layout used never to end
-        Widget box = XtVaCreateManagedWidget("minus", boxWidgetClass, top_, XtNborderWidth, 0,
-                                             nullptr);
+        Widget box =
+            XtVaCreateManagedWidget("minus", boxWidgetClass, top_, XtNborderWidth, 0, nullptr);
         for (int i = 0; i < 2; ++i)
           XtVaCreateManagedWidget("c", simpleWidgetClass, box, XtNwidth, 40, XtNheight, 20,
                                   XtNborderWidth, 0, nullptr);
@@ -527,8 +603,7 @@ TEST_F(BoxTest, HugeSpacingFromAResourceFileStillRealizes) {
         std::fflush(stderr);
         _exit(0);
       },
-      testing::ExitedWithCode(0),
-      "hSpace 65531, box 65535x52, children at 32767,4 and 32767,28");
+      testing::ExitedWithCode(0), "hSpace 65531, box 65535x52, children at 32767,4 and 32767,28");
 }
 
 // Positions and sizes past 16 bits clamp to what X can hold instead of

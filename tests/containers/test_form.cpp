@@ -33,8 +33,8 @@ Boolean CountingLayout(FormWidget w, unsigned int width, unsigned int height, Bo
 
 FormClassRec MakeSubclass(const char* name, KivFormLayoutProc layout) {
   FormClassRec rec{};
-  rec.core_class = kivtest::InheritingCorePart(reinterpret_cast<WidgetClass>(&formClassRec),
-                                               name, sizeof(FormRec));
+  rec.core_class = kivtest::InheritingCorePart(reinterpret_cast<WidgetClass>(&formClassRec), name,
+                                               sizeof(FormRec));
   rec.composite_class.geometry_manager = XtInheritGeometryManager;
   rec.composite_class.change_managed = XtInheritChangeManaged;
   rec.composite_class.insert_child = XtInheritInsertChild;
@@ -53,18 +53,10 @@ class FormTest : public kivtest::XTest {
  protected:
   std::vector<std::string> FallbackResources() override {
     return {
-        "*allowShellResize: true",
-        "*conv.a.left: ChainLeft",
-        "*conv.b.left: CHAINLEFT",
-        "*conv.c.left: chainleft",
-        "*conv.d.left: chain-left",
-        "*conv.e.right: ChainRight",
-        "*conv.f.top: chaintop",
-        "*conv.g.bottom: chainBottom",
-        "*conv.h.top: Rubber",
-        "*byname.b.fromHoriz: a",
-        "*byname.c.fromVert: a",
-        "*byname.c.vertDistance: 10",
+        "*allowShellResize: true", "*conv.a.left: ChainLeft",     "*conv.b.left: CHAINLEFT",
+        "*conv.c.left: chainleft", "*conv.d.left: chain-left",    "*conv.e.right: ChainRight",
+        "*conv.f.top: chaintop",   "*conv.g.bottom: chainBottom", "*conv.h.top: Rubber",
+        "*byname.b.fromHoriz: a",  "*byname.c.fromVert: a",       "*byname.c.vertDistance: 10",
     };
   }
 
@@ -74,8 +66,8 @@ class FormTest : public kivtest::XTest {
 
   Widget MakeForm(Widget parent, const char* name = "form", int distance = 4,
                   WidgetClass wc = formWidgetClass) {
-    return XtVaCreateManagedWidget(name, wc, parent, XtNdefaultDistance, distance,
-                                   XtNborderWidth, 0, nullptr);
+    return XtVaCreateManagedWidget(name, wc, parent, XtNdefaultDistance, distance, XtNborderWidth,
+                                   0, nullptr);
   }
 
   Widget AddChild(Widget form, const char* name, Dimension width, Dimension height,
@@ -137,9 +129,9 @@ TEST_F(FormTest, EdgeTypeConverterIgnoresCaseAndWarnsOnUnknownWords) {
     const char* resource;
     int value;
   } cases[] = {
-      {"a", XtNleft, KivChainLeft},  {"b", XtNleft, KivChainLeft},
-      {"c", XtNleft, KivChainLeft},  {"d", XtNleft, KivRubber},  // the default
-      {"e", XtNright, KivChainRight}, {"f", XtNtop, KivChainTop},
+      {"a", XtNleft, KivChainLeft},     {"b", XtNleft, KivChainLeft},
+      {"c", XtNleft, KivChainLeft},     {"d", XtNleft, KivRubber},  // the default
+      {"e", XtNright, KivChainRight},   {"f", XtNtop, KivChainTop},
       {"g", XtNbottom, KivChainBottom}, {"h", XtNtop, KivRubber},
   };
   for (const Case& c : cases)
@@ -371,18 +363,37 @@ TEST_F(FormTest, ResizeMovesChildrenByTheirEdgeTypes) {
     KivEdgeType left, right, top, bottom;
     std::vector<Step> steps;
   } cases[] = {
-      {"rubber doubles", KivRubber, KivRubber, KivRubber, KivRubber,
-       {{88, 128, {20, 40, 60, 80}}}},
-      {"rubber truncates", KivRubber, KivRubber, KivRubber, KivRubber,
+      {"rubber doubles", KivRubber, KivRubber, KivRubber, KivRubber, {{88, 128, {20, 40, 60, 80}}}},
+      {"rubber truncates",
+       KivRubber,
+       KivRubber,
+       KivRubber,
+       KivRubber,
        {{50, 70, {11, 21, 34, 44}}}},
-      {"chained right moves", KivChainRight, KivChainRight, KivChainTop, KivChainTop,
+      {"chained right moves",
+       KivChainRight,
+       KivChainRight,
+       KivChainTop,
+       KivChainTop,
        {{88, 128, {54, 20, 30, 40}}}},
-      {"chained to all sides stretches", KivChainLeft, KivChainRight, KivChainTop,
-       KivChainBottom, {{88, 128, {10, 20, 74, 104}}}},
-      {"chained bottom moves down", KivChainLeft, KivChainLeft, KivChainBottom, KivChainBottom,
+      {"chained to all sides stretches",
+       KivChainLeft,
+       KivChainRight,
+       KivChainTop,
+       KivChainBottom,
+       {{88, 128, {10, 20, 74, 104}}}},
+      {"chained bottom moves down",
+       KivChainLeft,
+       KivChainLeft,
+       KivChainBottom,
+       KivChainBottom,
        {{88, 128, {10, 84, 30, 40}}}},
-      {"too small clamps to 1, the true size comes back", KivChainLeft, KivRubber, KivChainTop,
-       KivRubber, {{10, 10, {10, 20, 1, 1}}, {44, 64, {10, 20, 29, 37}}}},
+      {"too small clamps to 1, the true size comes back",
+       KivChainLeft,
+       KivRubber,
+       KivChainTop,
+       KivRubber,
+       {{10, 10, {10, 20, 1, 1}}, {44, 64, {10, 20, 29, 37}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,7 +406,8 @@ TEST_F(FormTest, ResizeMovesChildrenByTheirEdgeTypes) {
     ASSERT_EQ(CoreGeometry(form), (Geometry{0, 0, 44, 64}));
     for (const Step& s : c.steps) {
       containers::ResizeFromOutside(shell, s.width, s.height);
-      EXPECT_TRUE(WaitFor([&] { return form->core.width == s.width && form->core.height == s.height; }));
+      EXPECT_TRUE(
+          WaitFor([&] { return form->core.width == s.width && form->core.height == s.height; }));
       EXPECT_EQ(CoreGeometry(child), s.child);
       EXPECT_EQ(WindowGeometry(child), s.child);
     }
@@ -473,10 +485,18 @@ TEST_F(FormTest, AnswersAChildByWhatItsParentGives) {
   } cases[] = {
       {"granted", {}, XtGeometryYes, {0, 0, 92, 38}, {4, 4, 60, 30}, 68},
       {"refused", {{XtGeometryNo}}, XtGeometryNo, {0, 0, 72, 28}, {4, 4, 40, 20}, 48},
-      {"compromise large enough", {{XtGeometryAlmost, 100, 40}}, XtGeometryYes,
-       {0, 0, 100, 40}, {4, 4, 60, 30}, 68},
-      {"compromise too small: taken, but the child is refused", {{XtGeometryAlmost, 80, 50}},
-       XtGeometryNo, {0, 0, 80, 50}, {4, 4, 40, 20}, 48},
+      {"compromise large enough",
+       {{XtGeometryAlmost, 100, 40}},
+       XtGeometryYes,
+       {0, 0, 100, 40},
+       {4, 4, 60, 30},
+       68},
+      {"compromise too small: taken, but the child is refused",
+       {{XtGeometryAlmost, 80, 50}},
+       XtGeometryNo,
+       {0, 0, 80, 50},
+       {4, 4, 40, 20},
+       48},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -543,8 +563,8 @@ TEST_F(FormTest, GrantedSizeIsWhatLaterResizesScale) {
 TEST_F(FormTest, ClampedChildKeepsItsTrueSizeWhenTheManagedSetChanges) {
   Widget form = MakeForm(top_);
   Widget child = AddChild(form, "child", 30, 40);
-  XtVaSetValues(child, XtNhorizDistance, 10, XtNvertDistance, 20, XtNleft, KivChainLeft,
-                XtNright, KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom, nullptr);
+  XtVaSetValues(child, XtNhorizDistance, 10, XtNvertDistance, 20, XtNleft, KivChainLeft, XtNright,
+                KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom, nullptr);
   RealizeAndWait();
   ASSERT_EQ(CoreGeometry(form), (Geometry{0, 0, 44, 64}));
   auto form_is = [&](Dimension width, Dimension height) {
@@ -567,8 +587,8 @@ TEST_F(FormTest, QueryOnlyRequestAsksTheParentAndChangesNothing) {
   Widget grower, sibling;
   Widget form = ScriptedGrowerAndSibling(&grower, &sibling);
 
-  for (auto [answer, result] : {std::pair{XtGeometryYes, XtGeometryYes},
-                                std::pair{XtGeometryNo, XtGeometryNo}}) {
+  for (auto [answer, result] :
+       {std::pair{XtGeometryYes, XtGeometryYes}, std::pair{XtGeometryNo, XtGeometryNo}}) {
     g_script = {};
     g_script.answers = {Answer{answer}};
     EXPECT_EQ(AskSize(grower, 60, 30, XtCWQueryOnly), result);

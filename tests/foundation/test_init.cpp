@@ -52,26 +52,64 @@ TEST_P(InitializeFirst, ClassInitializationRunsIt) {
   EXPECT_TRUE(vendorShellClassRec.core_class.class_inited);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, InitializeFirst,
-    ::testing::Values(FirstClass{"Simple", &simpleWidgetClass},
-                      FirstClass{"ThreeD", &threeDWidgetClass},
-                      FirstClass{"Label", &labelWidgetClass},
-                      FirstClass{"Command", &commandWidgetClass},
-                      FirstClass{"Toggle", &toggleWidgetClass},
-                      FirstClass{"Box", &boxWidgetClass}, FirstClass{"Form", &formWidgetClass},
-                      FirstClass{"TextSrc", &textSrcObjectClass},
-                      FirstClass{"AsciiSrc", &asciiSrcObjectClass}),
-    [](const ::testing::TestParamInfo<FirstClass>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Classes, InitializeFirst,
+                         ::testing::Values(FirstClass{"Simple", &simpleWidgetClass},
+                                           FirstClass{"ThreeD", &threeDWidgetClass},
+                                           FirstClass{"Label", &labelWidgetClass},
+                                           FirstClass{"Command", &commandWidgetClass},
+                                           FirstClass{"Toggle", &toggleWidgetClass},
+                                           FirstClass{"Box", &boxWidgetClass},
+                                           FirstClass{"Form", &formWidgetClass},
+                                           FirstClass{"TextSrc", &textSrcObjectClass},
+                                           FirstClass{"AsciiSrc", &asciiSrcObjectClass}),
+                         [](const ::testing::TestParamInfo<FirstClass>& info) {
+                           return info.param.name;
+                         });
 
 // Every label of the full registry, in the order it is stored.
-const char* const kStoredOrder[] = {
-    "applicationShell", "asciiSink", "asciiSrc", "asciiText", "box", "command", "composite",
-    "constraint", "core", "dialog", "form", "grip", "label", "layout", "list", "menuButton",
-    "object", "overrideShell", "paned", "panner", "porthole", "rect", "repeater", "scrollbar",
-    "shell", "simpleMenu", "simple", "smeBSB", "smeLine", "smeThreeD", "sme", "stripChart",
-    "textSink", "textSrc", "text", "threeD", "toggle", "topLevelShell", "transientShell", "tree",
-    "vendorShell", "viewport", "wmShell"};
+const char* const kStoredOrder[] = {"applicationShell",
+                                    "asciiSink",
+                                    "asciiSrc",
+                                    "asciiText",
+                                    "box",
+                                    "command",
+                                    "composite",
+                                    "constraint",
+                                    "core",
+                                    "dialog",
+                                    "form",
+                                    "grip",
+                                    "label",
+                                    "layout",
+                                    "list",
+                                    "menuButton",
+                                    "object",
+                                    "overrideShell",
+                                    "paned",
+                                    "panner",
+                                    "porthole",
+                                    "rect",
+                                    "repeater",
+                                    "scrollbar",
+                                    "shell",
+                                    "simpleMenu",
+                                    "simple",
+                                    "smeBSB",
+                                    "smeLine",
+                                    "smeThreeD",
+                                    "sme",
+                                    "stripChart",
+                                    "textSink",
+                                    "textSrc",
+                                    "text",
+                                    "threeD",
+                                    "toggle",
+                                    "topLevelShell",
+                                    "transientShell",
+                                    "tree",
+                                    "vendorShell",
+                                    "viewport",
+                                    "wmShell"};
 
 TEST(Registry, RowsFollowTheStoredOrderAndNameTheirClasses) {
   ASSERT_GT(KivWidgetCount, 0);
@@ -82,8 +120,8 @@ TEST(Registry, RowsFollowTheStoredOrderAndNameTheirClasses) {
     ASSERT_NE(node.widget_class_ptr, nullptr);
     ASSERT_NE(*node.widget_class_ptr, nullptr) << node.label;
     while (next < std::size(kStoredOrder) && node.label != std::string(kStoredOrder[next])) ++next;
-    ASSERT_LT(next, std::size(kStoredOrder)) << "row " << i << " \"" << node.label
-                                             << "\" is out of order or unknown";
+    ASSERT_LT(next, std::size(kStoredOrder))
+        << "row " << i << " \"" << node.label << "\" is out of order or unknown";
     // Only the label and the class pointer are set; Xmu fills in the rest.
     EXPECT_EQ(node.superclass, nullptr);
     EXPECT_EQ(node.lowered_label, nullptr);
@@ -114,8 +152,8 @@ TEST(Registry, XmuBuildsTheClassTreeFromIt) {
 
 // The shared mechanism of the library's word converters, exercised through
 // the Intrinsics' conversion machinery with tables of its own.
-constexpr kiv::Word kEdges[] = {{"chaintop", 0}, {"chainbottom", 1}, {"chainleft", 2},
-                                {"chainright", 3}, {"rubber", 4}};
+constexpr kiv::Word kEdges[] = {
+    {"chaintop", 0}, {"chainbottom", 1}, {"chainleft", 2}, {"chainright", 3}, {"rubber", 4}};
 kiv::WordConverter edges{"edgeType", kEdges, kiv::UnknownWord::WarnAndFail, 1000};
 constexpr kiv::Word kKinds[] = {{"file", 0}, {"string", 1}};
 kiv::WordConverter kinds{"kind", kKinds, kiv::UnknownWord::RepeatLast};

@@ -18,8 +18,8 @@ class SimpleTest : public kivtest::XTest {
   // hides its child's border outside its window).  Geometry is fixed at
   // creation: the holder has no geometry manager.
   Widget MakeSimple(std::vector<Arg> args = {}) {
-    holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 80,
-                                      XtNheight, 60, nullptr);
+    holder_ = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 80, XtNheight,
+                                      60, nullptr);
     auto add = [&](const char* name, XtArgVal value) {
       args.push_back(Arg{const_cast<char*>(name), value});
     };
@@ -61,8 +61,8 @@ TEST_F(SimpleTest, CreatedInsensitiveShowsTheStippleUntilSensitive) {
 }
 
 TEST_F(SimpleTest, SensitiveAgainRestoresABorderPixmap) {
-  Pixmap own = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 2, 2,
-                             DefaultDepth(dpy_, DefaultScreen(dpy_)));
+  Pixmap own =
+      XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 2, 2, DefaultDepth(dpy_, DefaultScreen(dpy_)));
   GC gc = XCreateGC(dpy_, own, 0, nullptr);
   XSetForeground(dpy_, gc, NamedPixel("red"));
   XFillRectangle(dpy_, own, gc, 0, 0, 2, 2);
@@ -91,7 +91,8 @@ TEST_F(SimpleTest, InsensitiveParentStipplesTheChild) {
 }
 
 TEST_F(SimpleTest, CursorNameBecomesTheWindowCursor) {
-  Widget w = MakeSimple({{const_cast<char*>(XtNcursorName), reinterpret_cast<XtArgVal>("crosshair")}});
+  Widget w =
+      MakeSimple({{const_cast<char*>(XtNcursorName), reinterpret_cast<XtArgVal>("crosshair")}});
   EXPECT_EQ(CursorOf(w), None) << "converted at realize";
   RealizeAndWait();
   Cursor crosshair = CursorOf(w);
@@ -131,7 +132,8 @@ TEST_F(SimpleTest, ExplicitCursorIsDefinedOnTheWindow) {
 }
 
 TEST_F(SimpleTest, UnknownCursorNameIsWarnedAboutAndKeepsTheCursor) {
-  Widget w = MakeSimple({{const_cast<char*>(XtNcursorName), reinterpret_cast<XtArgVal>("nocursor")}});
+  Widget w =
+      MakeSimple({{const_cast<char*>(XtNcursorName), reinterpret_cast<XtArgVal>("nocursor")}});
   RealizeAndWait();
   EXPECT_EQ(CursorOf(w), None);
   EXPECT_TRUE(HasWarning({"conversionError", "string", "XtToolkitError",
@@ -205,8 +207,8 @@ TEST_F(SimpleTest, InheritanceMarkerTakesTheSuperclassMethod) {
   EXPECT_EQ(grandchildClassRec.simple_class.change_sensitive, CountingChangeSensitive);
 
   // Sensitivity changes, own or an ancestor's, reach the subclass's method.
-  Widget w = XtVaCreateManagedWidget("g", reinterpret_cast<WidgetClass>(&grandchildClassRec),
-                                     top_, XtNwidth, 10, XtNheight, 10, nullptr);
+  Widget w = XtVaCreateManagedWidget("g", reinterpret_cast<WidgetClass>(&grandchildClassRec), top_,
+                                     XtNwidth, 10, XtNheight, 10, nullptr);
   XtSetSensitive(w, False);     // 1
   XtSetSensitive(top_, False);  // already insensitive: no change
   XtSetSensitive(w, True);      // still insensitive through its parent
@@ -227,8 +229,8 @@ class SimpleResourceFile : public kivtest::XTest {
 };
 
 TEST_F(SimpleResourceFile, CursorNamedInAResourceFile) {
-  Widget w = XtVaCreateManagedWidget("fromFile", simpleWidgetClass, top_, XtNwidth, 20,
-                                     XtNheight, 20, nullptr);
+  Widget w = XtVaCreateManagedWidget("fromFile", simpleWidgetClass, top_, XtNwidth, 20, XtNheight,
+                                     20, nullptr);
   Cursor c = None;
   XtVaGetValues(w, XtNcursor, &c, nullptr);
   EXPECT_NE(c, None);

@@ -103,8 +103,8 @@ TEST_F(VendorTest, InputHintDefaultsToTrue) {
 }
 
 TEST_F(VendorTest, FirstManagedChildGetsTheFocus) {
-  Widget first = XtVaCreateWidget("first", simpleWidgetClass, top_, XtNwidth, 10, XtNheight, 10,
-                                  nullptr);
+  Widget first =
+      XtVaCreateWidget("first", simpleWidgetClass, top_, XtNwidth, 10, XtNheight, 10, nullptr);
   Widget second = MakeChild(top_, "second", 10, 10);
   RealizeAndWait();  // an unrealized shell's managed set is settled at realize
   EXPECT_EQ(XtGetKeyboardFocusWidget(top_), second);

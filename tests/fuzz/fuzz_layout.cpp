@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzHost host;
   kiv::layout::Solver solver(kiv::layout::HostOf(host));
   solver.ComputeNatural(tree, LayoutHorizontal);
-  const int sizes[][2] = {{tree->natural[0], tree->natural[1]}, {0, 0}, {1, 1}, {640, 480},
-                          {65535, 65535}};
+  const int sizes[][2] = {
+      {tree->natural[0], tree->natural[1]}, {0, 0}, {1, 1}, {640, 480}, {65535, 65535}};
   for (const auto& s : sizes) {
     tree->size[0] = s[0];
     tree->size[1] = s[1];

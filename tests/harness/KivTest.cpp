@@ -44,8 +44,8 @@ void CaptureWarningMsg(String name, String type, String klass, String text, Stri
                        Cardinal* num_params) {
   Message m{name ? name : "", type ? type : "", klass ? klass : "",
             FormatDefault(text, params, num_params)};
-  std::fprintf(stderr, "[warning %s/%s/%s] %s\n", m.name.c_str(), m.type.c_str(),
-               m.klass.c_str(), m.text.c_str());
+  std::fprintf(stderr, "[warning %s/%s/%s] %s\n", m.name.c_str(), m.type.c_str(), m.klass.c_str(),
+               m.text.c_str());
   g_warnings.push_back(std::move(m));
 }
 
@@ -197,8 +197,8 @@ void XTest::RealizeAndWait(Widget shell) {
 
 std::unique_ptr<XImage, int (*)(XImage*)> XTest::Grab(Widget w) {
   ProcessPending();
-  XImage* img = XGetImage(dpy_, XtWindow(w), 0, 0, w->core.width, w->core.height, AllPlanes,
-                          ZPixmap);
+  XImage* img =
+      XGetImage(dpy_, XtWindow(w), 0, 0, w->core.width, w->core.height, AllPlanes, ZPixmap);
   return {img, [](XImage* i) { return i ? XDestroyImage(i) : 0; }};
 }
 

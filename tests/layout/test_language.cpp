@@ -187,11 +187,12 @@ TEST(Language, TokensAndKeywords) {
     const char* text;
     std::vector<int> tokens;
   } cases[] = {
-      {"vertical horizontal{}()<>=$+-*/%", {LayYYVertical, LayYYHorizontal, LayYYOpenBrace,
-        LayYYCloseBrace, LayYYOpenParen, LayYYCloseParen, LayYYOpenAngle, LayYYCloseAngle,
-        LayYYEqual, LayYYDollar, LayYYPlus, LayYYMinus, LayYYTimes, LayYYDivide, LayYYPercent}},
-      {"width height widths Vertical infx \\width _a1", {LayYYWidth, LayYYHeight, LayYYName,
-        LayYYName, LayYYName, LayYYName, LayYYName}},
+      {"vertical horizontal{}()<>=$+-*/%",
+       {LayYYVertical, LayYYHorizontal, LayYYOpenBrace, LayYYCloseBrace, LayYYOpenParen,
+        LayYYCloseParen, LayYYOpenAngle, LayYYCloseAngle, LayYYEqual, LayYYDollar, LayYYPlus,
+        LayYYMinus, LayYYTimes, LayYYDivide, LayYYPercent}},
+      {"width height widths Vertical infx \\width _a1",
+       {LayYYWidth, LayYYHeight, LayYYName, LayYYName, LayYYName, LayYYName, LayYYName}},
       {"% o", {LayYYPercent, LayYYName}},
       {"%\n of", {LayYYPercentOf}},
       {"12ab", {LayYYNumber, LayYYName}},
@@ -243,7 +244,7 @@ TEST(Language, SyntaxErrorsFailAndStoreNothing) {
       "",
       "vertical { }",
       "vertical a",
-      "vertical { a <+ 2 inf> }",    // a widget names both directions
+      "vertical { a <+ 2 inf> }",     // a widget names both directions
       "vertical { 10 <+ 1 * + 2> }",  // a glue names one
       "vertical { 2 * 3 }",
       "vertical { a } b",
@@ -284,8 +285,8 @@ TEST(Language, ErrorShowsContextAroundThePosition) {
   std::string text = "vertical {" + before + "}" + " junk" + after;
   p = Parse(text);
   std::size_t pos = text.find("junk") + 4;
-  EXPECT_EQ(p->err, "syntax error\n" + text.substr(pos - 50, 50) + "@" + text.substr(pos, 50) +
-                        "\n");
+  EXPECT_EQ(p->err,
+            "syntax error\n" + text.substr(pos - 50, 50) + "@" + text.substr(pos, 50) + "\n");
 }
 
 TEST(Language, OtherCharactersAreReportedAndIgnored) {

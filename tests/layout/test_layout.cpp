@@ -33,8 +33,8 @@ class LayoutTest : public kivtest::XTest {
  protected:
   // A Layout of the given size (0: its preferred size) holding Simple
   // children, then arranged by `text`.
-  Widget MakeLayout(const char* text, const std::vector<Kid>& kids, int width = 0,
-                    int height = 0, bool debug = false) {
+  Widget MakeLayout(const char* text, const std::vector<Kid>& kids, int width = 0, int height = 0,
+                    bool debug = false) {
     Arg args[3];
     Cardinal n = 0;
     if (width) XtSetArg(args[n], XtNwidth, width), ++n;
@@ -42,8 +42,8 @@ class LayoutTest : public kivtest::XTest {
     XtSetArg(args[n], const_cast<char*>(XtNdebug), debug), ++n;
     Widget l = XtCreateManagedWidget("layout", layoutWidgetClass, top_, args, n);
     for (const Kid& k : kids)
-      XtVaCreateManagedWidget(k.name, simpleWidgetClass, l, XtNwidth, k.width, XtNheight,
-                              k.height, XtNborderWidth, k.border, nullptr);
+      XtVaCreateManagedWidget(k.name, simpleWidgetClass, l, XtNwidth, k.width, XtNheight, k.height,
+                              XtNborderWidth, k.border, nullptr);
     SetLayout(l, text);
     return l;
   }
@@ -119,53 +119,91 @@ TEST_F(LayoutTest, DistributionByGlue) {
     std::vector<Geometry> expected;
   } cases[] = {
       // Infinite glue takes all the extra room.
-      {"vertical { a 0 <+ inf> b }", {{"a", 40, 20}, {"b", 60, 30}}, 60, 100,
+      {"vertical { a 0 <+ inf> b }",
+       {{"a", 40, 20}, {"b", 60, 30}},
+       60,
+       100,
        {{"a", 0, 0, 60, 20}, {"b", 0, 70, 60, 30}}},
       // Only the strongest order stretches.
-      {"vertical { a 0 <+ inf> b 0 <+ inff> c }", {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
-       10, 100, {{"a", 0, 0, 10, 10}, {"b", 0, 10, 10, 10}, {"c", 0, 90, 10, 10}}},
+      {"vertical { a 0 <+ inf> b 0 <+ inff> c }",
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       10,
+       100,
+       {{"a", 0, 0, 10, 10}, {"b", 0, 10, 10, 10}, {"c", 0, 90, 10, 10}}},
       // Thirds: shares are rounded, the last takes what remains.
       {"horizontal { a <+ 1 * > b <+ 1 * > c <+ 1 * > }",
-       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 40, 10,
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       40,
+       10,
        {{"a", 0, 0, 13, 10}, {"b", 13, 0, 13, 10}, {"c", 26, 0, 14, 10}}},
       // Halves round away from zero, stretching and shrinking.
-      {"horizontal { a <+ 1 * > b <+ 1 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 25, 10,
+      {"horizontal { a <+ 1 * > b <+ 1 * > }",
+       {{"a", 10, 10}, {"b", 10, 10}},
+       25,
+       10,
        {{"a", 0, 0, 13, 10}, {"b", 13, 0, 12, 10}}},
-      {"horizontal { a <- 10 * > b <- 10 * > }", {{"a", 10, 10}, {"b", 10, 10}}, 15, 10,
+      {"horizontal { a <- 10 * > b <- 10 * > }",
+       {{"a", 10, 10}, {"b", 10, 10}},
+       15,
+       10,
        {{"a", 0, 0, 7, 10}, {"b", 7, 0, 8, 10}}},
       // Fractional shares still add up exactly.
       {"horizontal { a <+ (1 / 3) * > b <+ (1 / 3) * > c <+ (1 / 3) * > }",
-       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 40, 10,
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       40,
+       10,
        {{"a", 0, 0, 13, 10}, {"b", 13, 0, 13, 10}, {"c", 26, 0, 14, 10}}},
       // "x %" as a widget's stretch is x percent of its natural size.
-      {"horizontal { a <+ 50 % * > b <+ 100 % * > }", {{"a", 20, 10}, {"b", 40, 10}}, 110, 10,
+      {"horizontal { a <+ 50 % * > b <+ 100 % * > }",
+       {{"a", 20, 10}, {"b", 40, 10}},
+       110,
+       10,
        {{"a", 0, 0, 30, 10}, {"b", 30, 0, 80, 10}}},
       // "a % of b" between operands; absent children take no room.
       {"horizontal { a (50 % of width a) ghost (width ghost + 5) b }",
-       {{"a", 20, 10}, {"b", 10, 10}}, 45, 10, {{"a", 0, 0, 20, 10}, {"b", 35, 0, 10, 10}}},
+       {{"a", 20, 10}, {"b", 10, 10}},
+       45,
+       10,
+       {{"a", 0, 0, 20, 10}, {"b", 35, 0, 10, 10}}},
       // A glue's size is truncated toward zero.
-      {"horizontal { a (0 - 7 / 2) b (7 / 2) c }", {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
-       30, 10, {{"b", 7, 0, 10, 10}, {"c", 20, 0, 10, 10}}},
+      {"horizontal { a (0 - 7 / 2) b (7 / 2) c }",
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       30,
+       10,
+       {{"b", 7, 0, 10, 10}, {"c", 20, 0, 10, 10}}},
       // First-order shrink takes its children down to nothing first; the
       // finite shrink of the others takes the rest.  No room: hidden.
-      {"horizontal { a <- inf * > b <- 15 * > }", {{"a", 20, 10}, {"b", 20, 10}}, 10, 10,
+      {"horizontal { a <- inf * > b <- 15 * > }",
+       {{"a", 20, 10}, {"b", 20, 10}},
+       10,
+       10,
        {{"a", -1, -1, 1, 1}, {"b", 0, 0, 10, 10}}},
       // Below its border allowance a child is hidden.
-      {"horizontal { a <- inf * > b }", {{"a", 10, 10, 5}, {"b", 10, 10}}, 15, 20,
+      {"horizontal { a <- inf * > b }",
+       {{"a", 10, 10, 5}, {"b", 10, 10}},
+       15,
+       20,
        {{"a", -1, -1, 1, 1}, {"b", 5, 0, 10, 20}}},
       // Variables: the innermost enclosing box with a definition before the
       // use wins, and in it the first definition.
       {"vertical { x = 5 x = 7 a $x horizontal { y = ($x * 2) b $y c } }",
-       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 30, 25,
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       30,
+       25,
        {{"a", 0, 0, 30, 10}, {"b", 0, 15, 10, 10}, {"c", 20, 15, 10, 10}}},
       {"vertical { x = 5 horizontal { x = 7 a $x b } $x c }",
-       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}}, 27, 25,
+       {{"a", 10, 10}, {"b", 10, 10}, {"c", 10, 10}},
+       27,
+       25,
        {{"b", 17, 0, 10, 10}, {"c", 0, 15, 27, 10}}},
       // Shared subterms of variables are worked out once.
       {"vertical { v0 = 1 v1 = ($v0 + $v0) v2 = ($v1 + $v1) v3 = ($v2 + $v2) v4 = ($v3 + $v3) "
        "v5 = ($v4 + $v4) v6 = ($v5 + $v5) v7 = ($v6 + $v6) v8 = ($v7 + $v7) v9 = ($v8 + $v8) "
        "a ($v9 / 16) b }",
-       {{"a", 10, 10}, {"b", 10, 10}}, 10, 52, {{"a", 0, 0, 10, 10}, {"b", 0, 42, 10, 10}}},
+       {{"a", 10, 10}, {"b", 10, 10}},
+       10,
+       52,
+       {{"a", 0, 0, 10, 10}, {"b", 0, 42, 10, 10}}},
   };
   for (const auto& c : cases) {
     Widget l = MakeLayout(c.text, c.kids, c.width, c.height);
@@ -190,10 +228,12 @@ TEST_F(LayoutTest, FiniteShrinkIsALimit) {
     int width;
     std::vector<Geometry> expected;
   } cases[] = {
-      {"horizontal { a <- 5 * > b <- 3 * > c }", 30,
+      {"horizontal { a <- 5 * > b <- 3 * > c }",
+       30,
        {{"a", 0, 0, 15, 10}, {"b", 15, 0, 17, 10}, {"c", 32, 0, 20, 10}}},
       // Past the first-order shrink, the finite shrink is the limit too.
-      {"horizontal { a <- inf * > b <- 5 * > c }", 10,
+      {"horizontal { a <- inf * > b <- 5 * > c }",
+       10,
        {{"a", -1, -1, 1, 1}, {"b", 0, 0, 15, 10}, {"c", 15, 0, 20, 10}}},
   };
   for (const auto& c : cases) {
@@ -238,8 +278,8 @@ TEST_F(LayoutTest, UnusableVariablesWarnAndCountAsZero) {
 }
 
 TEST_F(LayoutTest, DebugPrintsTheSolvedTree) {
-  Widget l = MakeLayout("vertical { a 0 <+ inf> b x = 2 }", {{"a", 40, 20}, {"b", 60, 30}}, 60,
-                        90, true);
+  Widget l =
+      MakeLayout("vertical { a 0 <+ inf> b x = 2 }", {{"a", 40, 20}, {"b", 60, 30}}, 60, 90, true);
   testing::internal::CaptureStdout();
   XtResizeWidget(l, 60, 100, 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -340,8 +380,8 @@ TEST_F(LayoutTest, ManagedChildrenAreMeasuredAgain) {
   SetLayout(l, "horizontal { a b 0 <+ inf> }");
   Widget a = XtVaCreateManagedWidget("a", simpleWidgetClass, l, XtNwidth, 20, XtNheight, 10,
                                      XtNborderWidth, 0, nullptr);
-  XtVaCreateManagedWidget("b", simpleWidgetClass, l, XtNwidth, 30, XtNheight, 10,
-                          XtNborderWidth, 0, nullptr);
+  XtVaCreateManagedWidget("b", simpleWidgetClass, l, XtNwidth, 30, XtNheight, 10, XtNborderWidth, 0,
+                          nullptr);
   RealizeAndWait();
   EXPECT_EQ(l->core.width, 50);
   ExpectGeometry(l, {"b", 20, 0, 30, 10}, "realized");
@@ -361,13 +401,12 @@ TEST_F(LayoutTest, ManagedChildrenAreMeasuredAgain) {
 TEST_F(LayoutTest, ChildResizeMayDestroyTheLayoutOrASibling) {
   for (const char* target : {"layout", "b"}) {
     SCOPED_TRACE(target);
-    Widget shell =
-        XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_, nullptr);
-    Widget l = XtVaCreateManagedWidget("layout", layoutWidgetClass, shell, XtNwidth, 100,
-                                       XtNheight, 10, nullptr);
+    Widget shell = XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_, nullptr);
+    Widget l = XtVaCreateManagedWidget("layout", layoutWidgetClass, shell, XtNwidth, 100, XtNheight,
+                                       10, nullptr);
     for (WidgetClass wc : {containers::destroyerWidgetClass, simpleWidgetClass})
-      XtVaCreateManagedWidget(wc == simpleWidgetClass ? "b" : "d", wc, l, XtNwidth, 10,
-                              XtNheight, 10, XtNborderWidth, 0, nullptr);
+      XtVaCreateManagedWidget(wc == simpleWidgetClass ? "b" : "d", wc, l, XtNwidth, 10, XtNheight,
+                              10, XtNborderWidth, 0, nullptr);
     SetLayout(l, "horizontal { d <+ inf * > b }");
     RealizeAndWait(shell);
     ExpectGeometry(l, {"d", 0, 0, 90, 10}, "before");
@@ -425,8 +464,8 @@ TEST_F(LayoutResourceTest, MistakenDescriptionsStillRealize) {
   for (const auto& c : cases) {
     EXPECT_EXIT(
         {
-          Widget shell = XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_,
-                                            nullptr);
+          Widget shell =
+              XtVaAppCreateShell("shell", "Shell", applicationShellWidgetClass, dpy_, nullptr);
           Widget l = XtCreateManagedWidget(c.name, layoutWidgetClass, shell, nullptr, 0);
           XtVaCreateManagedWidget("a", simpleWidgetClass, l, XtNwidth, 20, XtNheight, 10,
                                   XtNborderWidth, 0, nullptr);

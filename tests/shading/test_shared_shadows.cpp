@@ -141,8 +141,8 @@ TEST_F(SharedShadowsTest, ModeChangesMoveTheReference) {
 }
 
 TEST_F(SharedShadowsTest, TheApplicationsPixmapsStayTheApplications) {
-  const Pixmap given = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 8, 8,
-                                     DefaultDepth(dpy_, DefaultScreen(dpy_)));
+  const Pixmap given =
+      XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 8, 8, DefaultDepth(dpy_, DefaultScreen(dpy_)));
   Widget tiled = Make({A(XtNtopShadowPixmap, given)});
   Widget coloured = Make({A(XtNtopShadowPixmap, given), A(XtNbeNiceToColormap, False)});
   EXPECT_NE(Part(tiled).top_shadow_pixmap, given) << "the widget draws its own tile";
@@ -181,8 +181,7 @@ TEST_F(SharedShadowsTest, AClosedDisplayLeavesNothingBehind) {
     static char arg0[] = "second";
     static char* argv[] = {arg0, nullptr};
     int argc = 1;
-    Display* dpy =
-        XtOpenDisplay(app, name.c_str(), "second", "Second", nullptr, 0, &argc, argv);
+    Display* dpy = XtOpenDisplay(app, name.c_str(), "second", "Second", nullptr, 0, &argc, argv);
     ASSERT_NE(dpy, nullptr);
     Widget shell =
         XtVaAppCreateShell("second", "Second", applicationShellWidgetClass, dpy, nullptr);

@@ -30,8 +30,8 @@ constexpr int kWidth = 48, kHeight = 40;  // multiples of 8: tiles line up with 
 ThreeDPart& Part(Widget w) { return reinterpret_cast<ThreeDWidget>(w)->threeD; }
 
 void DrawShadows(Widget w, Region region, Boolean raised) {
-  reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, nullptr, region,
-                                                                             raised);
+  reinterpret_cast<ThreeDWidgetClass>(XtClass(w))
+      ->threeD_class.draw_shadows(w, nullptr, region, raised);
 }
 
 // Compares the 8x8 block at (x0, y0) of an image, x0 and y0 multiples of 8,
@@ -116,8 +116,8 @@ TEST_F(ThreeDTest, ColourModeComputesAndAllocatesBothShadows) {
 }
 
 TEST_F(ThreeDTest, ShadowColourOfAnotherClassIsBlack) {
-  Widget simple = XtVaCreateWidget("plain", simpleWidgetClass, top_, XtNwidth, 10, XtNheight, 10,
-                                   nullptr);
+  Widget simple =
+      XtVaCreateWidget("plain", simpleWidgetClass, top_, XtNwidth, 10, XtNheight, 10, nullptr);
   XColor c;
   c.red = c.green = c.blue = 999;
   c.pixel = 42;
@@ -144,9 +144,14 @@ TEST_F(ThreeDTest, RaisedAndSunkenFramesInColour) {
   struct Probe {
     int x, y;
     bool top_band;
-  } probes[] = {{1, 1, true},           {20, 2, true},           {0, kHeight / 2, true},
-                {kWidth - 1, kHeight - 1, false}, {20, kHeight - 3, false},
-                {kWidth - 3, kHeight / 2, false}, {1, kHeight - 3, true}, {kWidth - 2, 2, false}};
+  } probes[] = {{1, 1, true},
+                {20, 2, true},
+                {0, kHeight / 2, true},
+                {kWidth - 1, kHeight - 1, false},
+                {20, kHeight - 3, false},
+                {kWidth - 3, kHeight / 2, false},
+                {1, kHeight - 3, true},
+                {kWidth - 2, 2, false}};
   for (Boolean raised : {True, False}) {
     SCOPED_TRACE(raised ? "raised" : "sunken");
     DrawShadows(w, nullptr, raised);
@@ -181,8 +186,8 @@ TEST_F(ThreeDTest, BeNiceTilesFollowTheBackground) {
     DrawShadows(w, nullptr, True);
     auto image = Grab(w);
     EXPECT_TRUE(TileAt(image.get(), 0, 0, c.top_bits, c.top_set, c.top_clear));
-    EXPECT_TRUE(TileAt(image.get(), kWidth - 8, kHeight - 8, c.bottom_bits, c.bottom_set,
-                       c.bottom_clear));
+    EXPECT_TRUE(
+        TileAt(image.get(), kWidth - 8, kHeight - 8, c.bottom_bits, c.bottom_set, c.bottom_clear));
     XtDestroyWidget(w);
     ProcessPending();
   }
@@ -292,8 +297,8 @@ TEST_F(ThreeDTest, TilesStayTheWidgetsOwnAgainstSetValues) {
   Widget w = Make();
   Pixmap own = Part(w).top_shadow_pixmap;
   ASSERT_NE(own, None);
-  Pixmap given = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 8, 8,
-                               DefaultDepth(dpy_, DefaultScreen(dpy_)));
+  Pixmap given =
+      XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 8, 8, DefaultDepth(dpy_, DefaultScreen(dpy_)));
   XtVaSetValues(w, XtNtopShadowPixmap, given, XtNbottomShadowPixmap, given, nullptr);
   EXPECT_EQ(Part(w).top_shadow_pixmap, own);
   XtDestroyWidget(w);
@@ -329,8 +334,8 @@ class PrivateServer {
     if (pid_ == 0) {
       close(fds[0]);
       std::string fd = std::to_string(fds[1]), screen = "64x64x" + std::to_string(depth);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -367,15 +372,15 @@ struct OtherScreen {
     int argc = 1;
     dpy = XtOpenDisplay(app, display.c_str(), "threeD", "KivTest", nullptr, 0, &argc, argv);
     if (dpy)
-      shell = XtVaAppCreateShell("threeD", "KivTest", applicationShellWidgetClass, dpy,
-                                 XtNwidth, kWidth, XtNheight, kHeight, nullptr);
+      shell = XtVaAppCreateShell("threeD", "KivTest", applicationShellWidgetClass, dpy, XtNwidth,
+                                 kWidth, XtNheight, kHeight, nullptr);
   }
   ~OtherScreen() {
     if (app) XtDestroyApplicationContext(app);
   }
   Widget MakeFrame() {
-    return XtVaCreateManagedWidget("frame", threeDWidgetClass, shell, XtNwidth, kWidth,
-                                   XtNheight, kHeight, XtNbeNiceToColormap, False, nullptr);
+    return XtVaCreateManagedWidget("frame", threeDWidgetClass, shell, XtNwidth, kWidth, XtNheight,
+                                   kHeight, XtNbeNiceToColormap, False, nullptr);
   }
 };
 
@@ -414,21 +419,21 @@ TEST(ThreeDScreens, MonochromeScreenKeepsItsTilesThroughSetValues) {
   EXPECT_EQ(shadingtest::XErrorsDuring(screen.dpy,
                                        [&] {
                                          XtVaSetValues(w, XtNtopShadowContrast, 50,
-                                                       XtNbottomShadowPixel,
-                                                       WhitePixelOfScreen(s), nullptr);
+                                                       XtNbottomShadowPixel, WhitePixelOfScreen(s),
+                                                       nullptr);
                                          XtVaSetValues(w, XtNbeNiceToColormap, True, nullptr);
                                          XtVaSetValues(w, XtNbeNiceToColormap, False, nullptr);
                                        }),
             0);
   EXPECT_NE(Part(w).top_shadow_pixmap, None);
   EXPECT_NE(Part(w).bottom_shadow_pixmap, None);
-  reinterpret_cast<ThreeDWidgetClass>(XtClass(w))->threeD_class.draw_shadows(w, nullptr, nullptr,
-                                                                             True);
+  reinterpret_cast<ThreeDWidgetClass>(XtClass(w))
+      ->threeD_class.draw_shadows(w, nullptr, nullptr, True);
   XImage* image = XGetImage(screen.dpy, XtWindow(w), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
   ASSERT_NE(image, nullptr);
   EXPECT_TRUE(TileAt(image, 0, 0, kLight, BlackPixelOfScreen(s), WhitePixelOfScreen(s)));
-  EXPECT_TRUE(TileAt(image, kWidth - 8, kHeight - 8, kDark, BlackPixelOfScreen(s),
-                     WhitePixelOfScreen(s)));
+  EXPECT_TRUE(
+      TileAt(image, kWidth - 8, kHeight - 8, kDark, BlackPixelOfScreen(s), WhitePixelOfScreen(s)));
   XDestroyImage(image);
 }
 

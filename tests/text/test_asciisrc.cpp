@@ -401,9 +401,9 @@ TEST_F(AsciiSrcTest, InPlaceEditingStopsAtTheBuffersCapacity) {
 // unless "length" comes with it; nothing is written past that.
 TEST_F(AsciiSrcTest, InPlaceNewStringHasItsOwnCapacity) {
   char first[16] = "hello";
-  Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(first)),
-                           A(XtNuseStringInPlace, True), A(XtNlength, 10),
-                           A(XtNeditType, KivEditModeEdit)});
+  Widget src =
+      MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(first)), A(XtNuseStringInPlace, True),
+                  A(XtNlength, 10), A(XtNeditType, KivEditModeEdit)});
   char second[12];
   std::memset(second, '#', sizeof second);
   std::memcpy(second, "abcd", 5);  // a buffer of 5 bytes, then bytes not its own
@@ -424,9 +424,9 @@ TEST_F(AsciiSrcTest, InPlaceLengthBelowTheTextKeepsIt) {
   for (int length : {2, -5}) {
     SCOPED_TRACE(length);
     char buffer[16] = "hello";
-    Widget src = MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)),
-                             A(XtNuseStringInPlace, True), A(XtNlength, 10),
-                             A(XtNeditType, KivEditModeEdit)});
+    Widget src =
+        MakeSource({A(XtNstring, reinterpret_cast<XtArgVal>(buffer)), A(XtNuseStringInPlace, True),
+                    A(XtNlength, 10), A(XtNeditType, KivEditModeEdit)});
     XtVaSetValues(src, XtNlength, length, nullptr);
     EXPECT_EQ(Text(src), "hello");
     EXPECT_STREQ(buffer, "hello");
@@ -793,9 +793,9 @@ TEST_F(AsciiSrcTest, AsciiTypeConverterRemembersItsLastWord) {
   std::string empty = Path("empty");
   WriteFile(empty, "");
   auto convert = [&](const char* word) {
-    Widget src = XtVaCreateWidget("src", asciiSrcObjectClass, top_, XtNstring, empty.c_str(),
-                                  XtVaTypedArg, XtNtype, XtRString, word, std::strlen(word) + 1,
-                                  nullptr);
+    Widget src =
+        XtVaCreateWidget("src", asciiSrcObjectClass, top_, XtNstring, empty.c_str(), XtVaTypedArg,
+                         XtNtype, XtRString, word, std::strlen(word) + 1, nullptr);
     return Part(src).type;
   };
   // (The Intrinsics cache each converted word, so every misspelling is new.)

@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
             FillCase{"BreaksWhereTheLineIsFull", "aaa bbb ccc ddd", 0, 8, "aaa bbb\nccc ddd"},
             FillCase{"RefillsBrokenLines", "aaa\nbbb\nccc\nddd", 0, 8, "aaa bbb\nccc ddd"},
             FillCase{"SpaceRunBecomesOneNewline", "aaa     bbb", 0, 5, "aaa\nbbb"},
-            FillCase{"LongWordKeepsItsOwnLine", "a verylongword b", 0, 6,
-                     "a\nverylongword\nb"},
+            FillCase{"LongWordKeepsItsOwnLine", "a verylongword b", 0, 6, "a\nverylongword\nb"},
             FillCase{"LongWordFirst", "verylongword b c", 0, 6, "verylongword\nb c"},
             FillCase{"OneCharacterWidth", "ab cd e", 0, 1, "ab\ncd\ne"},
             FillCase{"OnlyTheFirstParagraph", "one\ntwo\n\nthree\nfour", 1, 40,
@@ -75,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
             FillCase{"OnlyTheLastParagraph", "one\ntwo\n\nthree\nfour", 12, 40,
                      "one\ntwo\n\nthree four"},
             FillCase{"BlankLinesAlone", "\n\n\n", 1, 40, "\n\n\n"},
-            FillCase{"OnlySpaces", "     ", 2, 3, "     "},
-            FillCase{"EmptyText", "", 0, 10, ""}),
+            FillCase{"OnlySpaces", "     ", 2, 3, "     "}, FillCase{"EmptyText", "", 0, 10, ""}),
         ::testing::Values(KivWrapNever, KivWrapLine, KivWrapWord)),
     CaseName);
 

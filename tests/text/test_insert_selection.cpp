@@ -79,17 +79,28 @@ TEST_P(PeerPasteTest, KeyPastesThePeersText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, PeerPasteTest,
-    ::testing::Values(
-        PeerCase{"XselPrimary", {"xsel", "-n", "-i", "-p"}, XA_PRIMARY, "PRIMARY, CUT_BUFFER0",
-                 "from xsel"},
-        PeerCase{"XselSecondary", {"xsel", "-n", "-i", "-s"}, XA_SECONDARY,
-                 "SECONDARY, CUT_BUFFER0", "secondary text"},
-        PeerCase{"XclipString", {"xclip", "-quiet", "-i", "-selection", "primary", "-t", "STRING"},
-                 XA_PRIMARY, "PRIMARY, CUT_BUFFER0", "caf\xe9 string"},
-        // Refuses COMPOUND_TEXT and STRING: asked for UTF8_STRING last.
-        PeerCase{"XclipUtf8Only",
-                 {"xclip", "-quiet", "-i", "-selection", "secondary", "-t", "UTF8_STRING"},
-                 XA_SECONDARY, "SECONDARY, CUT_BUFFER0", "utf-8 only"}),
+    ::testing::Values(PeerCase{"XselPrimary",
+                               {"xsel", "-n", "-i", "-p"},
+                               XA_PRIMARY,
+                               "PRIMARY, CUT_BUFFER0",
+                               "from xsel"},
+                      PeerCase{"XselSecondary",
+                               {"xsel", "-n", "-i", "-s"},
+                               XA_SECONDARY,
+                               "SECONDARY, CUT_BUFFER0",
+                               "secondary text"},
+                      PeerCase{"XclipString",
+                               {"xclip", "-quiet", "-i", "-selection", "primary", "-t", "STRING"},
+                               XA_PRIMARY,
+                               "PRIMARY, CUT_BUFFER0",
+                               "caf\xe9 string"},
+                      // Refuses COMPOUND_TEXT and STRING: asked for UTF8_STRING last.
+                      PeerCase{
+                          "XclipUtf8Only",
+                          {"xclip", "-quiet", "-i", "-selection", "secondary", "-t", "UTF8_STRING"},
+                          XA_SECONDARY,
+                          "SECONDARY, CUT_BUFFER0",
+                          "utf-8 only"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InsertSelectionTest, CutBufferIsTheLastSource) {
@@ -148,8 +159,7 @@ class BrokenOwner {
         XChangeProperty(dpy_, r.requestor, r.property, XA_STRING, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(junk), 3);
         break;
-      case kNoProperty:
-        break;
+      case kNoProperty: break;
       case kShortIncr:
       case kStalledIncr: {
         const long size = 100000;  // more than will ever come
@@ -163,8 +173,8 @@ class BrokenOwner {
       }
     }
     XEvent notify{};
-    notify.xselection = {SelectionNotify, 0, True, dpy_, r.requestor, r.selection, r.target,
-                         r.property, r.time};
+    notify.xselection = {SelectionNotify, 0,        True,       dpy_,  r.requestor,
+                         r.selection,     r.target, r.property, r.time};
     XSendEvent(dpy_, r.requestor, False, 0, &notify);
     XFlush(dpy_);
   }
@@ -204,8 +214,8 @@ TEST_P(BrokenOwnerTest, TextKeepsItsContentsAndThePasteEnds) {
   MakeText("kept ");
   KivTextSetInsertionPoint(text_, 5);
   XtAppSetSelectionTimeout(app_, 300);
-  XtOverrideTranslations(text_,
-                         XtParseTranslationTable("<Key>F5: insert-selection(KIV_BROKEN, CUT_BUFFER0)"));
+  XtOverrideTranslations(
+      text_, XtParseTranslationTable("<Key>F5: insert-selection(KIV_BROKEN, CUT_BUFFER0)"));
   StoreCutBuffer("fallback");
   BrokenOwner owner(c.mode);
   TypeKey(XK_F5);
@@ -231,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, BrokenOwnerTest,
     ::testing::Values(BrokenCase{"WrongFormat", BrokenOwner::kWrongFormat, "kept fallback"},
                       BrokenCase{"NoProperty", BrokenOwner::kNoProperty, "kept fallback"},
-                      BrokenCase{"IncrShorterThanAnnounced", BrokenOwner::kShortIncr,
-                                 "kept short"},
+                      BrokenCase{"IncrShorterThanAnnounced", BrokenOwner::kShortIncr, "kept short"},
                       BrokenCase{"IncrThatStops", BrokenOwner::kStalledIncr, "kept fallback"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -180,9 +180,9 @@ TEST_F(CommandTest, VeryThickHighlightFillsTheInsideAndInvertsTheText) {
 // that is painted out.  A larger button highlighted before must leave nothing
 // of its own ring behind in that region.
 TEST_F(CommandTest, RingWithoutAHoleRedrawsTheLabel) {
-  Widget big = MakeButton(commandWidgetClass, "big",
-                          {{const_cast<char*>(XtNwidth), 200}, {const_cast<char*>(XtNheight), 100}},
-                          100);
+  Widget big =
+      MakeButton(commandWidgetClass, "big",
+                 {{const_cast<char*>(XtNwidth), 200}, {const_cast<char*>(XtNheight), 100}}, 100);
   Widget w = MakeCommand({{const_cast<char*>(XtNhighlightThickness), 14},
                           {const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("MMMM")}});
   RealizeAndWait();
@@ -263,9 +263,8 @@ TEST_F(CommandTest, ShapedWindowsAsTheServerReportsThem) {
   std::vector<Widget> buttons;
   int n = 0;
   for (const Case& c : cases)
-    buttons.push_back(
-        MakeButton(commandWidgetClass, c.name, {{const_cast<char*>(XtNshapeStyle), c.style}},
-                   10 + 80 * n++));
+    buttons.push_back(MakeButton(commandWidgetClass, c.name,
+                                 {{const_cast<char*>(XtNshapeStyle), c.style}}, 10 + 80 * n++));
   RealizeAndWait();
   for (size_t i = 0; i < buttons.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -282,7 +281,8 @@ TEST_F(CommandTest, ShapedWindowsAsTheServerReportsThem) {
 }
 
 TEST_F(CommandTest, ResizeReshapesTheWindow) {
-  Widget w = MakeButton(commandWidgetClass, "oval", {{const_cast<char*>(XtNshapeStyle), XmuShapeOval}});
+  Widget w =
+      MakeButton(commandWidgetClass, "oval", {{const_cast<char*>(XtNshapeStyle), XmuShapeOval}});
   RealizeAndWait();
   EXPECT_FALSE(InBoundingShape(dpy_, w, 30, 40));
   XtResizeWidget(w, 60, 80, 1);
@@ -410,10 +410,14 @@ TEST_F(CommandTest, DestroyReleasesOnlyItsOwnGCs) {
 class CommandResourcesTest : public CommandTest {
  protected:
   std::vector<std::string> FallbackResources() override {
-    return {"*oval.shapeStyle: Oval", "*ellipse.shapeStyle: ELLIPSE",
-            "*rounded.shapeStyle: roundedRectangle", "*plain.shapeStyle: rectangle",
-            "*bogus.shapeStyle: triangle", "*coloured.foreground: red",
-            "*coloured.background: white", "*coloured.highlightThickness: 4"};
+    return {"*oval.shapeStyle: Oval",
+            "*ellipse.shapeStyle: ELLIPSE",
+            "*rounded.shapeStyle: roundedRectangle",
+            "*plain.shapeStyle: rectangle",
+            "*bogus.shapeStyle: triangle",
+            "*coloured.foreground: red",
+            "*coloured.background: white",
+            "*coloured.highlightThickness: 4"};
   }
 };
 
@@ -456,9 +460,10 @@ class CommandFontSetTest : public kivtest::InUtf8Locale<CommandTest> {
 
 TEST_F(CommandFontSetTest, InternationalButtonsDrawWithTheirOwnGCs) {
   ASSERT_NE(std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8"), nullptr);
-  Widget intl = MakeCommand({{const_cast<char*>(XtNlabel),
-                              reinterpret_cast<XtArgVal>("Gr\xc3\xb6\xc3\x9f" "e")}},
-                            "intl");
+  Widget intl =
+      MakeCommand({{const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("Gr\xc3\xb6\xc3\x9f"
+                                                                            "e")}},
+                  "intl");
   Widget plain = MakeButton(commandWidgetClass, "plain", {}, 100);
   ASSERT_TRUE(AsCommand(intl)->simple.international);
   EXPECT_NE(AsCommand(intl)->command.normal_gc, AsCommand(plain)->command.normal_gc);

@@ -181,8 +181,8 @@ TEST_F(LabelTest, OwnsACopyOfItsTextOrName) {
 
 TEST_F(LabelTest, PreferredSizeCountsShadowAndLeftBitmap) {
   Pixmap bm = Bitmap(10, 8, 10);
-  Widget w = Make({A(XtNlabel, "abcd"), A(XtNshadowWidth, 3),
-                   A(XtNleftBitmap, static_cast<XtArgVal>(bm))});
+  Widget w = Make(
+      {A(XtNlabel, "abcd"), A(XtNshadowWidth, 3), A(XtNleftBitmap, static_cast<XtArgVal>(bm))});
   EXPECT_EQ(Part(w).lbm_width, 10u);
   EXPECT_EQ(Part(w).lbm_height, 8u);
   EXPECT_EQ(w->core.width, 24 + 2 * 4 + 2 * 3 + 10 + 4);
@@ -276,12 +276,8 @@ TEST_F(LabelTest, SubclassesChooseWhoDrawsTheFrame) {
                                     120, nullptr);
   std::vector<Widget> widgets;
   for (const Case& c : cases) {
-    Arg args[] = {A(XtNlabel, "ab"),
-                  A(XtNshadowWidth, 2),
-                  A(XtNbeNiceToColormap, False),
-                  A(XtNwidth, 40),
-                  A(XtNheight, 20),
-                  A(XtNx, 50 * widgets.size())};
+    Arg args[] = {A(XtNlabel, "ab"), A(XtNshadowWidth, 2), A(XtNbeNiceToColormap, False),
+                  A(XtNwidth, 40),   A(XtNheight, 20),     A(XtNx, 50 * widgets.size())};
     widgets.push_back(XtCreateManagedWidget(c.what, reinterpret_cast<WidgetClass>(c.rec), holder_,
                                             args, XtNumber(args)));
   }
@@ -299,8 +295,8 @@ TEST_F(LabelTest, SubclassesChooseWhoDrawsTheFrame) {
 
 TEST_F(LabelTest, ShowsBitmapsThroughTheGCAndDeepPixmapsAsTheyAre) {
   unsigned long red = NamedPixel("red");
-  Pixmap deep = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 10, 6,
-                              DefaultDepth(dpy_, DefaultScreen(dpy_)));
+  Pixmap deep =
+      XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 10, 6, DefaultDepth(dpy_, DefaultScreen(dpy_)));
   GC gc = XCreateGC(dpy_, deep, 0, nullptr);
   XSetForeground(dpy_, gc, red);
   XFillRectangle(dpy_, deep, gc, 0, 0, 10, 6);
@@ -587,7 +583,9 @@ class LabelFontSetTest : public kivtest::InUtf8Locale<LabelTest> {
 TEST_F(LabelFontSetTest, MeasuresAndDrawsCharacters) {
   const char* locale = std::setlocale(LC_CTYPE, nullptr);
   ASSERT_NE(std::strstr(locale, "UTF-8"), nullptr) << locale;
-  Widget w = Make({A(XtNlabel, "Gr\xc3\xb6\xc3\x9f" "e\nab")});
+  Widget w = Make({A(XtNlabel,
+                     "Gr\xc3\xb6\xc3\x9f"
+                     "e\nab")});
   ASSERT_TRUE(reinterpret_cast<LabelWidget>(w)->simple.international);
   XFontSet fs = Part(w).fontset;
   ASSERT_NE(fs, nullptr);
@@ -610,8 +608,8 @@ TEST_F(LabelFontSetTest, HugeLineDrawsWhatTheWindowShows) {
   std::string text;
   for (int i = 0; i < 150000; ++i) text += "\xc3\xb6";  // two bytes each
   auto show = [&] {
-    Widget w = Make({A(XtNlabel, text.c_str()), A(XtNjustify, XtJustifyLeft),
-                     A(XtNborderWidth, 0)});
+    Widget w =
+        Make({A(XtNlabel, text.c_str()), A(XtNjustify, XtJustifyLeft), A(XtNborderWidth, 0)});
     RealizeAndWait();
     auto image = Grab(holder_);
     int y = Part(w).label_y;

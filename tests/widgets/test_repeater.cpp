@@ -29,8 +29,8 @@ void RecordingDrawShadows(Widget w, XEvent* event, Region region, Boolean raised
 
 RepeaterClassRec MakeRecordingRepeater() {
   RepeaterClassRec rec{};
-  rec.core_class = kivtest::InheritingCorePart(repeaterWidgetClass, "RecordingRepeater",
-                                               sizeof(RepeaterRec));
+  rec.core_class =
+      kivtest::InheritingCorePart(repeaterWidgetClass, "RecordingRepeater", sizeof(RepeaterRec));
   rec.core_class.tm_table = XtInheritTranslations;
   rec.simple_class.change_sensitive = XtInheritChangeSensitive;
   rec.threeD_class.draw_shadows = RecordingDrawShadows;
@@ -41,8 +41,7 @@ RepeaterClassRec recordingRepeaterClassRec = MakeRecordingRepeater();
 
 class RepeaterTest : public kivtest::WithTimerWait<ButtonTest> {
  protected:
-  Widget MakeRepeater(std::vector<Arg> args = {},
-                      WidgetClass wc = repeaterWidgetClass) {
+  Widget MakeRepeater(std::vector<Arg> args = {}, WidgetClass wc = repeaterWidgetClass) {
     Widget w = MakeButton(wc, "repeater", std::move(args));
     XtAddCallback(w, XtNcallback, OnCallback, this);
     XtAddCallback(w, XtNstartCallback, Count, &starts_);
@@ -67,8 +66,7 @@ class RepeaterTest : public kivtest::WithTimerWait<ButtonTest> {
     return WaitFor([&] { return times_.size() >= n; }, timeout_ms);
   }
   long GapMs(size_t i) const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(times_[i] - times_[i - 1])
-        .count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(times_[i] - times_[i - 1]).count();
   }
 
   std::vector<Clock::time_point> times_;
@@ -172,8 +170,8 @@ TEST_F(RepeaterTest, ZeroDelaysStillLetTheReleaseThrough) {
 }
 
 TEST_F(RepeaterTest, LeavingKeepsRepeatingUntilTheReleaseOutside) {
-  Widget w = MakeRepeater({{const_cast<char*>(XtNinitialDelay), 20},
-                           {const_cast<char*>(XtNrepeatDelay), 20}});
+  Widget w = MakeRepeater(
+      {{const_cast<char*>(XtNinitialDelay), 20}, {const_cast<char*>(XtNrepeatDelay), 20}});
   RealizeAndWait();
   MovePointer(w, 30, 15);
   PressButton();
@@ -193,14 +191,13 @@ TEST_F(RepeaterTest, LeavingKeepsRepeatingUntilTheReleaseOutside) {
 // Ways a running sequence ends without a release: none leaves a repetition.
 TEST_F(RepeaterTest, InsensitivityAndDestructionEndTheSequence) {
   enum class End { Insensitive, ParentInsensitive, Destroy, CallbackDestroys };
-  for (End end : {End::Insensitive, End::ParentInsensitive, End::Destroy,
-                  End::CallbackDestroys}) {
+  for (End end : {End::Insensitive, End::ParentInsensitive, End::Destroy, End::CallbackDestroys}) {
     SCOPED_TRACE(static_cast<int>(end));
     times_.clear();
     stops_ = 0;
     XtSetSensitive(holder_, True);
-    Widget w = MakeRepeater({{const_cast<char*>(XtNinitialDelay), 10},
-                             {const_cast<char*>(XtNrepeatDelay), 10}});
+    Widget w = MakeRepeater(
+        {{const_cast<char*>(XtNinitialDelay), 10}, {const_cast<char*>(XtNrepeatDelay), 10}});
     XtRealizeWidget(top_);
     if (end == End::CallbackDestroys)
       on_call_ = [this](Widget self) {
@@ -217,11 +214,8 @@ TEST_F(RepeaterTest, InsensitivityAndDestructionEndTheSequence) {
         EXPECT_EQ(AsRepeater(w)->repeater.timer, 0u);
         EXPECT_FALSE(AsRepeater(w)->command.set);
         break;
-      case End::Destroy:
-        XtDestroyWidget(w);
-        break;
-      case End::CallbackDestroys:
-        break;
+      case End::Destroy: XtDestroyWidget(w); break;
+      case End::CallbackDestroys: break;
     }
     const size_t calls = times_.size();
     ProcessFor(40);
@@ -251,9 +245,9 @@ TEST_F(RepeaterTest, FlashPopsTheButtonUpAndDownAtEachRepetition) {
   for (Boolean flash : {False, True}) {
     SCOPED_TRACE(flash ? "flash" : "no flash");
     times_.clear();
-    Widget w = MakeRepeater({{const_cast<char*>(XtNflash), flash},
-                             {const_cast<char*>(XtNinitialDelay), 5}},
-                            reinterpret_cast<WidgetClass>(&recordingRepeaterClassRec));
+    Widget w = MakeRepeater(
+        {{const_cast<char*>(XtNflash), flash}, {const_cast<char*>(XtNinitialDelay), 5}},
+        reinterpret_cast<WidgetClass>(&recordingRepeaterClassRec));
     if (XtIsRealized(top_))
       ProcessPending();  // realized with its parent: wait for its expose
     else

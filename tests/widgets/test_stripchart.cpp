@@ -49,8 +49,7 @@ class StripChartTest : public kivtest::WithTimerWait<kivtest::HolderTest> {
   // inside, red top and blue bottom shadows 2 pixels wide.  Its getValue
   // callback hands out next_value_.  "update" is 1 at creation, so that the
   // update procedure is learnt, and then 0 unless asked otherwise.
-  Widget MakeChart(std::vector<Arg> args = {}, int width = 60, int height = 50,
-                   int update = 0) {
+  Widget MakeChart(std::vector<Arg> args = {}, int width = 60, int height = 50, int update = 0) {
     auto add = [&](const char* resource, XtArgVal value) {
       args.insert(args.begin(), Arg{const_cast<char*>(resource), value});
     };
@@ -78,7 +77,9 @@ class StripChartTest : public kivtest::WithTimerWait<kivtest::HolderTest> {
     ++test->calls_;
     if (test->on_call_) test->on_call_();
   }
-  static StripChartPart& Part(Widget w) { return reinterpret_cast<StripChartWidget>(w)->strip_chart; }
+  static StripChartPart& Part(Widget w) {
+    return reinterpret_cast<StripChartWidget>(w)->strip_chart;
+  }
 
   // One update, as the timer would run it.
   void Sample(Widget w, double value) {
@@ -86,7 +87,6 @@ class StripChartTest : public kivtest::WithTimerWait<kivtest::HolderTest> {
     XtIntervalId id = 0;
     update_(w, &id);
   }
-
 
   // Column c of the inside (shadow 2): the height of its bar, and which
   // rows hold a scale line (green) in it.
@@ -101,8 +101,10 @@ class StripChartTest : public kivtest::WithTimerWait<kivtest::HolderTest> {
     const int bottom = height - 3;
     for (int y = bottom; y >= 2; --y) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      if (pixel == black_) col.bar = bottom - y + 1;
-      else if (pixel != green_) break;
+      if (pixel == black_)
+        col.bar = bottom - y + 1;
+      else if (pixel != green_)
+        break;
     }
     for (int row = 2; row < height - 2; ++row)
       if (XGetPixel(image, x, row) == green_) col.lines.push_back(row);
@@ -226,9 +228,8 @@ TEST_F(StripChartTest, TheScaleComesBackWhenAShiftDropsTheLargeValues) {
 // A minimum scale that keeps the scale where it is: the redrawn chart
 // still gets its frame back.
 TEST_F(StripChartTest, ARedrawAtAnUnchangedScaleKeepsTheFrame) {
-  Widget w = MakeChart({{const_cast<char*>(XtNjumpScroll), 10},
-                        {const_cast<char*>(XtNminScale), 5}},
-                       24, 50);
+  Widget w = MakeChart(
+      {{const_cast<char*>(XtNjumpScroll), 10}, {const_cast<char*>(XtNminScale), 5}}, 24, 50);
   RealizeAndWait();
   Sample(w, 3.2);
   for (int i = 1; i < 21; ++i) Sample(w, 1.5);
@@ -277,8 +278,8 @@ TEST_F(StripChartTest, SettingsOutsideTheUsualRange) {
     bool timer;
     unsigned long interval;
   };
-  const Case cases[] = {{2, true, 2000}, {INT_MAX, true, 2147483647000UL}, {0, false, 0},
-                        {-5, false, 0}};
+  const Case cases[] = {
+      {2, true, 2000}, {INT_MAX, true, 2147483647000UL}, {0, false, 0}, {-5, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.update);
     g_timers.clear();

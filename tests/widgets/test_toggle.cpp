@@ -85,9 +85,12 @@ TEST_F(ToggleTest, ClickingInARadioGroupUnsetsThePreviousMemberFirst) {
   RealizeAndWait();
   for (Widget w : {a_, b_, c_, a_}) ClickOn(w);
   EXPECT_EQ(log_, (CallLog{{"a", true},
-                           {"a", false}, {"b", true},
-                           {"b", false}, {"c", true},
-                           {"c", false}, {"a", true}}));
+                           {"a", false},
+                           {"b", true},
+                           {"b", false},
+                           {"c", true},
+                           {"c", false},
+                           {"a", true}}));
   EXPECT_TRUE(IsSet(a_));
   EXPECT_FALSE(IsSet(b_));
   EXPECT_FALSE(IsSet(c_));
@@ -257,7 +260,8 @@ TEST_F(ToggleTest, JoinerDestroyedByTheGroupsCallbackJoinsNothing) {
 
 TEST_F(ToggleTest, RadioDataAndTheLoneToggle) {
   static int token;
-  Widget t = MakeToggle("t", {{const_cast<char*>(XtNradioData), reinterpret_cast<XtArgVal>(&token)}});
+  Widget t =
+      MakeToggle("t", {{const_cast<char*>(XtNradioData), reinterpret_cast<XtArgVal>(&token)}});
   EXPECT_EQ(KivToggleGetCurrent(t), nullptr);
   KivToggleSetCurrent(t, &token);  // a toggle in no group is its own candidate
   EXPECT_TRUE(IsSet(t));
@@ -375,7 +379,8 @@ TEST_F(ToggleTest, BecomingInsensitiveKeepsARequestedState) {
 // group instead of reading a node the widget does not have.
 TEST_F(ToggleTest, RadioGroupNamingAnotherClassJoinsNothing) {
   Widget plain = MakeButton(commandWidgetClass, "plain", {}, 300);
-  Widget t = MakeToggle("t", {{const_cast<char*>(XtNradioGroup), reinterpret_cast<XtArgVal>(plain)}});
+  Widget t =
+      MakeToggle("t", {{const_cast<char*>(XtNradioGroup), reinterpret_cast<XtArgVal>(plain)}});
   EXPECT_EQ(AsToggle(t)->toggle.radio_group, nullptr);
   KivToggleChangeRadioGroup(t, t);  // nor is a toggle its own group
   EXPECT_EQ(AsToggle(t)->toggle.radio_group, nullptr);

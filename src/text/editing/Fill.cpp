@@ -136,9 +136,8 @@ KivTextPosition SpaceRunStart(Widget w, KivTextPosition pos, KivTextPosition sta
 // run at each break becomes one newline.
 void BreakLines(Widget w, KivTextPosition from, KivTextPosition to) {
   TextPart& ctx = Ctx(w);
-  const int width = std::max(reinterpret_cast<TextWidget>(w)->core.width - ctx.margin.left -
-                                 ctx.margin.right,
-                             0);
+  const int width =
+      std::max(reinterpret_cast<TextWidget>(w)->core.width - ctx.margin.left - ctx.margin.right, 0);
   KivTextPosition start = from;
   while (start < to) {
     KivTextPosition eol = start;
@@ -195,7 +194,8 @@ void kiv::text::AutoFill(Widget w) {
     }
   }
   line = std::max(line, 0);
-  const int width = std::max(reinterpret_cast<TextWidget>(w)->core.width - (ctx.margin.left + ctx.margin.right), 0);
+  const int width = std::max(
+      reinterpret_cast<TextWidget>(w)->core.width - (ctx.margin.left + ctx.margin.right), 0);
   KivTextPosition brk = 0;
   int used = 0, height = 0;
   KivTextSinkFindPosition(ctx.sink, table.info[line].position, ctx.margin.left, width, True, &brk,

@@ -136,8 +136,8 @@ bool OffersUtf8(Widget w, Atom type, XtPointer value, unsigned long length, int 
   return std::find(atoms, atoms + length, XA_UTF8_STRING(XtDisplay(w))) != atoms + length;
 }
 
-void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
-             unsigned long* length, int* format) {
+void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value, unsigned long* length,
+             int* format) {
   auto* request = static_cast<Request*>(client);
   if (request->asking == Asking::kTargets) {
     const bool offers = OffersUtf8(w, *type, value, *length, *format);
@@ -153,8 +153,8 @@ void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value,
   }
   // No answer, or one that is no 8-bit text (a wrong format, a transfer
   // that failed half-way): the next fallback.
-  const bool answered = value && *type != None && *type != XT_CONVERT_FAIL && *length > 0 &&
-                        *format == 8;
+  const bool answered =
+      value && *type != None && *type != XT_CONVERT_FAIL && *length > 0 && *format == 8;
   if (!answered) {
     XtFree(static_cast<char*>(value));
     if (!request->has_fallbacks) {
@@ -180,17 +180,10 @@ void Ask(Widget w, Request* request) {
   Display* dpy = XtDisplay(w);
   Atom target = XA_COMPOUND_TEXT(dpy);
   switch (request->asking) {
-    case Asking::kCompoundText:
-      break;
-    case Asking::kString:
-      target = XA_STRING;
-      break;
-    case Asking::kTargets:
-      target = XA_TARGETS(dpy);
-      break;
-    case Asking::kUtf8String:
-      target = XA_UTF8_STRING(dpy);
-      break;
+    case Asking::kCompoundText: break;
+    case Asking::kString: target = XA_STRING; break;
+    case Asking::kTargets: target = XA_TARGETS(dpy); break;
+    case Asking::kUtf8String: target = XA_UTF8_STRING(dpy); break;
   }
   XtGetSelectionValue(w, request->selection, target, Receive, request, request->time);
 }

@@ -64,7 +64,8 @@ void LoseKill(Widget w, Atom* lost) {
 }
 
 XtPointer Longs(std::initializer_list<long> values) {
-  auto* out = reinterpret_cast<long*>(XtMalloc(static_cast<Cardinal>(sizeof(long) * values.size())));
+  auto* out =
+      reinterpret_cast<long*>(XtMalloc(static_cast<Cardinal>(sizeof(long) * values.size())));
   std::copy(values.begin(), values.end(), out);
   return out;
 }
@@ -86,8 +87,8 @@ Boolean ConvertTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
   Arg arg;
   XtSetArg(arg, XtNeditType, &edit_mode);
   if (Ctx(w).source) XtGetValues(Ctx(w).source, &arg, 1);
-  std::vector<Atom> list = {XA_STRING,         XA_TEXT(dpy),        XA_COMPOUND_TEXT(dpy),
-                            XA_LENGTH(dpy),    XA_LIST_LENGTH(dpy), XA_CHARACTER_POSITION(dpy)};
+  std::vector<Atom> list = {XA_STRING,      XA_TEXT(dpy),        XA_COMPOUND_TEXT(dpy),
+                            XA_LENGTH(dpy), XA_LIST_LENGTH(dpy), XA_CHARACTER_POSITION(dpy)};
   if (edit_mode == KivEditModeEdit) list.push_back(XA_DELETE(dpy));
   auto* std_atoms = reinterpret_cast<Atom*>(standard);
   list.insert(list.end(), std_atoms, std_atoms + standard_count);
@@ -142,8 +143,8 @@ Boolean ConvertKill(Widget w, Atom* selection, Atom* target, Atom* type, XtPoint
     return True;
   }
   if (*target == XA_LENGTH(dpy) || *target == XA_LIST_LENGTH(dpy)) {
-    *value = Longs({*target == XA_LENGTH(dpy) ? entry->selection.right - entry->selection.left
-                                               : 1L});
+    *value =
+        Longs({*target == XA_LENGTH(dpy) ? entry->selection.right - entry->selection.left : 1L});
     *type = XA_INTEGER;
     *length = 1;
     *format = 32;
@@ -164,8 +165,7 @@ Boolean ConvertKill(Widget w, Atom* selection, Atom* target, Atom* type, XtPoint
     return True;
   }
   XPointer standard = nullptr;
-  if (!XmuConvertStandardSelection(w, ctx.time, selection, target, type, &standard, length,
-                                   format))
+  if (!XmuConvertStandardSelection(w, ctx.time, selection, target, type, &standard, length, format))
     return False;
   *value = standard;
   return True;

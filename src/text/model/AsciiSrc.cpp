@@ -195,11 +195,11 @@ static void LoadPieces(Widget w, const char* repack, int fd) {
   } else if (fd >= 0) {
     const KivTextPosition size = src.length;
     bool at_start = lseek(fd, 0, SEEK_SET) == 0;
-    pieces.LoadWith(at_start ? src.length : 0, PieceCapacity(src),
-                    [fd](char* const* buffers, const KivTextPosition* sizes, int count) {
-                      return static_cast<KivTextPosition>(
-                          kiv::ReadTextFile(fd, buffers, sizes, count));
-                    });
+    pieces.LoadWith(
+        at_start ? src.length : 0, PieceCapacity(src),
+        [fd](char* const* buffers, const KivTextPosition* sizes, int count) {
+          return static_cast<KivTextPosition>(kiv::ReadTextFile(fd, buffers, sizes, count));
+        });
     if (size > 0 && pieces.Length() == 0)
       kiv::Error({"readError", "asciiSourceCreate", kiv::kErrorClass}, "fread returned error.");
   } else {
@@ -249,8 +249,7 @@ static char* StoreToString(Widget w) {
   return text;
 }
 
-static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args,
-                         Cardinal* num_args) {
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* num_args) {
   AsciiSrcPart& old_src = Src(current);
   AsciiSrcPart& src = Src(new_w);
 

@@ -390,7 +390,7 @@ class PieceList {
   struct Node;
   using Index = PieceIndex<Node>;
   struct Node {
-    Piece piece;  // first, so that a Piece* is its Node*
+    Piece piece;   // first, so that a Piece* is its Node*
     Char* buffer;  // capacity_ characters; piece.text lies within it
     typename Index::Block* block;
     Node* next_free;
@@ -470,8 +470,8 @@ class PieceList {
     Node* n = free_nodes_;
     free_nodes_ = n->next_free;
     n->buffer = borrowed_ ? borrowed
-                          : reinterpret_cast<Char*>(AllocateBytes(
-                                static_cast<std::size_t>(capacity_) * sizeof(Char)));
+                          : reinterpret_cast<Char*>(
+                                AllocateBytes(static_cast<std::size_t>(capacity_) * sizeof(Char)));
     n->piece.text = n->buffer;
     n->piece.used = 0;
     n->piece.prev = n->piece.next = nullptr;
@@ -636,8 +636,8 @@ class PieceList {
   static const Char* FindPattern(const Char* text, Pos n, const Char* pattern, Pos m) {
     if (m > n) return nullptr;
     if constexpr (sizeof(Char) == 1)
-      return static_cast<const Char*>(memmem(text, static_cast<std::size_t>(n), pattern,
-                                             static_cast<std::size_t>(m)));
+      return static_cast<const Char*>(
+          memmem(text, static_cast<std::size_t>(n), pattern, static_cast<std::size_t>(m)));
     const Char* hit = std::search(text, text + n, pattern, pattern + m);
     return hit == text + n ? nullptr : hit;
   }

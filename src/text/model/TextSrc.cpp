@@ -167,12 +167,10 @@ static KivTextPosition Read(Widget w, KivTextPosition, KivTextBlock*, int) {
   return 0;
 }
 
-static int Replace(Widget, KivTextPosition, KivTextPosition, KivTextBlock*) {
-  return KivEditError;
-}
+static int Replace(Widget, KivTextPosition, KivTextPosition, KivTextBlock*) { return KivEditError; }
 
-static KivTextPosition Scan(Widget w, KivTextPosition, KivTextScanType, KivTextScanDirection,
-                            int, Boolean) {
+static KivTextPosition Scan(Widget w, KivTextPosition, KivTextScanType, KivTextScanDirection, int,
+                            Boolean) {
   kiv::Error(w, {"noScanMethod", "textSource", kiv::kErrorClass},
              "TextSrc Object: No SCAN function is defined.");
   return 0;
