@@ -11,28 +11,49 @@
 # no package installed yet (its simulation, with and without
 # recommendations).  In that whole set one widget-set library is allowed, and
 # only through the chain recorded below: Debian's X servers run the keymap
-# compiler xkbcomp, whose package also holds Xaw demo programs.
+# compiler xkbcomp, whose package also holds demo programs built on another
+# widget set.
 #
 # It needs no network, only apt's package lists; without them it prints
 # "skipped" and exits 77.
 set -uo pipefail
 
 readonly SKIPPED=77
-# Libraries of other widget sets, as Debian names their packages: Xaw and
-# Xaw3d, Motif, GTK, Qt, FLTK, wxWidgets, Tk, XView with OLGX, XForms, FOX,
-# EFL, IUP, GNUstep.
-widget_sets=('libxaw[0-9]' libxaw3d xaw3dg 'libxm[0-9]' 'libmrm[0-9]' 'libuil[0-9]' libmotif libgtk
-  libqt libfltk libwx 'libtk[0-9]' 'tk[0-9]' libxview libolgx 'libforms[0-9]' libfox- libelementary
-  libiup libgnustep-gui)
+# Libraries of other widget sets, as Debian names their packages: Motif, GTK,
+# Qt, FLTK, wxWidgets, Tk, XView with OLGX, XForms, FOX, EFL, IUP, GNUstep;
+# besides, every library whose description calls it a widget library or set.
+widget_sets=('libxm[0-9]' 'libmrm[0-9]' 'libuil[0-9]' libmotif libgtk libqt libfltk libwx 'libtk[0-9]'
+  'tk[0-9]' libxview libolgx 'libforms[0-9]' libfox- libelementary libiup libgnustep-gui)
 WIDGET_SETS="^($(IFS='|'; echo "${widget_sets[*]}"))"
 readonly WIDGET_SETS
-# The one unavoidable indirect dependency: each package and the only package
-# of the install set allowed to depend on it.
+WIDGET_DESCRIPTION='[Ww]idget (library|set|toolkit)'
+readonly WIDGET_DESCRIPTION
+# The one unavoidable indirect dependency: each package of the chain and the
+# only package of the install set allowed to depend on it.  The keymap
+# compiler's package may bring in a widget-set library (its demo programs
+# use one; xkbcomp itself needs none).
 declare -A ALLOWED_PARENT=(
-  [libxaw7]=x11-xkb-utils        # xkbprint, xkbvleds, xkbwatch (xkbcomp needs no Xaw)
   [x11-xkb-utils]=xserver-common  # xkbcomp, which every Debian X server runs at start
   [xserver-common]=xvfb
 )
+readonly WIDGET_SET_PARENT=x11-xkb-utils
+
+# The first description line of each package given, as "package<TAB>text".
+declare -A description=()
+read_descriptions() {
+  local package="" line
+  while IFS= read -r line; do
+    case $line in
+      Package:\ *) package=${line#Package: } ;;
+      Description:\ *|Description-en:\ *)
+        [ -n "$package" ] && [ -z "${description[$package]:-}" ] && description[$package]=${line#*: } ;;
+    esac
+  done < <(apt-cache show "$@" 2>/dev/null)
+}
+is_widget_set() {  # package
+  [[ $1 =~ $WIDGET_SETS ]] && return 0
+  [[ $1 == lib* && ${description[$1]:-} =~ $WIDGET_DESCRIPTION ]]
+}
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -71,15 +92,18 @@ if [ ${#known[@]} -eq 0 ]; then
   echo "skipped: apt knows none of the packages (no package lists: run apt-get update)"
   exit $SKIPPED
 fi
+mapfile -t direct < <(dependency_edges true "${known[@]}")
+read_descriptions "${known[@]}" $(printf '%s\n' "${direct[@]}" | awk '{ print $2 }' | sort -u)
 for package in "$@"; do
   [[ " ${known[*]} " == *" $package "* ]] || fail "apt has no $package to install"
-  [[ $package =~ $WIDGET_SETS ]] && fail "$package is a widget-set library"
+  is_widget_set "$package" && fail "$package is a widget-set library"
 done
 
 # The direct dependency lists of the packages named.
-while read -r package target; do
-  [[ $target =~ $WIDGET_SETS ]] && fail "$package depends on $target"
-done < <(dependency_edges true "${known[@]}")
+for edge in "${direct[@]}"; do
+  read -r package target <<<"$edge"
+  is_widget_set "$target" && fail "$package depends on $target"
+done
 
 # Everything apt-get would install, with and without recommendations.
 for recommends in true false; do
@@ -98,21 +122,27 @@ for recommends in true false; do
   fi
   declare -A in_set=()
   for package in "${install_set[@]}"; do in_set[$package]=1; done
+  read_descriptions "${install_set[@]}"
+  declare -A widget_set=()
   for package in "${install_set[@]}"; do
-    if [[ $package =~ $WIDGET_SETS ]] && [ -z "${ALLOWED_PARENT[$package]:-}" ]; then
-      fail "installing the packages brings in $package (recommends: $recommends)"
-    fi
+    is_widget_set "$package" && widget_set[$package]=1
   done
   # Within the set, each package of the chain is reached from its recorded
-  # parent only.
+  # parent only, and a widget-set library from the keymap compiler's package
+  # only.
   while read -r package target; do
     [ -n "${in_set[$package]:-}" ] || continue
+    if [ -n "${widget_set[$target]:-}" ]; then
+      [ "$package" = "$WIDGET_SET_PARENT" ] ||
+        fail "installing the packages brings in $target through $package (recommends: $recommends)"
+      continue
+    fi
     allowed=${ALLOWED_PARENT[$target]:-}
     if [ -n "$allowed" ] && [ "$package" != "$allowed" ]; then
       fail "$package depends on $target, which only $allowed may bring in (recommends: $recommends)"
     fi
   done < <(dependency_edges $recommends "${install_set[@]}")
-  unset in_set
+  unset in_set widget_set
 done
 
 if [ $failures -gt 0 ]; then
@@ -121,5 +151,5 @@ if [ $failures -gt 0 ]; then
 fi
 echo "no widget set other than Kiv among the dependencies of: $*"
 if [ -n "${install_set:-}" ]; then
-  echo "recorded indirect dependency: xvfb -> xserver-common -> x11-xkb-utils -> libxaw7"
+  echo "recorded indirect dependency: xvfb -> xserver-common -> x11-xkb-utils -> its widget library"
 fi
