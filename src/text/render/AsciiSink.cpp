@@ -13,6 +13,7 @@
 
 #include "base/Graphics.h"
 #include "init/Resources.h"
+#include "text/render/SinkCommon.h"
 
 namespace {
 
@@ -112,15 +113,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Methods
 
-constexpr int kRunSize = 5120;  // characters read and drawn per run at most
-constexpr int kCursorWidth = 6, kCursorHeight = 3;
-const unsigned char kCursorBits[] = {0x0c, 0x1e, 0x33};
+using kiv::sink::HasText;
+using kiv::sink::kRunSize;
+using kiv::sink::Sink;
+using kiv::sink::TextOf;
 
 AsciiSinkPart& Ascii(Widget w) { return reinterpret_cast<AsciiSinkObject>(w)->ascii_sink; }
-TextSinkPart& Sink(Widget w) { return reinterpret_cast<TextSinkObject>(w)->text_sink; }
-// The parent Text widget: its window, width and margins.
-TextWidget TextOf(Widget w) { return reinterpret_cast<TextWidget>(XtParent(w)); }
-bool HasText(Widget w) { return XtIsSubclass(XtParent(w), textWidgetClass); }
 
 int LineHeight(Widget w) {
   const XFontStruct* font = Ascii(w).font;
@@ -149,17 +147,7 @@ int GlyphWidth(const XFontStruct* font, unsigned c) {
 int CharWidth(Widget w, unsigned char c, int x) {
   const XFontStruct* font = Ascii(w).font;
   if (c == '\n') return 0;
-  if (c == '\t') {
-    if (!HasText(w)) return 0;
-    TextWidget text = TextOf(w);
-    int width = text->core.width;
-    int rel = x - text->text.margin.left;
-    if (rel >= width) return 0;
-    const TextSinkPart& sink = Sink(w);
-    for (int i = 0; i < sink.tab_count; ++i)
-      if (sink.tabs[i] > rel) return sink.tabs[i] < width ? sink.tabs[i] - rel : 0;
-    return 0;
-  }
+  if (c == '\t') return kiv::sink::TabWidth(w, x);
   if (c < 32) {
     if (!Ascii(w).display_nonprinting) return GlyphWidth(font, ' ');
     return GlyphWidth(font, '^') + GlyphWidth(font, c + 64u);
@@ -167,28 +155,14 @@ int CharWidth(Widget w, unsigned char c, int x) {
   return GlyphWidth(font, c);
 }
 
-// Reads the parent's source one run at a time.
-class Reader {
+// Reads the parent's source one byte, one character, at a time.
+class Reader : public kiv::sink::UnitReader<unsigned char> {
  public:
-  explicit Reader(Widget sink)
-      : source_(HasText(sink) ? KivTextGetSource(XtParent(sink)) : nullptr) {}
-  bool Valid() const { return source_ != nullptr; }
-  KivTextPosition Length() const {
-    return KivTextSourceScan(source_, 0, KivScanAll, KivScanRight, 1, True);
+  using UnitReader::UnitReader;
+  unsigned char At(KivTextPosition pos, KivTextPosition, int* units) {
+    *units = 1;
+    return UnitAt(pos);
   }
-  // The character at pos, which must be below the text length.
-  unsigned char At(KivTextPosition pos) {
-    if (pos < block_.firstPos || pos >= block_.firstPos + block_.length) {
-      KivTextSourceRead(source_, pos, &block_, kRunSize);
-      if (block_.length <= 0) return 0;
-    }
-    return static_cast<unsigned char>(block_.ptr[pos - block_.firstPos]);
-  }
-  Widget Source() const { return source_; }
-
- private:
-  Widget source_;
-  KivTextBlock block_{0, 0, nullptr, 0};
 };
 
 // Draws one run at x on the baseline y; returns its width, or 0 when the run
@@ -197,79 +171,32 @@ int PaintRun(Widget w, GC gc, int x, int y, const char* bytes, int count) {
   const AsciiSinkPart& sink = Ascii(w);
   int width = XTextWidth(sink.font, bytes, count);
   if (width <= -x) return width;
-  TextWidget text = TextOf(w);
   Widget tw = XtParent(w);
   XDrawImageString(XtDisplay(tw), XtWindow(tw), gc, x, y, bytes, count);
-  int right = text->text.margin.right;
-  if (x + width > text->core.width && right != 0) {
-    XFillRectangle(XtDisplay(tw), XtWindow(tw), sink.normgc, text->core.width - right,
-                   y - sink.font->ascent, static_cast<unsigned>(right),
-                   static_cast<unsigned>(LineHeight(w)));
+  if (kiv::sink::CutAtRightMargin(w, sink.normgc, x, y, width, sink.font->ascent, LineHeight(w)))
     return 0;
-  }
   return static_cast<Dimension>(width);
 }
 
-void MakeGCs(Widget w) {
-  AsciiSinkPart& sink = Ascii(w);
-  const TextSinkPart& colours = Sink(w);
-  Widget parent = XtParent(w);
-  XGCValues values;
-  values.foreground = colours.foreground;
-  values.background = colours.background;
-  values.graphics_exposures = False;
-  XtGCMask mask = GCForeground | GCBackground | GCGraphicsExposures;
-  sink.normgc = kiv::GetTextGC(parent, mask, values, sink.font, false);
-  values.foreground = colours.background;
-  values.background = colours.foreground;
-  sink.invgc = kiv::GetTextGC(parent, mask, values, sink.font, false);
-  values.function = GXxor;
-  values.foreground = colours.foreground ^ colours.background;
-  values.background = 0;
-  sink.xorgc = kiv::GetSharedGC(parent, mask | GCFunction, values);
-}
-
-void ReleaseGCs(Widget w) {
-  AsciiSinkPart& sink = Ascii(w);
-  Widget parent = XtParent(w);
-  kiv::ReleaseGC(parent, sink.normgc);
-  kiv::ReleaseGC(parent, sink.invgc);
-  kiv::ReleaseGC(parent, sink.xorgc);
-}
-
-void SetNeedsRedisplay(Widget w) {
-  if (HasText(w)) TextOf(w)->text.needs_redisplay = True;
-}
+void MakeGCs(Widget w) { kiv::sink::MakeGCs(w, Ascii(w), Ascii(w).font, false); }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  AsciiSinkPart& sink = Ascii(new_w);
-  MakeGCs(new_w);
-  Screen* screen = XtScreenOfObject(new_w);
-  sink.insert_cursor_on = XCreateBitmapFromData(DisplayOfScreen(screen), RootWindowOfScreen(screen),
-                                                reinterpret_cast<const char*>(kCursorBits),
-                                                kCursorWidth, kCursorHeight);
-  sink.laststate = KivInsertOff;
-  sink.cursor_x = sink.cursor_y = 0;
+  kiv::sink::InitializeSink(new_w, Ascii(new_w), Ascii(new_w).font, false);
 }
 
-void Destroy(Widget w) {
-  ReleaseGCs(w);
-  AsciiSinkPart& sink = Ascii(w);
-  if (sink.insert_cursor_on != None) XFreePixmap(XtDisplayOfObject(w), sink.insert_cursor_on);
-  sink.insert_cursor_on = None;
-}
+void Destroy(Widget w) { kiv::sink::DestroySink(w, Ascii(w)); }
 
 Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   const AsciiSinkPart& old_sink = Ascii(current);
   const AsciiSinkPart& sink = Ascii(new_w);
   if (old_sink.font != sink.font || Sink(current).background != Sink(new_w).background ||
       Sink(current).foreground != Sink(new_w).foreground) {
-    ReleaseGCs(new_w);
+    kiv::sink::ReleaseGCs(new_w, Ascii(new_w));
     MakeGCs(new_w);
-    SetNeedsRedisplay(new_w);
+    kiv::sink::SetNeedsRedisplay(new_w);
   } else if (old_sink.echo != sink.echo ||
              old_sink.display_nonprinting != sink.display_nonprinting) {
-    SetNeedsRedisplay(new_w);
+    kiv::sink::SetNeedsRedisplay(new_w);
   }
   return False;
 }
@@ -280,7 +207,6 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   if (!sink.echo || !HasText(w) || !XtIsRealized(XtParent(w))) return;
   Reader reader(w);
   if (!reader.Valid()) return;
-  Widget tw = XtParent(w);
   GC gc = highlight ? sink.invgc : sink.normgc;
   GC fill = highlight ? sink.normgc : sink.invgc;
   const int ascent = sink.font->ascent;
@@ -305,11 +231,7 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
           left += painted;
           used = 0;
         }
-        int tab = CharWidth(w, c, left);
-        if (tab > 0)
-          XFillRectangle(XtDisplay(tw), XtWindow(tw), fill, left, baseline - ascent,
-                         static_cast<unsigned>(tab), static_cast<unsigned>(height));
-        left += tab;
+        left += kiv::sink::FillTab(w, fill, left, baseline - ascent, height);
         continue;
       }
       bool shown_control = c < 32 && sink.display_nonprinting;
@@ -329,43 +251,18 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   if (used > 0) PaintRun(w, gc, left, baseline, buffer, used);
 }
 
-void GetCursorBounds(Widget w, XRectangle* rect) {
-  const AsciiSinkPart& sink = Ascii(w);
-  rect->width = kCursorWidth;
-  rect->height = kCursorHeight;
-  rect->x = static_cast<short>(sink.cursor_x - kCursorWidth / 2);
-  rect->y = static_cast<short>(sink.cursor_y - kCursorHeight);
-}
+void GetCursorBounds(Widget w, XRectangle* rect) { kiv::sink::CursorBounds(Ascii(w), rect); }
 
 void InsertCursor(Widget w, Position x, Position y, KivTextInsertState state) {
-  AsciiSinkPart& sink = Ascii(w);
-  sink.cursor_x = x;
-  sink.cursor_y = y;
-  XRectangle rect;
-  GetCursorBounds(w, &rect);
-  Widget tw = XtParent(w);
-  if (state != sink.laststate && XtIsWidget(tw) && XtIsRealized(tw))
-    XCopyPlane(XtDisplay(tw), sink.insert_cursor_on, XtWindow(tw), sink.xorgc, 0, 0, rect.width,
-               rect.height, rect.x, rect.y, 1);
-  sink.laststate = state;
+  kiv::sink::MoveCursor(w, Ascii(w), x, y, state);
 }
 
 void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition end,
                   int* result_width, KivTextPosition* result_pos, int* result_height) {
   Reader reader(w);
-  int width = 0;
-  KivTextPosition pos = start;
-  if (reader.Valid()) {
-    const KivTextPosition length = reader.Length();
-    while (pos != end && pos < length) {
-      unsigned char c = reader.At(pos);
-      width += CharWidth(w, c, start_x + width);
-      ++pos;
-      if (c == '\n') break;
-    }
-  }
-  *result_width = width;
-  *result_pos = pos;
+  kiv::sink::FindDistanceIn(
+      reader, start, start_x, end, true, static_cast<unsigned char>('\n'),
+      [w](unsigned char c, int x) { return CharWidth(w, c, x); }, result_width, result_pos);
   *result_height = LineHeight(w);
 }
 
@@ -373,51 +270,16 @@ void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
                   Boolean stop_at_word_break, KivTextPosition* result_pos, int* result_width,
                   int* result_height) {
   Reader reader(w);
-  KivTextPosition pos = start;
-  int used = 0;
-  if (reader.Valid()) {
-    const KivTextPosition length = reader.Length();
-    int before = 0;
-    KivTextPosition break_pos = -1;
-    int break_width = 0;
-    bool examined = false;
-    unsigned char last = 0;
-    while (used <= width && pos < length) {
-      unsigned char c = reader.At(pos);
-      examined = true;
-      last = c;
-      before = used;
-      used += CharWidth(w, c, start_x + used);
-      if ((c == ' ' || c == '\t') && used <= width) {
-        break_pos = pos;
-        break_width = used;
-      }
-      ++pos;
-      if (c == '\n') break;
-    }
-    if (used > width && pos > start) {
-      --pos;
-      used = before;
-      if (stop_at_word_break && break_pos >= 0) {
-        pos = break_pos + 1;
-        used = break_width;
-      }
-    }
-    if (pos == length && (!examined || last != '\n')) pos = length + 1;
-  }
-  *result_pos = pos;
-  *result_width = used;
+  kiv::sink::FindPositionIn(
+      reader, start, start_x, width, stop_at_word_break,
+      kiv::sink::Breaks<unsigned char>{'\n', ' ', '\t'},
+      [w](unsigned char c, int x) { return CharWidth(w, c, x); }, result_pos, result_width);
   *result_height = LineHeight(w);
 }
 
 void Resolve(Widget w, KivTextPosition position, int start_x, int width,
              KivTextPosition* result_pos) {
-  KivTextPosition pos;
-  int result_width, result_height;
-  FindPosition(w, position, start_x, width, False, &pos, &result_width, &result_height);
-  Reader reader(w);
-  if (reader.Valid()) pos = std::min(pos, reader.Length());
-  *result_pos = pos;
+  kiv::sink::ResolveWith(w, FindPosition, position, start_x, width, result_pos);
 }
 
 int MaxLines(Widget w, Dimension height) { return height / LineHeight(w); }
@@ -435,18 +297,7 @@ void SetTabs(Widget w, int tab_count, short* columns) {
     else
       figure_width = static_cast<unsigned long>(font->max_bounds.width);
   }
-  TextSinkPart& sink = Sink(w);
-  if (tab_count > sink.tab_count) {
-    auto bytes = static_cast<Cardinal>(sizeof(short) * static_cast<unsigned>(tab_count));
-    sink.tabs = reinterpret_cast<short*>(XtRealloc(reinterpret_cast<char*>(sink.tabs), bytes));
-    sink.char_tabs =
-        reinterpret_cast<short*>(XtRealloc(reinterpret_cast<char*>(sink.char_tabs), bytes));
-  }
-  for (int i = 0; i < tab_count; ++i) {
-    sink.tabs[i] = static_cast<short>(static_cast<long>(figure_width) * columns[i]);
-    sink.char_tabs[i] = columns[i];
-  }
-  sink.tab_count = tab_count;
+  kiv::sink::StoreTabs(w, tab_count, columns, figure_width);
   if (HasText(w)) {
     TextWidget text = TextOf(w);
     text->text.needs_redisplay = True;

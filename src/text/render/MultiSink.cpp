@@ -16,6 +16,7 @@
 #include "base/Graphics.h"
 #include "init/Resources.h"
 #include "text/model/Surrogates.h"
+#include "text/render/SinkCommon.h"
 
 namespace {
 
@@ -115,14 +116,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Methods
 
-constexpr int kRunSize = 5120;  // characters drawn per run at most
-constexpr int kCursorWidth = 6, kCursorHeight = 3;
-const unsigned char kCursorBits[] = {0x0c, 0x1e, 0x33};
+using kiv::sink::HasText;
+using kiv::sink::kRunSize;
+using kiv::sink::Sink;
+using kiv::sink::TextOf;
 
 MultiSinkPart& Multi(Widget w) { return reinterpret_cast<MultiSinkObject>(w)->multi_sink; }
-TextSinkPart& Sink(Widget w) { return reinterpret_cast<TextSinkObject>(w)->text_sink; }
-TextWidget TextOf(Widget w) { return reinterpret_cast<TextWidget>(XtParent(w)); }
-bool HasText(Widget w) { return XtIsSubclass(XtParent(w), textWidgetClass); }
 
 const XRectangle& LogicalExtent(Widget w) {
   return XExtentsOfFontSet(Multi(w).fontset)->max_logical_extent;
@@ -142,30 +141,15 @@ wchar_t Shown(Widget w, wchar_t c) {
 // The width of character c whose left edge would be at pixel x.
 int CharWidth(Widget w, wchar_t c, int x) {
   if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) return 0;
-  if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) {
-    if (!HasText(w)) return 0;
-    TextWidget text = TextOf(w);
-    int width = text->core.width;
-    int rel = x - text->text.margin.left;
-    if (rel >= width) return 0;
-    const TextSinkPart& sink = Sink(w);
-    for (int i = 0; i < sink.tab_count; ++i)
-      if (sink.tabs[i] > rel) return sink.tabs[i] < width ? sink.tabs[i] - rel : 0;
-    return 0;
-  }
+  if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) return kiv::sink::TabWidth(w, x);
   return Escapement(w, Shown(w, c));
 }
 
 // Reads the parent's wide source a character at a time: a surrogate pair
 // comes as its one character, two positions long.
-class Reader {
+class Reader : public kiv::sink::UnitReader<KivWideChar> {
  public:
-  explicit Reader(Widget sink)
-      : source_(HasText(sink) ? KivTextGetSource(XtParent(sink)) : nullptr) {}
-  bool Valid() const { return source_ != nullptr; }
-  KivTextPosition Length() const {
-    return KivTextSourceScan(source_, 0, KivScanAll, KivScanRight, 1, True);
-  }
+  using UnitReader::UnitReader;
   // The character at pos (below the length); *units is 1 or 2.
   wchar_t At(KivTextPosition pos, KivTextPosition length, int* units) {
     std::uint32_t unit = Unit(pos);
@@ -181,15 +165,7 @@ class Reader {
   }
 
  private:
-  std::uint32_t Unit(KivTextPosition pos) {
-    if (pos < block_.firstPos || pos >= block_.firstPos + block_.length) {
-      KivTextSourceRead(source_, pos, &block_, kRunSize);
-      if (block_.length <= 0) return 0;
-    }
-    return reinterpret_cast<const KivWideChar*>(block_.ptr)[pos - block_.firstPos];
-  }
-  Widget source_;
-  KivTextBlock block_{0, 0, nullptr, 0};
+  std::uint32_t Unit(KivTextPosition pos) { return UnitAt(pos); }
 };
 
 // Draws one run at x on the baseline y; returns its width, or 0 when the run
@@ -198,48 +174,10 @@ int PaintRun(Widget w, GC gc, int x, int y, const wchar_t* chars, int count) {
   const MultiSinkPart& sink = Multi(w);
   int width = XwcTextEscapement(sink.fontset, chars, count);
   if (width <= -x) return width;
-  TextWidget text = TextOf(w);
   Widget tw = XtParent(w);
   XwcDrawImageString(XtDisplay(tw), XtWindow(tw), sink.fontset, gc, x, y, chars, count);
-  int right = text->text.margin.right;
-  if (x + width > text->core.width && right != 0) {
-    XFillRectangle(XtDisplay(tw), XtWindow(tw), sink.normgc, text->core.width - right,
-                   y - Ascent(w), static_cast<unsigned>(right),
-                   static_cast<unsigned>(LineHeight(w)));
-    return 0;
-  }
+  if (kiv::sink::CutAtRightMargin(w, sink.normgc, x, y, width, Ascent(w), LineHeight(w))) return 0;
   return width;
-}
-
-void MakeGCs(Widget w) {
-  MultiSinkPart& sink = Multi(w);
-  const TextSinkPart& colours = Sink(w);
-  Widget parent = XtParent(w);
-  XGCValues values;
-  values.foreground = colours.foreground;
-  values.background = colours.background;
-  values.graphics_exposures = False;
-  XtGCMask mask = GCForeground | GCBackground | GCGraphicsExposures;
-  sink.normgc = kiv::GetTextGC(parent, mask, values, nullptr, true);
-  values.foreground = colours.background;
-  values.background = colours.foreground;
-  sink.invgc = kiv::GetTextGC(parent, mask, values, nullptr, true);
-  values.function = GXxor;
-  values.foreground = colours.foreground ^ colours.background;
-  values.background = 0;
-  sink.xorgc = kiv::GetTextGC(parent, mask | GCFunction, values, nullptr, true);
-}
-
-void ReleaseGCs(Widget w) {
-  MultiSinkPart& sink = Multi(w);
-  Widget parent = XtParent(w);
-  kiv::ReleaseGC(parent, sink.normgc);
-  kiv::ReleaseGC(parent, sink.invgc);
-  kiv::ReleaseGC(parent, sink.xorgc);
-}
-
-void SetNeedsRedisplay(Widget w) {
-  if (HasText(w)) TextOf(w)->text.needs_redisplay = True;
 }
 
 // The width of one figure in the font set's first font, for tab stops.
@@ -259,57 +197,32 @@ unsigned long FigureWidth(Widget w) {
 }
 
 void StoreTabs(Widget w, int tab_count, const short* columns) {
-  unsigned long figure_width = FigureWidth(w);
-  TextSinkPart& sink = Sink(w);
-  if (tab_count > sink.tab_count) {
-    auto bytes = static_cast<Cardinal>(sizeof(short) * static_cast<unsigned>(tab_count));
-    sink.tabs = reinterpret_cast<short*>(XtRealloc(reinterpret_cast<char*>(sink.tabs), bytes));
-    sink.char_tabs =
-        reinterpret_cast<short*>(XtRealloc(reinterpret_cast<char*>(sink.char_tabs), bytes));
-  }
-  for (int i = 0; i < tab_count; ++i) {
-    short column = columns[i];
-    sink.tabs[i] = static_cast<short>(static_cast<long>(figure_width) * column);
-    sink.char_tabs[i] = column;
-  }
-  sink.tab_count = tab_count;
+  kiv::sink::StoreTabs(w, tab_count, columns, FigureWidth(w));
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  MultiSinkPart& sink = Multi(new_w);
-  MakeGCs(new_w);
-  Screen* screen = XtScreenOfObject(new_w);
-  sink.insert_cursor_on = XCreateBitmapFromData(DisplayOfScreen(screen), RootWindowOfScreen(screen),
-                                                reinterpret_cast<const char*>(kCursorBits),
-                                                kCursorWidth, kCursorHeight);
-  sink.laststate = KivInsertOff;
-  sink.cursor_x = sink.cursor_y = 0;
+  kiv::sink::InitializeSink(new_w, Multi(new_w), nullptr, true);
 }
 
-void Destroy(Widget w) {
-  ReleaseGCs(w);
-  MultiSinkPart& sink = Multi(w);
-  if (sink.insert_cursor_on != None) XFreePixmap(XtDisplayOfObject(w), sink.insert_cursor_on);
-  sink.insert_cursor_on = None;
-}
+void Destroy(Widget w) { kiv::sink::DestroySink(w, Multi(w)); }
 
 Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   const MultiSinkPart& old_sink = Multi(current);
   const MultiSinkPart& sink = Multi(new_w);
   if (old_sink.fontset != sink.fontset) {
-    SetNeedsRedisplay(new_w);
+    kiv::sink::SetNeedsRedisplay(new_w);
     // The same columns, measured with the new font set.
     TextSinkPart& tabs = Sink(new_w);
     StoreTabs(new_w, tabs.tab_count, tabs.char_tabs);
   }
   if (Sink(current).background != Sink(new_w).background ||
       Sink(current).foreground != Sink(new_w).foreground) {
-    ReleaseGCs(new_w);
-    MakeGCs(new_w);
-    SetNeedsRedisplay(new_w);
+    kiv::sink::ReleaseGCs(new_w, Multi(new_w));
+    kiv::sink::MakeGCs(new_w, Multi(new_w), nullptr, true);
+    kiv::sink::SetNeedsRedisplay(new_w);
   } else if (old_sink.echo != sink.echo ||
              old_sink.display_nonprinting != sink.display_nonprinting) {
-    SetNeedsRedisplay(new_w);
+    kiv::sink::SetNeedsRedisplay(new_w);
   }
   return False;
 }
@@ -320,7 +233,6 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   if (!sink.echo || !HasText(w) || !XtIsRealized(XtParent(w))) return;
   Reader reader(w);
   if (!reader.Valid()) return;
-  Widget tw = XtParent(w);
   GC gc = highlight ? sink.invgc : sink.normgc;
   GC fill = highlight ? sink.normgc : sink.invgc;
   const int ascent = Ascent(w);
@@ -342,11 +254,7 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
         left += painted;
         used = 0;
       }
-      int tab = CharWidth(w, c, left);
-      if (tab > 0)
-        XFillRectangle(XtDisplay(tw), XtWindow(tw), fill, left, baseline - ascent,
-                       static_cast<unsigned>(tab), static_cast<unsigned>(height));
-      left += tab;
+      left += kiv::sink::FillTab(w, fill, left, baseline - ascent, height);
       continue;
     }
     if (used == kRunSize) {
@@ -358,44 +266,18 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   if (used > 0) PaintRun(w, gc, left, baseline, buffer, used);
 }
 
-void GetCursorBounds(Widget w, XRectangle* rect) {
-  const MultiSinkPart& sink = Multi(w);
-  rect->width = kCursorWidth;
-  rect->height = kCursorHeight;
-  rect->x = static_cast<short>(sink.cursor_x - kCursorWidth / 2);
-  rect->y = static_cast<short>(sink.cursor_y - kCursorHeight);
-}
+void GetCursorBounds(Widget w, XRectangle* rect) { kiv::sink::CursorBounds(Multi(w), rect); }
 
 void InsertCursor(Widget w, Position x, Position y, KivTextInsertState state) {
-  MultiSinkPart& sink = Multi(w);
-  sink.cursor_x = x;
-  sink.cursor_y = y;
-  XRectangle rect;
-  GetCursorBounds(w, &rect);
-  Widget tw = XtParent(w);
-  if (state != sink.laststate && XtIsWidget(tw) && XtIsRealized(tw))
-    XCopyPlane(XtDisplay(tw), sink.insert_cursor_on, XtWindow(tw), sink.xorgc, 0, 0, rect.width,
-               rect.height, rect.x, rect.y, 1);
-  sink.laststate = state;
+  kiv::sink::MoveCursor(w, Multi(w), x, y, state);
 }
 
 void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition end,
                   int* result_width, KivTextPosition* result_pos, int* result_height) {
   Reader reader(w);
-  int width = 0;
-  KivTextPosition pos = start;
-  if (reader.Valid()) {
-    const KivTextPosition length = reader.Length();
-    while (pos < end && pos < length) {
-      int units = 1;
-      wchar_t c = reader.At(pos, length, &units);
-      width += CharWidth(w, c, start_x + width);
-      pos += units;
-      if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) break;
-    }
-  }
-  *result_width = width;
-  *result_pos = pos;
+  kiv::sink::FindDistanceIn(
+      reader, start, start_x, end, false, static_cast<wchar_t>(_Kiv_atowc('\n')),
+      [w](wchar_t c, int x) { return CharWidth(w, c, x); }, result_width, result_pos);
   *result_height = LineHeight(w);
 }
 
@@ -403,53 +285,18 @@ void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
                   Boolean stop_at_word_break, KivTextPosition* result_pos, int* result_width,
                   int* result_height) {
   Reader reader(w);
-  KivTextPosition pos = start;
-  int used = 0;
-  if (reader.Valid()) {
-    const KivTextPosition length = reader.Length();
-    const wchar_t newline = _Kiv_atowc('\n'), space = _Kiv_atowc(' '), tab = _Kiv_atowc('\t');
-    int before = 0, units = 1;
-    KivTextPosition break_pos = -1, last_start = start;
-    int break_width = 0;
-    bool examined = false;
-    wchar_t last = 0;
-    while (used <= width && pos < length) {
-      wchar_t c = reader.At(pos, length, &units);
-      examined = true;
-      last = c;
-      before = used;
-      last_start = pos;
-      used += CharWidth(w, c, start_x + used);
-      if ((c == space || c == tab) && used <= width) {
-        break_pos = pos;
-        break_width = used;
-      }
-      pos += units;
-      if (c == newline) break;
-    }
-    if (used > width && pos > start) {
-      pos = last_start;  // the whole character that did not fit, pair or not
-      used = before;
-      if (stop_at_word_break && break_pos >= 0) {
-        pos = break_pos + 1;
-        used = break_width;
-      }
-    }
-    if (pos == length && (!examined || last != newline)) pos = length + 1;
-  }
-  *result_pos = pos;
-  *result_width = used;
+  const kiv::sink::Breaks<wchar_t> breaks{static_cast<wchar_t>(_Kiv_atowc('\n')),
+                                          static_cast<wchar_t>(_Kiv_atowc(' ')),
+                                          static_cast<wchar_t>(_Kiv_atowc('\t'))};
+  kiv::sink::FindPositionIn(
+      reader, start, start_x, width, stop_at_word_break, breaks,
+      [w](wchar_t c, int x) { return CharWidth(w, c, x); }, result_pos, result_width);
   *result_height = LineHeight(w);
 }
 
 void Resolve(Widget w, KivTextPosition position, int start_x, int width,
              KivTextPosition* result_pos) {
-  KivTextPosition pos;
-  int result_width, result_height;
-  FindPosition(w, position, start_x, width, False, &pos, &result_width, &result_height);
-  Reader reader(w);
-  if (reader.Valid()) pos = std::min(pos, reader.Length());
-  *result_pos = pos;
+  kiv::sink::ResolveWith(w, FindPosition, position, start_x, width, result_pos);
 }
 
 int MaxLines(Widget w, Dimension height) { return height / LineHeight(w); }
@@ -458,7 +305,7 @@ int MaxHeight(Widget w, int lines) { return lines * LineHeight(w); }
 
 void SetTabs(Widget w, int tab_count, short* columns) {
   StoreTabs(w, tab_count, columns);
-  SetNeedsRedisplay(w);
+  kiv::sink::SetNeedsRedisplay(w);
 }
 
 }  // namespace

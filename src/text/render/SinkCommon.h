@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+// What AsciiSink and MultiSink do alike: the parent Text widget and its tab
+// stops, the three GCs, the insertion caret, the cut at the right margin, a
+// cached reader of the source, and the walks that measure a line.  Each sink
+// keeps only what depends on its character unit and its font.
+#pragma once
+
+#include <kiv/TextP.h>
+#include <kiv/TextSinkP.h>
+#include <kiv/TextSrc.h>
+
+#include <algorithm>
+
+#include "base/Graphics.h"
+
+namespace kiv::sink {
+
+constexpr int kRunSize = 5120;  // characters read and drawn per run at most
+constexpr int kCursorWidth = 6, kCursorHeight = 3;
+inline const unsigned char kCursorBits[] = {0x0c, 0x1e, 0x33};
+
+inline TextSinkPart& Sink(Widget w) { return reinterpret_cast<TextSinkObject>(w)->text_sink; }
+// The parent Text widget: its window, width and margins.
+inline TextWidget TextOf(Widget w) { return reinterpret_cast<TextWidget>(XtParent(w)); }
+inline bool HasText(Widget w) { return XtIsSubclass(XtParent(w), textWidgetClass); }
+
+inline void SetNeedsRedisplay(Widget w) {
+  if (HasText(w)) TextOf(w)->text.needs_redisplay = True;
+}
+
+// The width of a tab whose left edge would be at pixel x: up to the next
+// stop, or nothing past the last stop or the widget's width.
+inline int TabWidth(Widget w, int x) {
+  if (!HasText(w)) return 0;
+  TextWidget text = TextOf(w);
+  int width = text->core.width;
+  int rel = x - text->text.margin.left;
+  if (rel >= width) return 0;
+  const TextSinkPart& sink = Sink(w);
+  for (int i = 0; i < sink.tab_count; ++i)
+    if (sink.tabs[i] > rel) return sink.tabs[i] < width ? sink.tabs[i] - rel : 0;
+  return 0;
+}
+
+// Stores the tab stops at the given columns, each figure_width pixels wide.
+inline void StoreTabs(Widget w, int tab_count, const short* columns, unsigned long figure_width) {
+  TextSinkPart& sink = Sink(w);
+  if (tab_count > sink.tab_count) {
+    auto bytes = static_cast<Cardinal>(sizeof(short) * static_cast<unsigned>(tab_count));
+    sink.tabs = reinterpret_cast<short*>(XtRealloc(reinterpret_cast<char*>(sink.tabs), bytes));
+    sink.char_tabs =
+        reinterpret_cast<short*>(XtRealloc(reinterpret_cast<char*>(sink.char_tabs), bytes));
+  }
+  for (int i = 0; i < tab_count; ++i) {
+    short column = columns[i];
+    sink.tabs[i] = static_cast<short>(static_cast<long>(figure_width) * column);
+    sink.char_tabs[i] = column;
+  }
+  sink.tab_count = tab_count;
+}
+
+// The normal, inverse and exclusive-or GCs in the sink's colours.  A sink in
+// one font has them draw in it and shares its caret GC read-only; a font-set
+// sink draws through the font set, so its GCs carry no font.
+template <class Part>
+void MakeGCs(Widget w, Part& part, const XFontStruct* font, bool fontset) {
+  const TextSinkPart& colours = Sink(w);
+  Widget parent = XtParent(w);
+  XGCValues values;
+  values.foreground = colours.foreground;
+  values.background = colours.background;
+  values.graphics_exposures = False;
+  XtGCMask mask = GCForeground | GCBackground | GCGraphicsExposures;
+  part.normgc = GetTextGC(parent, mask, values, font, fontset);
+  values.foreground = colours.background;
+  values.background = colours.foreground;
+  part.invgc = GetTextGC(parent, mask, values, font, fontset);
+  values.function = GXxor;
+  values.foreground = colours.foreground ^ colours.background;
+  values.background = 0;
+  part.xorgc = fontset ? GetTextGC(parent, mask | GCFunction, values, nullptr, true)
+                       : GetSharedGC(parent, mask | GCFunction, values);
+}
+
+template <class Part>
+void ReleaseGCs(Widget w, Part& part) {
+  Widget parent = XtParent(w);
+  ReleaseGC(parent, part.normgc);
+  ReleaseGC(parent, part.invgc);
+  ReleaseGC(parent, part.xorgc);
+}
+
+// Makes the GCs and the caret bitmap of a new sink.
+template <class Part>
+void InitializeSink(Widget w, Part& part, const XFontStruct* font, bool fontset) {
+  MakeGCs(w, part, font, fontset);
+  Screen* screen = XtScreenOfObject(w);
+  part.insert_cursor_on = XCreateBitmapFromData(DisplayOfScreen(screen), RootWindowOfScreen(screen),
+                                                reinterpret_cast<const char*>(kCursorBits),
+                                                kCursorWidth, kCursorHeight);
+  part.laststate = KivInsertOff;
+  part.cursor_x = part.cursor_y = 0;
+}
+
+template <class Part>
+void DestroySink(Widget w, Part& part) {
+  ReleaseGCs(w, part);
+  if (part.insert_cursor_on != None) XFreePixmap(XtDisplayOfObject(w), part.insert_cursor_on);
+  part.insert_cursor_on = None;
+}
+
+// The caret's rectangle: centred on the cursor point, above it.
+template <class Part>
+void CursorBounds(const Part& part, XRectangle* rect) {
+  rect->width = kCursorWidth;
+  rect->height = kCursorHeight;
+  rect->x = static_cast<short>(part.cursor_x - kCursorWidth / 2);
+  rect->y = static_cast<short>(part.cursor_y - kCursorHeight);
+}
+
+// Moves the caret to (x, y) and flips it by exclusive-or when its state
+// changes and the parent has a window.
+template <class Part>
+void MoveCursor(Widget w, Part& part, Position x, Position y, KivTextInsertState state) {
+  part.cursor_x = x;
+  part.cursor_y = y;
+  XRectangle rect;
+  CursorBounds(part, &rect);
+  Widget tw = XtParent(w);
+  if (state != part.laststate && XtIsWidget(tw) && XtIsRealized(tw))
+    XCopyPlane(XtDisplay(tw), part.insert_cursor_on, XtWindow(tw), part.xorgc, 0, 0, rect.width,
+               rect.height, rect.x, rect.y, 1);
+  part.laststate = state;
+}
+
+// After a run of the given width was drawn at x on the baseline y: when it
+// ran past the right edge and there is a right margin, paints the margin over
+// the cut and returns true.
+inline bool CutAtRightMargin(Widget w, GC normgc, int x, int y, int width, int ascent, int height) {
+  TextWidget text = TextOf(w);
+  int right = text->text.margin.right;
+  if (x + width > text->core.width && right != 0) {
+    Widget tw = XtParent(w);
+    XFillRectangle(XtDisplay(tw), XtWindow(tw), normgc, text->core.width - right, y - ascent,
+                   static_cast<unsigned>(right), static_cast<unsigned>(height));
+    return true;
+  }
+  return false;
+}
+
+// Fills the space of a tab at left on the line whose top is top; returns
+// the tab's width.
+inline int FillTab(Widget w, GC fill, int left, int top, int height) {
+  int tab = TabWidth(w, left);
+  if (tab > 0) {
+    Widget tw = XtParent(w);
+    XFillRectangle(XtDisplay(tw), XtWindow(tw), fill, left, top, static_cast<unsigned>(tab),
+                   static_cast<unsigned>(height));
+  }
+  return tab;
+}
+
+// Reads the parent's source one unit at a time, a run of units cached.
+template <typename Unit>
+class UnitReader {
+ public:
+  explicit UnitReader(Widget sink)
+      : source_(HasText(sink) ? KivTextGetSource(XtParent(sink)) : nullptr) {}
+  bool Valid() const { return source_ != nullptr; }
+  KivTextPosition Length() const {
+    return KivTextSourceScan(source_, 0, KivScanAll, KivScanRight, 1, True);
+  }
+  // The unit at pos, which must be below the text length; 0 when unread.
+  Unit UnitAt(KivTextPosition pos) {
+    if (pos < block_.firstPos || pos >= block_.firstPos + block_.length) {
+      KivTextSourceRead(source_, pos, &block_, kRunSize);
+      if (block_.length <= 0) return 0;
+    }
+    return reinterpret_cast<const Unit*>(block_.ptr)[pos - block_.firstPos];
+  }
+  Widget Source() const { return source_; }
+
+ private:
+  Widget source_;
+  KivTextBlock block_{0, 0, nullptr, 0};
+};
+
+// The characters a line walk stops or breaks at, in the sink's character type.
+template <typename Char>
+struct Breaks {
+  Char newline, space, tab;
+};
+
+// The width from start to end (or to the end of the line or text), for a
+// sink whose reader yields At(pos, length, &units) characters and whose
+// width_of(c, x) measures one.  until_equal walks until pos equals end, as a
+// sink of one unit per character does; otherwise it stops at or past end.
+template <class Reader, typename Char, class Width>
+void FindDistanceIn(Reader& reader, KivTextPosition start, int start_x, KivTextPosition end,
+                    bool until_equal, Char newline, Width width_of, int* result_width,
+                    KivTextPosition* result_pos) {
+  int width = 0;
+  KivTextPosition pos = start;
+  if (reader.Valid()) {
+    const KivTextPosition length = reader.Length();
+    while ((until_equal ? pos != end : pos < end) && pos < length) {
+      int units = 1;
+      Char c = reader.At(pos, length, &units);
+      width += width_of(c, start_x + width);
+      pos += units;
+      if (c == newline) break;
+    }
+  }
+  *result_width = width;
+  *result_pos = pos;
+}
+
+// The last position from start whose characters fit in width pixels, and
+// their width; with stop_at_word_break, the position after the last blank
+// that fits.  Past the end of text without a final newline, length + 1.
+template <class Reader, typename Char, class Width>
+void FindPositionIn(Reader& reader, KivTextPosition start, int start_x, int width,
+                    bool stop_at_word_break, Breaks<Char> breaks, Width width_of,
+                    KivTextPosition* result_pos, int* result_width) {
+  KivTextPosition pos = start;
+  int used = 0;
+  if (reader.Valid()) {
+    const KivTextPosition length = reader.Length();
+    int before = 0, units = 1;
+    KivTextPosition break_pos = -1, last_start = start;
+    int break_width = 0;
+    bool examined = false;
+    Char last = 0;
+    while (used <= width && pos < length) {
+      Char c = reader.At(pos, length, &units);
+      examined = true;
+      last = c;
+      before = used;
+      last_start = pos;
+      used += width_of(c, start_x + used);
+      if ((c == breaks.space || c == breaks.tab) && used <= width) {
+        break_pos = pos;
+        break_width = used;
+      }
+      pos += units;
+      if (c == breaks.newline) break;
+    }
+    if (used > width && pos > start) {
+      pos = last_start;  // the whole character that did not fit
+      used = before;
+      if (stop_at_word_break && break_pos >= 0) {
+        pos = break_pos + 1;
+        used = break_width;
+      }
+    }
+    if (pos == length && (!examined || last != breaks.newline)) pos = length + 1;
+  }
+  *result_pos = pos;
+  *result_width = used;
+}
+
+// Resolve: the position find_position gives, at most the text length.
+template <class Find>
+void ResolveWith(Widget w, Find find_position, KivTextPosition position, int start_x, int width,
+                 KivTextPosition* result_pos) {
+  KivTextPosition pos;
+  int result_width, result_height;
+  find_position(w, position, start_x, width, False, &pos, &result_width, &result_height);
+  UnitReader<char> reader(w);
+  if (reader.Valid()) pos = std::min(pos, reader.Length());
+  *result_pos = pos;
+}
+
+}  // namespace kiv::sink
