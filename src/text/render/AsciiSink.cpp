@@ -216,6 +216,9 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   char buffer[kRunSize];
   int used = 0;
   int left = x;
+  auto paint = [&](int at, const char* chars, int count) {
+    return PaintRun(w, gc, at, baseline, chars, count);
+  };
   KivTextPosition pos = start;
   while (pos < end) {
     KivTextBlock block{};
@@ -225,13 +228,8 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
       auto c = static_cast<unsigned char>(block.ptr[i]);
       if (c == '\n') continue;
       if (c == '\t') {
-        if (used > 0) {
-          int painted = PaintRun(w, gc, left, baseline, buffer, used);
-          if (painted == 0) return;
-          left += painted;
-          used = 0;
-        }
-        left += kiv::sink::FillTab(w, fill, left, baseline - ascent, height);
+        if (!kiv::sink::PaintTab(w, paint, fill, buffer, used, left, baseline - ascent, height))
+          return;
         continue;
       }
       bool shown_control = c < 32 && sink.display_nonprinting;

@@ -242,19 +242,17 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   wchar_t buffer[kRunSize];
   int used = 0;
   int left = x;
+  auto paint = [&](int at, const wchar_t* chars, int count) {
+    return PaintRun(w, gc, at, baseline, chars, count);
+  };
   for (KivTextPosition pos = start; pos < length;) {
     int units = 1;
     wchar_t c = reader.At(pos, length, &units);
     pos += units;
     if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) continue;
     if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) {
-      if (used > 0) {
-        int painted = PaintRun(w, gc, left, baseline, buffer, used);
-        if (painted == 0) return;
-        left += painted;
-        used = 0;
-      }
-      left += kiv::sink::FillTab(w, fill, left, baseline - ascent, height);
+      if (!kiv::sink::PaintTab(w, paint, fill, buffer, used, left, baseline - ascent, height))
+        return;
       continue;
     }
     if (used == kRunSize) {
