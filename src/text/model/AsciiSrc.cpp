@@ -209,30 +209,12 @@ static void LoadPieces(Widget w, const char* repack, int fd) {
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  reinterpret_cast<TextSrcObject>(new_w)->textSrc.text_format = KivFmt8Bit;
-  AsciiSrcPart& src = Src(new_w);
-  src.changes = False;
-  src.allocated_string = False;
-  src.is_tempfile = False;
-  src.file_not_loaded = False;
-  src.first_piece = nullptr;
-  src.pieces = Pieces::Create();
-  // first_piece and length follow the list from now on.
-  PiecesOf(new_w).Mirror(&src.first_piece, &src.length);
+  kiv::StartPieces<Pieces>(new_w, Src(new_w), KivFmt8Bit);
   int fd = SetUpText(new_w, true);
   LoadPieces(new_w, nullptr, fd);
 }
 
-static void Destroy(Widget w) {
-  AsciiSrcPart& src = Src(w);
-  Pieces::Destroy(static_cast<Pieces*>(src.pieces));
-  src.pieces = nullptr;
-  src.first_piece = nullptr;
-  kiv::ForgetTempFile(src);
-  if (src.allocated_string) XtFree(src.string);
-  src.string = nullptr;
-  src.allocated_string = False;
-}
+static void Destroy(Widget w) { kiv::DestroyPieces<Pieces>(Src(w)); }
 
 // The whole text in one new string (length bytes and a NUL); with
 // "dataCompression" the pieces are then rebuilt from it, all full.
@@ -262,15 +244,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Car
   bool string_set = kiv::HasArg(args, *num_args, XtNstring);
   const bool new_text = string_set || src.type != old_src.type;
   if (new_text) {
-    // The old string is released only after the new text is set up: the
-    // application may hand back the very string it read from the source.
-    char* old_string = old_src.allocated_string ? old_src.string : nullptr;
-    // A generated file the source now leaves behind unused goes, unless the
-    // same name is handed back; the new name is the application's and stays.
-    bool same_file = string_set && src.type == KivAsciiFile && src.string && old_src.string &&
-                     std::strcmp(src.string, old_src.string) == 0;
-    if (!same_file) kiv::ForgetTempFile(old_src);
-    if (string_set) src.allocated_string = False;
+    char* old_string = kiv::LeaveOldText(old_src, src, string_set, KivAsciiFile);
     // A new in-place text without a new "length" is only known to hold
     // its own characters and NUL.
     if (EditsInPlace(src) && !kiv::HasArg(args, *num_args, XtNlength)) src.ascii_length = -1;

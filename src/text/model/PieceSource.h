@@ -101,4 +101,46 @@ int OpenSourceFile(Widget w, Part& src, bool copy_file_name, const SourceMessage
   return file.fd;
 }
 
+// A new source's own fields, before it takes its text: no changes, no name of
+// its own, and an empty piece list that first_piece and length follow from
+// now on.
+template <typename Pieces, typename Part>
+void StartPieces(Widget w, Part& src, unsigned long format) {
+  reinterpret_cast<TextSrcObject>(w)->textSrc.text_format = format;
+  src.changes = False;
+  src.allocated_string = False;
+  src.is_tempfile = False;
+  src.file_not_loaded = False;
+  src.first_piece = nullptr;
+  src.pieces = Pieces::Create();
+  static_cast<Pieces*>(src.pieces)->Mirror(&src.first_piece, &src.length);
+}
+
+// Frees the piece list, a generated file and the source's copy of its name.
+template <typename Pieces, typename Part>
+void DestroyPieces(Part& src) {
+  Pieces::Destroy(static_cast<Pieces*>(src.pieces));
+  src.pieces = nullptr;
+  src.first_piece = nullptr;
+  ForgetTempFile(src);
+  if (src.allocated_string) XtFree(src.string);
+  src.string = nullptr;
+  src.allocated_string = False;
+}
+
+// Before a source takes new text: forgets a generated file it now leaves
+// behind unused (unless the same name is handed back; the new name is the
+// application's and stays) and returns the old string to free once the new
+// text is set up, as the application may hand back the very string it read
+// from the source.  file_type: the source's file type.
+template <typename Part, typename Type>
+char* LeaveOldText(Part& old_src, Part& src, bool string_set, Type file_type) {
+  char* old_string = old_src.allocated_string ? old_src.string : nullptr;
+  bool same_file = string_set && src.type == file_type && src.string && old_src.string &&
+                   std::strcmp(src.string, old_src.string) == 0;
+  if (!same_file) ForgetTempFile(old_src);
+  if (string_set) src.allocated_string = False;
+  return old_string;
+}
+
 }  // namespace kiv
