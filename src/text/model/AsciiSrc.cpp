@@ -235,11 +235,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Car
   AsciiSrcPart& old_src = Src(current);
   AsciiSrcPart& src = Src(new_w);
 
-  if (src.use_string_in_place != old_src.use_string_in_place) {
-    kiv::Warning(new_w, {"fixedResource", "asciiSource", kiv::kWarningClass},
-                 "AsciiSrc: The XtNuseStringInPlace resource may not be changed.");
-    src.use_string_in_place = old_src.use_string_in_place;
-  }
+  kiv::KeepStringInPlace(new_w, old_src, src, "asciiSource",
+                         "AsciiSrc: The XtNuseStringInPlace resource may not be changed.");
 
   bool string_set = kiv::HasArg(args, *num_args, XtNstring);
   const bool new_text = string_set || src.type != old_src.type;

@@ -294,11 +294,8 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Car
   MultiSrcPart& old_src = Src(current);
   MultiSrcPart& src = Src(new_w);
 
-  if (src.use_string_in_place != old_src.use_string_in_place) {
-    kiv::Warning(new_w, {"fixedResource", "multiSource", kiv::kWarningClass},
-                 "MultiSrc: The XtNuseStringInPlace resources may not be changed.");
-    src.use_string_in_place = old_src.use_string_in_place;
-  }
+  kiv::KeepStringInPlace(new_w, old_src, src, "multiSource",
+                         "MultiSrc: The XtNuseStringInPlace resources may not be changed.");
 
   bool string_set = kiv::HasArg(args, *num_args, XtNstring);
   const bool new_text = string_set || src.type != old_src.type;

@@ -143,4 +143,14 @@ char* LeaveOldText(Part& old_src, Part& src, bool string_set, Type file_type) {
   return old_string;
 }
 
+// "useStringInPlace" is fixed at creation: a change is reported and undone.
+template <typename Part>
+void KeepStringInPlace(Widget w, const Part& old_src, Part& src, const char* type,
+                       const char* message) {
+  if (src.use_string_in_place != old_src.use_string_in_place) {
+    Warning(w, {"fixedResource", type, kWarningClass}, message);
+    src.use_string_in_place = old_src.use_string_in_place;
+  }
+}
+
 }  // namespace kiv
