@@ -26,6 +26,9 @@ struct _KivTextKillRing {
 namespace {
 
 using Entry = _KivTextKillRing;
+using kiv::text::ConvertTargets;
+using kiv::text::Holds;
+using kiv::text::Longs;
 
 TextPart& Ctx(Widget w) { return reinterpret_cast<TextWidget>(w)->text; }
 
@@ -63,46 +66,6 @@ void LoseKill(Widget w, Atom* lost) {
   }
 }
 
-XtPointer Longs(std::initializer_list<long> values) {
-  auto* out =
-      reinterpret_cast<long*>(XtMalloc(static_cast<Cardinal>(sizeof(long) * values.size())));
-  std::copy(values.begin(), values.end(), out);
-  return out;
-}
-
-Boolean ConvertTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
-                       unsigned long* length, int* format) {
-  Display* dpy = XtDisplay(w);
-  XPointer standard = nullptr;
-  unsigned long standard_count = 0;
-  Atom standard_type;
-  int standard_format;
-  Atom targets = XA_TARGETS(dpy);
-  if (!XmuConvertStandardSelection(w, Ctx(w).time, selection, &targets, &standard_type, &standard,
-                                   &standard_count, &standard_format)) {
-    standard = nullptr;
-    standard_count = 0;
-  }
-  int edit_mode = KivEditModeRead;
-  Arg arg;
-  XtSetArg(arg, XtNeditType, &edit_mode);
-  if (Ctx(w).source) XtGetValues(Ctx(w).source, &arg, 1);
-  std::vector<Atom> list = {XA_STRING,      XA_TEXT(dpy),        XA_COMPOUND_TEXT(dpy),
-                            XA_LENGTH(dpy), XA_LIST_LENGTH(dpy), XA_CHARACTER_POSITION(dpy)};
-  if (edit_mode == KivEditModeEdit) list.push_back(XA_DELETE(dpy));
-  auto* std_atoms = reinterpret_cast<Atom*>(standard);
-  list.insert(list.end(), std_atoms, std_atoms + standard_count);
-  XtFree(standard);
-  list.push_back(XA_UTF8_STRING(dpy));
-  auto* out = reinterpret_cast<Atom*>(XtMalloc(static_cast<Cardinal>(sizeof(Atom) * list.size())));
-  std::copy(list.begin(), list.end(), out);
-  *value = out;
-  *length = list.size();
-  *type = XA_ATOM;
-  *format = 32;
-  return True;
-}
-
 Boolean ConvertKill(Widget w, Atom* selection, Atom* target, Atom* type, XtPointer* value,
                     unsigned long* length, int* format) {
   Display* dpy = XtDisplay(w);
@@ -112,12 +75,7 @@ Boolean ConvertKill(Widget w, Atom* selection, Atom* target, Atom* type, XtPoint
     return True;
   if (*target == XA_TARGETS(dpy)) return ConvertTargets(w, selection, type, value, length, format);
   const Entry* entry = ctx.kill_ring;
-  auto holds = [&](const Entry* e) {
-    const Atom* atoms = e->selection.atoms;
-    return std::find(atoms, atoms + e->selection.atoms_used, *selection) !=
-           atoms + e->selection.atoms_used;
-  };
-  while (entry && !holds(entry)) entry = entry->next;
+  while (entry && !Holds(entry->selection, *selection)) entry = entry->next;
   if (!entry) return False;
 
   const Atom utf8 = XA_UTF8_STRING(dpy);

@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <kiv/TextP.h>
 
+#include <initializer_list>
+
 namespace kiv::text {
 
 // The source position under the window point (x, y).
@@ -18,6 +20,14 @@ extern const XtActionsRec kUndoAction;
 
 namespace kiv::text {
 
+// Whether the selection record owns `atom`.
+bool Holds(const KivTextSelection& s, Atom atom);
+// The values as an XtMalloc'd array of longs, for the numeric targets.
+XtPointer Longs(std::initializer_list<long> values);
+// The TARGETS answer of a text selection or kill: the text targets, DELETE
+// when the source is editable, the standard targets, then UTF8_STRING.
+Boolean ConvertTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
+                       unsigned long* length, int* format);
 // A NUL-terminated string in the locale's encoding as UTF-8 (XtMalloc'd).
 char* Utf8FromLocale(Display* dpy, char* text, unsigned long* length);
 // Compound text re-encoded in `style` (XtMalloc'd); null when it does not convert.

@@ -21,6 +21,10 @@
 #include "init/Messages.h"
 #include "text/widget/TextInternal.h"
 
+using kiv::text::ConvertTargets;
+using kiv::text::Holds;
+using kiv::text::Longs;
+
 namespace {
 
 TextPart& Ctx(Widget w) { return reinterpret_cast<TextWidget>(w)->text; }
@@ -245,54 +249,6 @@ void LoseSelectionProc(Widget w, Atom* selection) { LoseSelection(w, *selection)
 // ---------------------------------------------------------------------------
 // Conversion
 
-bool Holds(const KivTextSelection& s, Atom atom) {
-  return std::find(s.atoms, s.atoms + s.atoms_used, atom) != s.atoms + s.atoms_used;
-}
-
-XtPointer Longs(std::initializer_list<long> values) {
-  auto* out =
-      reinterpret_cast<long*>(XtMalloc(static_cast<Cardinal>(sizeof(long) * values.size())));
-  std::copy(values.begin(), values.end(), out);
-  return out;
-}
-
-Boolean ConvertTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
-                       unsigned long* length, int* format) {
-  Display* dpy = XtDisplay(w);
-  const TextPart& ctx = Ctx(w);
-  XPointer standard = nullptr;
-  unsigned long standard_count = 0;
-  Atom standard_type;
-  int standard_format;
-  Atom targets = XA_TARGETS(dpy);
-  if (!XmuConvertStandardSelection(w, ctx.time, selection, &targets, &standard_type, &standard,
-                                   &standard_count, &standard_format)) {
-    standard = nullptr;
-    standard_count = 0;
-  }
-  int edit_mode = KivEditModeRead;
-  Arg arg;
-  XtSetArg(arg, XtNeditType, &edit_mode);
-  if (ctx.source) XtGetValues(ctx.source, &arg, 1);
-
-  std::vector<Atom> list = {XA_STRING,      XA_TEXT(dpy),        XA_COMPOUND_TEXT(dpy),
-                            XA_LENGTH(dpy), XA_LIST_LENGTH(dpy), XA_CHARACTER_POSITION(dpy)};
-  if (edit_mode == KivEditModeEdit) list.push_back(XA_DELETE(dpy));
-  auto* std_atoms = reinterpret_cast<Atom*>(standard);
-  list.insert(list.end(), std_atoms, std_atoms + standard_count);
-  XtFree(standard);
-  // Today's clients ask for UTF-8 text.
-  list.push_back(XA_UTF8_STRING(dpy));
-
-  auto* out = reinterpret_cast<Atom*>(XtMalloc(static_cast<Cardinal>(sizeof(Atom) * list.size())));
-  std::copy(list.begin(), list.end(), out);
-  *value = out;
-  *length = list.size();
-  *type = XA_ATOM;
-  *format = 32;
-  return True;
-}
-
 Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, XtPointer* value,
                          unsigned long* length, int* format) {
   Display* dpy = XtDisplay(w);
@@ -485,6 +441,54 @@ void Extend(Widget w, KivTextPosition p, bool motion) {
 }
 
 }  // namespace
+
+bool kiv::text::Holds(const KivTextSelection& s, Atom atom) {
+  return std::find(s.atoms, s.atoms + s.atoms_used, atom) != s.atoms + s.atoms_used;
+}
+
+XtPointer kiv::text::Longs(std::initializer_list<long> values) {
+  auto* out =
+      reinterpret_cast<long*>(XtMalloc(static_cast<Cardinal>(sizeof(long) * values.size())));
+  std::copy(values.begin(), values.end(), out);
+  return out;
+}
+
+Boolean kiv::text::ConvertTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
+                                  unsigned long* length, int* format) {
+  Display* dpy = XtDisplay(w);
+  const TextPart& ctx = Ctx(w);
+  XPointer standard = nullptr;
+  unsigned long standard_count = 0;
+  Atom standard_type;
+  int standard_format;
+  Atom targets = XA_TARGETS(dpy);
+  if (!XmuConvertStandardSelection(w, ctx.time, selection, &targets, &standard_type, &standard,
+                                   &standard_count, &standard_format)) {
+    standard = nullptr;
+    standard_count = 0;
+  }
+  int edit_mode = KivEditModeRead;
+  Arg arg;
+  XtSetArg(arg, XtNeditType, &edit_mode);
+  if (ctx.source) XtGetValues(ctx.source, &arg, 1);
+
+  std::vector<Atom> list = {XA_STRING,      XA_TEXT(dpy),        XA_COMPOUND_TEXT(dpy),
+                            XA_LENGTH(dpy), XA_LIST_LENGTH(dpy), XA_CHARACTER_POSITION(dpy)};
+  if (edit_mode == KivEditModeEdit) list.push_back(XA_DELETE(dpy));
+  auto* std_atoms = reinterpret_cast<Atom*>(standard);
+  list.insert(list.end(), std_atoms, std_atoms + standard_count);
+  XtFree(standard);
+  // Today's clients ask for UTF-8 text.
+  list.push_back(XA_UTF8_STRING(dpy));
+
+  auto* out = reinterpret_cast<Atom*>(XtMalloc(static_cast<Cardinal>(sizeof(Atom) * list.size())));
+  std::copy(list.begin(), list.end(), out);
+  *value = out;
+  *length = list.size();
+  *type = XA_ATOM;
+  *format = 32;
+  return True;
+}
 
 char* kiv::text::Utf8FromLocale(Display* dpy, char* text, unsigned long* length) {
   return LocaleToUtf8(dpy, text, length);
