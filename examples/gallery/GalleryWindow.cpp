@@ -125,20 +125,20 @@ void AlignColumns(const GalleryPanels& panels) {
 
 }  // namespace
 
-void MakeGalleryWindow(Widget top, bool popups) {
+void MakeGalleryWindow(Widget top) {
   // Lining the columns up widens the window.
   XtVaSetValues(top, XtNallowShellResize, True, nullptr);
   GalleryPanels panels = MakeGallery(top);
   // The window is shown only once the sections have their final widths.
   XtSetMappedWhenManaged(top, False);
   XtRealizeWidget(top);
-  if (popups) PrepareTextSection();
+  PrepareTextSection();
   AlignColumns(panels);
   XtMapWidget(top);
 }
 
-void ShowGalleryPopups(XtAppContext app) {
-  ShowMenusSection(app);
+void ShowGalleryPopups(XtAppContext app, bool menus) {
+  if (menus) ShowMenusSection(app);
   ShowTextSection(app);
 }
 

@@ -11,14 +11,15 @@
 // starting with the application class "Gallery".
 extern const char* const kGalleryFallbacks[];
 
-// Builds every section in `top`, realizes the shell, lines the columns up
-// and maps it.  With `popups`, the menus and the text's dialogs are created
-// and room is kept for them; ShowGalleryPopups then shows them there.
-void MakeGalleryWindow(Widget top, bool popups);
+// Builds every section in `top`, opens the text's popups (search and
+// insert file) and keeps room for them, realizes the shell, lines the
+// columns up and maps it.
+void MakeGalleryWindow(Widget top);
 
-// Pops the menus and the text's dialogs up over the room kept for them, one
-// menu entry highlighted; the window must have been made with popups.
-void ShowGalleryPopups(XtAppContext app);
+// Moves the text's popups over the room kept for them and, with `menus`,
+// pops the menus up below their buttons, one entry highlighted (menus grab
+// the pointer: for the screenshot only).  The window must be mapped.
+void ShowGalleryPopups(XtAppContext app, bool menus);
 
 // Every object under `root`, `root` first: children of composites (windowless
 // entries and shell extensions included), popup shells, and the source and

@@ -38,7 +38,7 @@ const char kSpecials[] =
     "alpha\t12\tfile\n"
     "beta\t3400\tdirectory\n"
     "bell \007 escape \033 delete \177\n"
-    "this range is highlighted\n";
+    "this range is selected\n";
 
 // A read-only Text widget over `text` in the default font, with tab stops
 // every eight columns.
@@ -75,7 +75,7 @@ Widget MakeTextSection(Widget parent) {
   Widget section = MakeSectionForm(parent, "textSection");
   Widget wraps = MakeRow(section, nullptr, "wraps",
                          "Wrap modes never (horizontal scrollbar), line and word; tab stops, "
-                         "control characters and a highlighted range");
+                         "control characters and a selection");
   MakeText(wraps, "never", kParagraphs, KivWrapNever, KivScrollWhenNeeded, KivScrollWhenNeeded);
   MakeText(wraps, "line", kParagraphs, KivWrapLine, KivScrollWhenNeeded, KivScrollNever);
   MakeText(wraps, "word", kParagraphs, KivWrapWord, KivScrollAlways, KivScrollNever);
@@ -109,7 +109,7 @@ Widget MakeTextSection(Widget parent) {
     popup.room = XtVaCreateManagedWidget(
         (std::string(popup.shell) + "Room").c_str(), widgetClass, section, XtNwidth, 1, XtNheight,
         1, XtNborderWidth, 0, XtNresizable, True, XtNfromVert, heading, XtNvertDistance, kGap / 2,
-        XtNfromHoriz, left_of, XtNhorizDistance, left_of ? 3 * kGap : 0, nullptr);
+        XtNfromHoriz, left_of, XtNhorizDistance, left_of ? 3 * kGap : kGap, nullptr);
     left_of = popup.room;
   }
   return section;

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The Kiv widget gallery: one window showing the widget set.
 //   gallery                      run on $DISPLAY until the window is closed
-//   gallery --screenshot FILE    draw once with the popups shown, write a PNG
-//                                of the window, exit
-//   gallery --list-classes       build the window with its popups, print the
-//                                registry label of every class in it, exit
+//   gallery --screenshot FILE    draw once with the menus popped up, write a
+//                                PNG of the window, exit
+//   gallery --list-classes       build the window, print the registry label
+//                                of every class in it, exit
 //   gallery --probe-display      exit 0 when $DISPLAY can be opened, else 1
 #include <X11/IntrinsicP.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <kiv/Registry.h>
+#include <langinfo.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +61,17 @@ void ListClasses(Widget top) {
       std::printf("%s\n", KivWidgetArray[i].label);
 }
 
+// The international text needs a UTF-8 locale: when the environment names
+// another, the gallery takes one that the C library has.
+void PreferUtf8Locale() {
+  if (std::setlocale(LC_ALL, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+  for (const char* name : {"C.UTF-8", "en_US.UTF-8"})
+    if (std::setlocale(LC_ALL, name)) {
+      setenv("LC_ALL", name, 1);
+      return;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,18 +89,18 @@ int main(int argc, char** argv) {
   }
 
   XtAppContext app;
+  PreferUtf8Locale();
   XtSetLanguageProc(nullptr, nullptr, nullptr);
   Widget top = XtOpenApplication(&app, "Gallery", nullptr, 0, &argc, argv,
                                  const_cast<String*>(kGalleryFallbacks),
                                  applicationShellWidgetClass, nullptr, 0);
   XtVaSetValues(top, XtNtitle, "Kiv gallery", nullptr);
-  const bool popups = !screenshot.empty() || list_classes;
-  if (popups) ParkPointer(top);
-  MakeGalleryWindow(top, popups);
-  if (popups) {
-    ShowGalleryPopups(app);
-    Settle(app, top);
-  }
+  const bool once = !screenshot.empty() || list_classes;
+  if (once) ParkPointer(top);
+  MakeGalleryWindow(top);
+  Settle(app, top);  // until the window is placed and exposed
+  ShowGalleryPopups(app, once);
+  Settle(app, top);
   if (list_classes) {
     ListClasses(top);
     return 0;

@@ -35,8 +35,9 @@ class GalleryTest : public kivtest::XTest {
   }
 
   void Show() {
-    MakeGalleryWindow(top_, true);
-    ShowGalleryPopups(app_);
+    MakeGalleryWindow(top_);
+    ProcessPending();
+    ShowGalleryPopups(app_, true);
     ProcessPending();
     objects_ = GalleryObjects(top_);
   }
