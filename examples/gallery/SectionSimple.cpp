@@ -6,6 +6,7 @@
 // background.
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
+#include <kiv/Box.h>
 #include <kiv/Simple.h>
 #include <kiv/ThreeD.h>
 
@@ -22,12 +23,15 @@ Widget MakeSimpleSection(Widget parent) {
   XtVaCreateManagedWidget("crosshair", simpleWidgetClass, row, XtNcursorName, "crosshair", nullptr);
   XtVaCreateManagedWidget("hand", simpleWidgetClass, row, XtNcursorName, "hand2", nullptr);
   XtVaCreateManagedWidget("insensitive", simpleWidgetClass, row, XtNsensitive, False, nullptr);
-  for (const Boolean be_nice : {True, False})
-    for (const int width : {1, 2, 4, 8}) {
-      const std::string name = (be_nice ? "stippled" : "computed") + std::to_string(width);
-      XtVaCreateManagedWidget(name.c_str(), threeDWidgetClass, row, XtNshadowWidth, width,
-                              XtNbeNiceToColormap, be_nice, XtNwidth, 48, XtNheight, 48,
-                              XtNborderWidth, 0, nullptr);
-    }
+  // Each shadow mode in a Box of its own, whose gap sets the groups apart.
+  for (const Boolean be_nice : {True, False}) {
+    Widget group = XtVaCreateManagedWidget(be_nice ? "stippled" : "computed", boxWidgetClass, row,
+                                           XtNorientation, XtorientHorizontal, XtNhSpace, kGap,
+                                           XtNvSpace, 0, XtNborderWidth, 0, nullptr);
+    for (const int width : {1, 2, 4, 8})
+      XtVaCreateManagedWidget(("width" + std::to_string(width)).c_str(), threeDWidgetClass, group,
+                              XtNshadowWidth, width, XtNbeNiceToColormap, be_nice, XtNwidth, 44,
+                              XtNheight, 44, XtNborderWidth, 0, nullptr);
+  }
   return section;
 }
