@@ -15,14 +15,10 @@
 #include "Rows.h"
 #include "Sections.h"
 
-namespace {
-
 // The window is a calm gray; each section is a lighter panel with a thin
 // frame.  Every edge is chained to the top left, so nothing moves or
 // stretches when the window is resized, except that the panels and the title
 // band keep their right edges at the window's margin.
-}  // namespace
-
 const char* const kGalleryFallbacks[] = {
     "Gallery*background: #d9d9d6",
     "Gallery.gallery.background: #c3c5c2",
@@ -43,7 +39,7 @@ const char* const kGalleryFallbacks[] = {
 
 namespace {
 
-// Top to bottom.
+// Top to bottom, in two columns that fit a 1920x1080 screen.
 const GallerySection kSections[] = {
     {"simple", MakeSimpleSection, "Simple and ThreeD"},
     {"labels", MakeLabelsSection, "Label"},
