@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Dialog: a question with a text field and two buttons, and one with an icon
-// and no field.
+// Dialogs: a question with a text field and two buttons, and one with an
+// icon and no field.
 #include <X11/StringDefs.h>
 #include <kiv/Dialog.h>
 
-#include "Rows.h"
 #include "Sections.h"
 
 namespace {
@@ -16,21 +15,16 @@ constexpr unsigned char kQuestionBits[] = {
 
 }  // namespace
 
-Widget MakeDialogSection(Widget parent) {
-  Widget section = MakeSectionForm(parent, "dialogSection");
-  Widget row = MakeRow(section, nullptr, "dialogs",
-                       "A Dialog with a value field and buttons added with KivDialogAddButton; "
-                       "one with an icon and no field");
+void AddDialogs(Widget row) {
   Widget ask = XtVaCreateManagedWidget("ask", dialogWidgetClass, row, XtNlabel,
                                        "File name:", XtNvalue, "notes.txt", nullptr);
   KivDialogAddButton(ask, const_cast<char*>("save"), nullptr, nullptr);
   KivDialogAddButton(ask, const_cast<char*>("cancel"), nullptr, nullptr);
 
-  Pixmap icon = XCreateBitmapFromData(XtDisplay(parent), RootWindowOfScreen(XtScreen(parent)),
+  Pixmap icon = XCreateBitmapFromData(XtDisplay(row), RootWindowOfScreen(XtScreen(row)),
                                       reinterpret_cast<const char*>(kQuestionBits), 16, 16);
   Widget quit = XtVaCreateManagedWidget("quit", dialogWidgetClass, row, XtNlabel,
                                         "Discard the changes?", XtNicon, icon, nullptr);
   KivDialogAddButton(quit, const_cast<char*>("discard"), nullptr, nullptr);
   KivDialogAddButton(quit, const_cast<char*>("keep"), nullptr, nullptr);
-  return section;
 }

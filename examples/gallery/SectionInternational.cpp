@@ -2,7 +2,7 @@
 // International text: an international AsciiText (a wide-character source
 // and a font-set sink, typed into through the input method), showing
 // accented Latin, Greek and Cyrillic from the installed misc-fixed fonts.
-// It needs a UTF-8 locale; in another one the section says so.
+// It needs a UTF-8 locale; in another one a label says so.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
 #include <kiv/AsciiText.h>
@@ -12,7 +12,6 @@
 
 #include <cstring>
 
-#include "Rows.h"
 #include "Sections.h"
 
 namespace {
@@ -34,24 +33,20 @@ constexpr char kFontSet[] = "-misc-fixed-medium-r-normal--13-*-*-*-*-*-*-*";
 
 }  // namespace
 
-Widget MakeInternationalSection(Widget parent) {
-  Widget section = MakeSectionForm(parent, "internationalSection");
-  Widget row = MakeRow(section, nullptr, "sample",
-                       "An international AsciiText in a font set: Latin, Greek, Cyrillic");
+void AddInternationalText(Widget row) {
   char** missing = nullptr;
   int missing_count = 0;
   char* fallback = nullptr;
   XFontSet font_set = nullptr;
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
-    font_set = XCreateFontSet(XtDisplay(parent), kFontSet, &missing, &missing_count, &fallback);
+    font_set = XCreateFontSet(XtDisplay(row), kFontSet, &missing, &missing_count, &fallback);
   if (missing) XFreeStringList(missing);
   if (!font_set) {
     XtVaCreateManagedWidget("needsUtf8", labelWidgetClass, row, XtNlabel,
-                            "(shown in a UTF-8 locale)", nullptr);
-    return section;
+                            "(international text: shown in a UTF-8 locale)", nullptr);
+    return;
   }
   XtVaCreateManagedWidget("international", asciiTextWidgetClass, row, XtNinternational, True,
                           XtNfontSet, font_set, XtNstring, kSample, XtNeditType, KivEditModeEdit,
-                          XtNwidth, 380, XtNheight, 60, XtNdisplayCaret, False, nullptr);
-  return section;
+                          XtNwidth, 380, XtNheight, 84, XtNdisplayCaret, False, nullptr);
 }

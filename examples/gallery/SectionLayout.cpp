@@ -19,17 +19,10 @@ namespace {
 
 // The numbers are the gallery's gap (kGap) and half of it.
 const char kDescription[] =
-    "vertical {\n"
-    "  10\n"
-    "  horizontal { 10 title 0 <+ inf> 10 }\n"
-    "  5\n"
-    "  horizontal {\n"
-    "    10 area <+ inf * > 10\n"
-    "    vertical { ok 10 cancel 0 <+ inf> }\n"
-    "    10\n"
-    "  }\n"
-    "  10\n"
-    "}";
+    "vertical { 10\n"
+    "  horizontal { 10 title 0 <+ inf> 10 } 5\n"
+    "  horizontal { 10 area <+ inf * > 10\n"
+    "    vertical { ok 10 cancel 0 <+ inf> } 10 } 10 }";
 
 // The description's panel: lighter than the section, with the thin frame of
 // the gallery's panels.

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Menus: a MenuButton for each shadow mode, each with its SimpleMenu: a
-// label entry, entries with a check mark in the left margin, an insensitive
-// entry and separator lines.  Below each button the section keeps room for
-// its menu, which the screenshot shows popped up.
+// Menus and dialogs: a MenuButton for each shadow mode, each with its
+// SimpleMenu: a label entry, entries with a check mark in the left margin,
+// an insensitive entry, separator lines and blank Sme and SmeThreeD
+// entries as gaps.  Below each button the section keeps room for its menu,
+// which the screenshot shows popped up.  Right of the menus, two Dialogs.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
+#include <kiv/Box.h>
 #include <kiv/Form.h>
 #include <kiv/MenuButton.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/SmeBSB.h>
 #include <kiv/SmeLine.h>
+#include <kiv/SmeThreeD.h>
 
 #include <string>
 #include <vector>
@@ -61,10 +64,12 @@ Widget MakeMenuColumn(Widget section, Widget left_of, const char* name, const ch
                                    be_nice, nullptr);
   };
   XtVaCreateManagedWidget("line", smeLineObjectClass, menu, nullptr);
+  XtVaCreateManagedWidget("gap", smeObjectClass, menu, XtNheight, 4, nullptr);
   entry("toolbar", "Show the toolbar", check);
   Widget status = entry("status", "Show the status bar", check);
   entry("wrap", "Wrap long lines", None);
   XtVaCreateManagedWidget("line", smeLineObjectClass, menu, XtNlineWidth, 2, XtNheight, 8, nullptr);
+  XtVaCreateManagedWidget("shadedGap", smeThreeDObjectClass, menu, XtNheight, 4, nullptr);
   Widget print = entry("print", "Print preview", None);
   XtSetSensitive(print, False);
   entry("reset", "Reset to defaults", None);
@@ -84,10 +89,16 @@ Widget MakeMenuColumn(Widget section, Widget left_of, const char* name, const ch
 
 Widget MakeMenusSection(Widget parent) {
   Widget section = MakeSectionForm(parent, "menusSection");
-  Widget stippled = MakeMenuColumn(section, nullptr, "stippled",
-                                   "Stippled shadows (beNiceToColormap True)", True);
-  MakeMenuColumn(section, stippled, "computed", "Computed shadow colours (beNiceToColormap False)",
-                 False);
+  Widget stippled = MakeMenuColumn(section, nullptr, "stippled", "Stippled shadows", True);
+  Widget computed = MakeMenuColumn(section, stippled, "computed", "Computed colours", False);
+
+  Widget heading = MakeTitle(section, "dialogsTitle", "Dialogs: a field; an icon", TitleSize::Row);
+  XtVaSetValues(heading, XtNfromHoriz, computed, XtNhorizDistance, 3 * kGap, nullptr);
+  Widget dialogs = XtVaCreateManagedWidget(
+      "dialogs", boxWidgetClass, section, XtNorientation, XtorientVertical, XtNhSpace, 0, XtNvSpace,
+      kGap, XtNborderWidth, 0, XtNfromVert, heading, XtNvertDistance, 0, XtNfromHoriz, computed,
+      XtNhorizDistance, 3 * kGap, nullptr);
+  AddDialogs(dialogs);
   return section;
 }
 

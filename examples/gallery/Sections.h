@@ -28,5 +28,13 @@ Widget MakeMenusSection(Widget parent);
 void ShowMenusSection(XtAppContext app);
 Widget MakePanesSection(Widget parent);
 Widget MakeTextSection(Widget parent);
-Widget MakeDialogSection(Widget parent);
-Widget MakeInternationalSection(Widget parent);
+// Opens the editable text's search and insert-file popups and keeps room of
+// their size in the section; the window must be realized and its columns
+// not yet lined up.
+void PrepareTextSection();
+// Moves the popups over their room; the window must be mapped.
+void ShowTextSection(XtAppContext app);
+// Adds two Dialogs to a Box of the Menus section.
+void AddDialogs(Widget box);
+// Adds an international AsciiText to a row of the Text section.
+void AddInternationalText(Widget row);
