@@ -1,0 +1,527 @@
+/* SPDX-License-Identifier: MIT */
+/* browse: a file browser.  The window shows, from top to bottom, a message
+   line (the current directory, or what went wrong), the entries of the
+   current directory in a List inside a Viewport beside the Tree of the
+   directory hierarchy in a Porthole steered by a Panner, and a read-only
+   AsciiText showing the file chosen last.  Picking a directory in the List
+   (or a node of the Tree) opens it; picking a file shows it.
+
+   Directories that cannot be read leave the previous listing in place and
+   say why in the message line.  Only regular files up to "maxFileSize"
+   bytes are shown.  The Tree holds the path from the root to the current
+   directory and at most "treeLimit" of its subdirectories, so a directory
+   of a hundred thousand subdirectories costs no more than a small one.
+
+   Usage: browse [DIRECTORY]  (the current directory by default) */
+#define _DEFAULT_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#include <X11/Intrinsic.h>
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <kiv/AsciiText.h>
+#include <kiv/Command.h>
+#include <kiv/Form.h>
+#include <kiv/Label.h>
+#include <kiv/List.h>
+#include <kiv/Paned.h>
+#include <kiv/Panner.h>
+#include <kiv/Porthole.h>
+#include <kiv/Tree.h>
+#include <kiv/Viewport.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BrowseFallback.h" /* fallback_resources, made from Browse.ad */
+
+/* ------------------------------------------------------------------------
+   Application resources */
+
+typedef struct {
+  int max_file_size; /* larger files are not loaded into the text */
+  int tree_limit;    /* subdirectories of the current directory in the Tree */
+} Options;
+
+static Options options;
+
+static XtResource option_resources[] = {
+    {"maxFileSize", "MaxFileSize", XtRInt, sizeof(int), XtOffsetOf(Options, max_file_size),
+     XtRImmediate, (XtPointer)4194304},
+    {"treeLimit", "TreeLimit", XtRInt, sizeof(int), XtOffsetOf(Options, tree_limit), XtRImmediate,
+     (XtPointer)200},
+};
+
+static XrmOptionDescRec command_options[] = {
+    {"-maxFileSize", "*maxFileSize", XrmoptionSepArg, NULL},
+    {"-treeLimit", "*treeLimit", XrmoptionSepArg, NULL},
+};
+
+/* ------------------------------------------------------------------------
+   Widgets and state */
+
+static XtAppContext app;
+static Widget top, message, files, list, porthole, panner, tree, text;
+static Widget current_node; /* the Tree's node of the current directory */
+
+/* One entry of a directory: its own bytes (to open it) and the form the List
+   shows (odd bytes escaped, '/' after a directory). */
+typedef struct {
+  char *name;
+  char *shown;
+  Boolean is_dir;
+} Entry;
+
+typedef struct {
+  Entry *entries;
+  int count;
+  String *shown; /* the List's array: the entries' shown forms */
+} Listing;
+
+static char *current_dir; /* canonical, from realpath */
+static Listing listing;
+static Boolean loading_file; /* a file is being loaded into the text */
+static char *load_failure;   /* why the text source refused it */
+static XtErrorMsgHandler previous_warning_handler;
+
+/* ------------------------------------------------------------------------
+   The message line */
+
+static void ShowMessage(const char *format, ...) {
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  XtVaSetValues(message, XtNlabel, line, NULL);
+}
+
+/* ------------------------------------------------------------------------
+   Names */
+
+/* The name as a line of text can show it: control bytes, DEL and the C1
+   range as \ooo, with `suffix` appended.  Allocated with XtMalloc. */
+static char *Shown(const char *name, const char *suffix) {
+  size_t length = strlen(name);
+  char *shown = XtMalloc((Cardinal)(4 * length + strlen(suffix) + 1));
+  char *out = shown;
+  for (const unsigned char *in = (const unsigned char *)name; *in; ++in) {
+    if (*in < 0x20 || (*in >= 0x7f && *in < 0xa0))
+      out += sprintf(out, "\\%03o", *in);
+    else
+      *out++ = (char)*in;
+  }
+  strcpy(out, suffix);
+  return shown;
+}
+
+/* dir/name, allocated with XtMalloc. */
+static char *Join(const char *dir, const char *name) {
+  size_t dir_length = strlen(dir);
+  const char *separator = dir_length > 0 && dir[dir_length - 1] == '/' ? "" : "/";
+  char *path = XtMalloc((Cardinal)(dir_length + strlen(separator) + strlen(name) + 1));
+  sprintf(path, "%s%s%s", dir, separator, name);
+  return path;
+}
+
+/* ------------------------------------------------------------------------
+   Reading a directory */
+
+static void FreeListing(Listing *l) {
+  for (int i = 0; i < l->count; ++i) {
+    XtFree(l->entries[i].name);
+    XtFree(l->entries[i].shown);
+  }
+  XtFree((char *)l->entries);
+  XtFree((char *)l->shown);
+  memset(l, 0, sizeof *l);
+}
+
+static int CompareEntries(const void *a, const void *b) {
+  const Entry *x = a, *y = b;
+  /* The parent comes first; the rest in the order of their bytes. */
+  if (strcmp(x->name, "..") == 0) return -1;
+  if (strcmp(y->name, "..") == 0) return 1;
+  return strcmp(x->name, y->name);
+}
+
+static void AddEntry(Listing *l, int *capacity, const char *name, Boolean is_dir) {
+  if (l->count == *capacity) {
+    *capacity = *capacity ? 2 * *capacity : 256;
+    l->entries = (Entry *)XtRealloc((char *)l->entries, (Cardinal)(*capacity * sizeof(Entry)));
+  }
+  Entry *e = &l->entries[l->count++];
+  e->name = XtNewString(name);
+  e->shown = Shown(name, is_dir ? "/" : "");
+  e->is_dir = is_dir;
+}
+
+/* Whether the entry is a directory, following symbolic links (a link that
+   leads nowhere, or around in a loop, is no directory). */
+static Boolean IsDirectory(int dir_fd, const struct dirent *d) {
+  struct stat st;
+  if (d->d_type == DT_DIR) return True;
+  if (d->d_type != DT_LNK && d->d_type != DT_UNKNOWN) return False;
+  return fstatat(dir_fd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+/* Reads `dir` into *out, sorted; with its parent ("..") first unless it is
+   the root.  Returns 0, or the errno value of the failure (*out empty). */
+static int ReadListing(const char *dir, Listing *out) {
+  int capacity = 0;
+  memset(out, 0, sizeof *out);
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR *stream = fdopendir(fd);
+  if (!stream) {
+    int error = errno;
+    close(fd);
+    return error;
+  }
+  if (strcmp(dir, "/") != 0) AddEntry(out, &capacity, "..", True);
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    struct dirent *d = readdir(stream);
+    if (!d) {
+      error = errno;
+      break;
+    }
+    if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
+    AddEntry(out, &capacity, d->d_name, IsDirectory(fd, d));
+  }
+  closedir(stream);
+  if (error) {
+    FreeListing(out);
+    return error;
+  }
+  qsort(out->entries, (size_t)out->count, sizeof(Entry), CompareEntries);
+  out->shown = (String *)XtMalloc((Cardinal)((out->count + 1) * sizeof(String)));
+  for (int i = 0; i < out->count; ++i) out->shown[i] = out->entries[i].shown;
+  out->shown[out->count] = NULL;
+  return 0;
+}
+
+/* ------------------------------------------------------------------------
+   The List */
+
+/* A window cannot be higher than 32767 pixels: a long listing is spread
+   over as many columns (filled top to bottom) as keep it below that. */
+static void FitColumns(int count) {
+  XFontStruct *font = NULL;
+  Dimension row_spacing = 0, internal_height = 0;
+  int columns = 1;
+  XtVaGetValues(list, XtNfont, &font, XtNrowSpacing, &row_spacing, XtNinternalHeight,
+                &internal_height, NULL);
+  if (font) {
+    int row_height = font->max_bounds.ascent + font->max_bounds.descent + row_spacing;
+    int rows = (32767 - 2 * internal_height) / (row_height > 0 ? row_height : 1);
+    columns = (count + rows - 1) / rows;
+  }
+  XtVaSetValues(list, XtNdefaultColumns, columns > 0 ? columns : 1, NULL);
+}
+
+static void ShowListing(Listing *l) {
+  FitColumns(l->count);
+  KivListChange(list, l->shown, l->count, 0, True);
+  KivViewportSetCoordinates(files, 0, 0);
+}
+
+/* ------------------------------------------------------------------------
+   The Tree */
+
+static void OpenDirectory(const char *path);
+
+static void NodeChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)call_data;
+  /* Opening rebuilds the Tree, and this node with it: work on a copy. */
+  char *path = XtNewString((char *)client_data);
+  OpenDirectory(path);
+  XtFree(path);
+}
+
+static void FreeNodePath(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)call_data;
+  XtFree((char *)client_data);
+}
+
+/* A Command node for `path` (owned by the node from now on). */
+static Widget AddNode(const char *name, const char *label, Widget parent, char *path) {
+  char *shown = Shown(label, "");
+  Widget node = XtVaCreateManagedWidget(name, commandWidgetClass, tree, XtNlabel, shown,
+                                        XtNtreeParent, parent, NULL);
+  XtFree(shown);
+  XtAddCallback(node, XtNcallback, NodeChosen, path);
+  XtAddCallback(node, XtNdestroyCallback, FreeNodePath, path);
+  return node;
+}
+
+/* Moves the Tree in the Porthole so that `node` is in view; the Porthole
+   keeps the Tree covering its window. */
+static void Reveal(Widget node) {
+  Dimension view_width, view_height, width, height;
+  Position x, y;
+  XtVaGetValues(porthole, XtNwidth, &view_width, XtNheight, &view_height, NULL);
+  XtVaGetValues(tree, XtNwidth, &width, XtNheight, &height, NULL);
+  XtVaGetValues(node, XtNx, &x, XtNy, &y, NULL);
+  int left = view_width / 4 - x, upper = view_height / 2 - y;
+  if (left < view_width - width) left = view_width - width;
+  if (upper < view_height - height) upper = view_height - height;
+  if (left > 0) left = 0;
+  if (upper > 0) upper = 0;
+  XtVaSetValues(tree, XtNx, (Position)left, XtNy, (Position)upper, NULL);
+}
+
+/* The Tree of `dir`: the path from the root down to it (highlighted, named
+   "current"), then its first subdirectories. */
+static void BuildTree(const char *dir, const Listing *l) {
+  if (tree) {
+    XtUnmanageChild(tree);
+    XtDestroyWidget(tree);
+  }
+  tree = XtVaCreateWidget("tree", treeWidgetClass, porthole, NULL);
+
+  Widget parent = AddNode(strcmp(dir, "/") == 0 ? "current" : "node", "/", NULL, XtNewString("/"));
+  for (const char *p = dir + 1; *p;) {
+    const char *end = strchr(p, '/');
+    size_t length = end ? (size_t)(end - dir) : strlen(dir);
+    char *path = XtMalloc((Cardinal)(length + 1));
+    memcpy(path, dir, length);
+    path[length] = '\0';
+    char *label = XtNewString(strrchr(path, '/') + 1);
+    parent = AddNode(end ? "node" : "current", label, parent, path);
+    XtFree(label);
+    if (!end) break;
+    p = end + 1;
+  }
+  Widget current = parent;
+
+  int shown = 0, more = 0;
+  for (int i = 0; i < l->count; ++i) {
+    const Entry *e = &l->entries[i];
+    if (!e->is_dir || strcmp(e->name, "..") == 0) continue;
+    if (shown < options.tree_limit) {
+      AddNode("node", e->name, current, Join(dir, e->name));
+      ++shown;
+    } else {
+      ++more;
+    }
+  }
+  if (more > 0) {
+    char label[64];
+    snprintf(label, sizeof label, "(%d more)", more);
+    XtVaCreateManagedWidget("more", labelWidgetClass, tree, XtNlabel, label, XtNtreeParent,
+                            current, NULL);
+  }
+  XtManageChild(tree);
+  current_node = current;
+  if (XtIsRealized(porthole)) Reveal(current);
+}
+
+/* The Porthole reports what it shows: the Panner follows. */
+static void PortholeMoved(Widget w, XtPointer client_data, XtPointer call_data) {
+  const KivPannerReport *r = call_data;
+  (void)w, (void)client_data;
+  XtVaSetValues(panner, XtNsliderX, r->slider_x, XtNsliderY, r->slider_y, XtNsliderWidth,
+                r->slider_width, XtNsliderHeight, r->slider_height, XtNcanvasWidth,
+                r->canvas_width, XtNcanvasHeight, r->canvas_height, NULL);
+}
+
+/* The Panner's knob moved: the Tree follows. */
+static void PannerMoved(Widget w, XtPointer client_data, XtPointer call_data) {
+  const KivPannerReport *r = call_data;
+  (void)w, (void)client_data;
+  if (tree) XtVaSetValues(tree, XtNx, (Position)-r->slider_x, XtNy, (Position)-r->slider_y, NULL);
+}
+
+/* ------------------------------------------------------------------------
+   Opening directories and files */
+
+static void OpenDirectory(const char *path) {
+  char *dir = realpath(path, NULL);
+  if (!dir) {
+    ShowMessage("%s: %s", path, strerror(errno));
+    return;
+  }
+  Listing fresh;
+  int error = ReadListing(dir, &fresh);
+  if (error) {
+    /* The previous listing stays, and so does the current directory. */
+    ShowMessage("%s: %s", dir, strerror(error));
+    free(dir);
+    return;
+  }
+  Listing old = listing;
+  listing = fresh;
+  ShowListing(&listing);
+  FreeListing(&old); /* only now: the List showed its strings until here */
+  free(current_dir);
+  current_dir = dir;
+  BuildTree(current_dir, &listing);
+  ShowMessage("%s", current_dir);
+  XtVaSetValues(top, XtNtitle, current_dir, NULL);
+}
+
+static void ClearText(void) {
+  XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL);
+}
+
+/* Whether `path` can be shown; otherwise the message line says why.  Only
+   a regular file is opened (a FIFO or a device could block or never end),
+   and only one that is not larger than "maxFileSize". */
+static Boolean CanShow(const char *path, const char *shown) {
+  struct stat st;
+  if (stat(path, &st) != 0) {
+    ShowMessage("%s: %s", shown, strerror(errno));
+    return False;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ShowMessage("%s: not a regular file", shown);
+    return False;
+  }
+  if (st.st_size > options.max_file_size) {
+    ShowMessage("%s: %lld bytes, more than the %d shown", shown, (long long)st.st_size,
+                options.max_file_size);
+    return False;
+  }
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    ShowMessage("%s: %s", shown, strerror(errno));
+    return False;
+  }
+  close(fd);
+  return True;
+}
+
+/* The text source refuses what it cannot load (it changed since it was
+   checked) with an "openError" warning: that goes to the message line. */
+static void WarningHandler(String name, String type, String klass, String text_default,
+                           String *params, Cardinal *num_params) {
+  if (loading_file && strcmp(name, "openError") == 0) {
+    char line[1024];
+    const char *reason = *num_params > 1 ? params[1] : text_default;
+    snprintf(line, sizeof line, "%s", reason);
+    XtFree(load_failure);
+    load_failure = XtNewString(line);
+    return;
+  }
+  previous_warning_handler(name, type, klass, text_default, params, num_params);
+}
+
+static void OpenFile(const char *path, const char *shown) {
+  if (!CanShow(path, shown)) {
+    ClearText();
+    return;
+  }
+  loading_file = True;
+  XtVaSetValues(text, XtNtype, KivAsciiFile, XtNstring, path, NULL);
+  loading_file = False;
+  if (load_failure) {
+    ShowMessage("%s: %s", shown, load_failure);
+    XtFree(load_failure);
+    load_failure = NULL;
+    ClearText();
+    return;
+  }
+  ShowMessage("%s", path);
+}
+
+static void EntryChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+  const KivListItemInfo *item = call_data;
+  (void)w, (void)client_data;
+  if (item->list_index < 0 || item->list_index >= listing.count) return;
+  const Entry *e = &listing.entries[item->list_index];
+  /* Opening a directory replaces the listing, and `e` with it. */
+  char *path = Join(current_dir, e->name);
+  char *shown = XtNewString(e->shown);
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+    OpenDirectory(path);
+  else
+    OpenFile(path, shown);
+  XtFree(shown);
+  XtFree(path);
+}
+
+/* ------------------------------------------------------------------------
+   The window */
+
+static void CreateWidgets(void) {
+  Widget paned = XtVaCreateManagedWidget("paned", panedWidgetClass, top, NULL);
+  message = XtVaCreateManagedWidget("message", labelWidgetClass, paned, XtNlabel, "",
+                                    XtNjustify, XtJustifyLeft, XtNresize, False, XtNshowGrip,
+                                    False, XtNskipAdjust, True, NULL);
+  Widget browser = XtVaCreateManagedWidget("browser", panedWidgetClass, paned, XtNorientation,
+                                           XtorientHorizontal, NULL);
+  files = XtVaCreateManagedWidget("files", viewportWidgetClass, browser, XtNallowHoriz, True,
+                                  XtNallowVert, True, NULL);
+  list = XtVaCreateManagedWidget("list", listWidgetClass, files, XtNverticalList, True,
+                                 XtNforceColumns, True, XtNdefaultColumns, 1, NULL);
+  XtAddCallback(list, XtNcallback, EntryChosen, NULL);
+
+  Widget hierarchy = XtVaCreateManagedWidget("hierarchy", formWidgetClass, browser, NULL);
+  panner = XtVaCreateManagedWidget("panner", pannerWidgetClass, hierarchy, XtNresize, False,
+                                   XtNleft, KivChainLeft, XtNright, KivChainLeft, XtNtop,
+                                   KivChainTop, XtNbottom, KivChainTop, NULL);
+  porthole = XtVaCreateManagedWidget("porthole", portholeWidgetClass, hierarchy, XtNfromVert,
+                                     panner, XtNleft, KivChainLeft, XtNright, KivChainRight,
+                                     XtNtop, KivChainTop, XtNbottom, KivChainBottom, NULL);
+  XtAddCallback(porthole, XtNreportCallback, PortholeMoved, NULL);
+  XtAddCallback(panner, XtNreportCallback, PannerMoved, NULL);
+
+  text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, paned, XtNtype, KivAsciiString,
+                                 XtNstring, "", XtNeditType, KivEditModeRead, XtNdisplayCaret,
+                                 False, XtNscrollVertical, KivScrollWhenNeeded,
+                                 XtNscrollHorizontal, KivScrollWhenNeeded, NULL);
+}
+
+int main(int argc, char **argv) {
+  top = XtOpenApplication(&app, "Browse", command_options, XtNumber(command_options), &argc, argv,
+                          fallback_resources, applicationShellWidgetClass, NULL, 0);
+  if (argc > 2) {
+    fprintf(stderr, "usage: browse [DIRECTORY]\n");
+    return 2;
+  }
+  const char *start = argc == 2 ? argv[1] : ".";
+  char *dir = realpath(start, NULL);
+  struct stat st;
+  if (!dir || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "browse: %s: %s\n", start, dir ? "not a directory" : strerror(errno));
+    return 1;
+  }
+  XtGetApplicationResources(top, &options, option_resources, XtNumber(option_resources), NULL, 0);
+  if (options.tree_limit < 0) options.tree_limit = 0;
+  previous_warning_handler = XtAppSetWarningMsgHandler(app, WarningHandler);
+
+  CreateWidgets();
+  int error = ReadListing(dir, &listing);
+  if (error) {
+    /* Nothing to show but the way up. */
+    Listing up;
+    memset(&up, 0, sizeof up);
+    int capacity = 0;
+    if (strcmp(dir, "/") != 0) AddEntry(&up, &capacity, "..", True);
+    up.shown = (String *)XtMalloc((Cardinal)((up.count + 1) * sizeof(String)));
+    for (int i = 0; i < up.count; ++i) up.shown[i] = up.entries[i].shown;
+    up.shown[up.count] = NULL;
+    listing = up;
+  }
+  current_dir = dir;
+  ShowListing(&listing);
+  BuildTree(current_dir, &listing);
+  XtVaSetValues(top, XtNtitle, current_dir, NULL);
+  XtRealizeWidget(top);
+  Reveal(current_node);
+  if (error)
+    ShowMessage("%s: %s", current_dir, strerror(error));
+  else
+    ShowMessage("%s", current_dir);
+  XtAppMainLoop(app);
+  return 0;
+}
