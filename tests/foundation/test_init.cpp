@@ -5,11 +5,14 @@
 #include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
 #include <kiv/AsciiSrc.h>
+#include <kiv/AsciiText.h>
 #include <kiv/Box.h>
 #include <kiv/Command.h>
 #include <kiv/Form.h>
 #include <kiv/Label.h>
 #include <kiv/Registry.h>
+#include <kiv/SimpleMenu.h>
+#include <kiv/Sme.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
@@ -111,24 +114,72 @@ const char* const kStoredOrder[] = {"applicationShell",
                                     "viewport",
                                     "wmShell"};
 
-TEST(Registry, RowsFollowTheStoredOrderAndNameTheirClasses) {
-  ASSERT_GT(KivWidgetCount, 0);
-  size_t next = 0;
+TEST(Registry, HoldsEveryRowInTheStoredOrder) {
+  ASSERT_EQ(KivWidgetCount, static_cast<int>(std::size(kStoredOrder)));
+  ASSERT_EQ(KivWidgetCount, 43);
   for (int i = 0; i < KivWidgetCount; ++i) {
     const XmuWidgetNode& node = KivWidgetArray[i];
     ASSERT_NE(node.label, nullptr);
+    EXPECT_STREQ(node.label, kStoredOrder[i]) << "row " << i;
     ASSERT_NE(node.widget_class_ptr, nullptr);
     ASSERT_NE(*node.widget_class_ptr, nullptr) << node.label;
-    while (next < std::size(kStoredOrder) && node.label != std::string(kStoredOrder[next])) ++next;
-    ASSERT_LT(next, std::size(kStoredOrder))
-        << "row " << i << " \"" << node.label << "\" is out of order or unknown";
     // Only the label and the class pointer are set; Xmu fills in the rest.
     EXPECT_EQ(node.superclass, nullptr);
     EXPECT_EQ(node.lowered_label, nullptr);
     EXPECT_EQ(node.resources, nullptr);
     EXPECT_EQ(node.data, nullptr);
   }
+  EXPECT_EQ(KivWidgetArray[26].widget_class_ptr, &simpleWidgetClass);
   EXPECT_EQ(sizeof(XmuWidgetNode), 15 * sizeof(void*));
+}
+
+bool IsSubclass(WidgetClass c, WidgetClass ancestor) {
+  for (; c; c = c->core_class.superclass)
+    if (c == ancestor) return true;
+  return false;
+}
+
+// A tool walking the registry can create every class it lists: shells as
+// popup shells, menu entries and other rectangle objects in a menu, plain objects (sources, sinks)
+// under a text widget, and every widget class realized with a window of its own.
+class RegistryClasses : public kivtest::XTest {};
+
+TEST_F(RegistryClasses, EveryRowCreatesItsClass) {
+  Widget holder = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 400,
+                                          XtNheight, 400, nullptr);
+  Widget menu = XtCreatePopupShell("menu", simpleMenuWidgetClass, top_, nullptr, 0);
+  Widget text = XtVaCreateManagedWidget("objects", asciiTextWidgetClass, holder, XtNwidth, 50,
+                                        XtNheight, 50, nullptr);
+  std::vector<std::pair<Widget, WidgetClass>> made;
+  for (int i = 0; i < KivWidgetCount; ++i) {
+    WidgetClass cls = *KivWidgetArray[i].widget_class_ptr;
+    const char* name = KivWidgetArray[i].label;
+    Widget w;
+    if (IsSubclass(cls, shellWidgetClass)) {
+      w = XtCreatePopupShell(name, cls, top_, nullptr, 0);
+    } else if (IsSubclass(cls, smeObjectClass)) {
+      w = XtCreateManagedWidget(name, cls, menu, nullptr, 0);
+    } else if (IsSubclass(cls, coreWidgetClass)) {
+      w = XtVaCreateManagedWidget(name, cls, holder, XtNwidth, 20, XtNheight, 20, nullptr);
+    } else if (IsSubclass(cls, rectObjClass)) {
+      w = XtCreateWidget(name, cls, menu, nullptr, 0);  // a parent that takes objects
+    } else {
+      w = XtCreateWidget(name, cls, text, nullptr, 0);
+    }
+    ASSERT_NE(w, nullptr) << name;
+    made.emplace_back(w, cls);
+  }
+  RealizeAndWait();
+  XtRealizeWidget(menu);
+  ProcessPending();
+  for (auto [w, cls] : made) {
+    EXPECT_EQ(XtClass(w), cls) << XtName(w);
+    if (XtIsWidget(w) && !XtIsShell(w)) EXPECT_TRUE(XtIsRealized(w)) << XtName(w);
+  }
+  EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
+  XtDestroyWidget(holder);
+  XtDestroyWidget(menu);
+  ProcessPending();
 }
 
 TEST(Registry, XmuBuildsTheClassTreeFromIt) {
