@@ -130,6 +130,15 @@ static char *Join(const char *dir, const char *name) {
   return path;
 }
 
+/* The directory holding `dir`, a canonical name ("/" for "/"), allocated
+   with XtMalloc. */
+static char *ParentOf(const char *dir) {
+  char *parent = XtNewString(dir);
+  char *last = strrchr(parent, '/');
+  if (last) last[last == parent ? 1 : 0] = '\0';
+  return parent;
+}
+
 /* ------------------------------------------------------------------------
    Reading a directory */
 
@@ -316,8 +325,8 @@ static void BuildTree(const char *dir, const Listing *l) {
   if (more > 0) {
     char label[64];
     snprintf(label, sizeof label, "(%d more)", more);
-    XtVaCreateManagedWidget("more", labelWidgetClass, tree, XtNlabel, label, XtNtreeParent,
-                            current, NULL);
+    XtVaCreateManagedWidget("more", labelWidgetClass, tree, XtNlabel, label, XtNtreeParent, current,
+                            NULL);
   }
   XtManageChild(tree);
   current_node = current;
@@ -329,8 +338,8 @@ static void PortholeMoved(Widget w, XtPointer client_data, XtPointer call_data) 
   const KivPannerReport *r = call_data;
   (void)w, (void)client_data;
   XtVaSetValues(panner, XtNsliderX, r->slider_x, XtNsliderY, r->slider_y, XtNsliderWidth,
-                r->slider_width, XtNsliderHeight, r->slider_height, XtNcanvasWidth,
-                r->canvas_width, XtNcanvasHeight, r->canvas_height, NULL);
+                r->slider_width, XtNsliderHeight, r->slider_height, XtNcanvasWidth, r->canvas_width,
+                XtNcanvasHeight, r->canvas_height, NULL);
 }
 
 /* The Panner's knob moved: the Tree follows. */
@@ -368,9 +377,7 @@ static void OpenDirectory(const char *path) {
   XtVaSetValues(top, XtNtitle, current_dir, NULL);
 }
 
-static void ClearText(void) {
-  XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL);
-}
+static void ClearText(void) { XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL); }
 
 /* Whether `path` can be shown; otherwise the message line says why.  Only
    a regular file is opened (a FIFO or a device could block or never end),
@@ -437,8 +444,10 @@ static void EntryChosen(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data;
   if (item->list_index < 0 || item->list_index >= listing.count) return;
   const Entry *e = &listing.entries[item->list_index];
-  /* Opening a directory replaces the listing, and `e` with it. */
-  char *path = Join(current_dir, e->name);
+  /* Opening a directory replaces the listing, and `e` with it.  The parent
+     is found from the (canonical) name of the current directory: reaching
+     it through the directory itself needs the right to search that. */
+  char *path = strcmp(e->name, "..") == 0 ? ParentOf(current_dir) : Join(current_dir, e->name);
   char *shown = XtNewString(e->shown);
   struct stat st;
   if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
@@ -454,9 +463,9 @@ static void EntryChosen(Widget w, XtPointer client_data, XtPointer call_data) {
 
 static void CreateWidgets(void) {
   Widget paned = XtVaCreateManagedWidget("paned", panedWidgetClass, top, NULL);
-  message = XtVaCreateManagedWidget("message", labelWidgetClass, paned, XtNlabel, "",
-                                    XtNjustify, XtJustifyLeft, XtNresize, False, XtNshowGrip,
-                                    False, XtNskipAdjust, True, NULL);
+  message = XtVaCreateManagedWidget("message", labelWidgetClass, paned, XtNlabel, "", XtNjustify,
+                                    XtJustifyLeft, XtNresize, False, XtNshowGrip, False,
+                                    XtNskipAdjust, True, NULL);
   Widget browser = XtVaCreateManagedWidget("browser", panedWidgetClass, paned, XtNorientation,
                                            XtorientHorizontal, NULL);
   files = XtVaCreateManagedWidget("files", viewportWidgetClass, browser, XtNallowHoriz, True,
@@ -470,15 +479,15 @@ static void CreateWidgets(void) {
                                    XtNleft, KivChainLeft, XtNright, KivChainLeft, XtNtop,
                                    KivChainTop, XtNbottom, KivChainTop, NULL);
   porthole = XtVaCreateManagedWidget("porthole", portholeWidgetClass, hierarchy, XtNfromVert,
-                                     panner, XtNleft, KivChainLeft, XtNright, KivChainRight,
-                                     XtNtop, KivChainTop, XtNbottom, KivChainBottom, NULL);
+                                     panner, XtNleft, KivChainLeft, XtNright, KivChainRight, XtNtop,
+                                     KivChainTop, XtNbottom, KivChainBottom, NULL);
   XtAddCallback(porthole, XtNreportCallback, PortholeMoved, NULL);
   XtAddCallback(panner, XtNreportCallback, PannerMoved, NULL);
 
   text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, paned, XtNtype, KivAsciiString,
                                  XtNstring, "", XtNeditType, KivEditModeRead, XtNdisplayCaret,
-                                 False, XtNscrollVertical, KivScrollWhenNeeded,
-                                 XtNscrollHorizontal, KivScrollWhenNeeded, NULL);
+                                 False, XtNscrollVertical, KivScrollWhenNeeded, XtNscrollHorizontal,
+                                 KivScrollWhenNeeded, NULL);
 }
 
 int main(int argc, char **argv) {
