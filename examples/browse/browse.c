@@ -73,14 +73,19 @@ static Widget current_node; /* the Tree's node of the current directory */
 /* One entry of a directory: its own bytes (to open it) and the form the List
    shows (odd bytes escaped, '/' after a directory). */
 typedef struct {
-  char *name;
-  char *shown;
+  size_t name_at, shown_at; /* offsets into the listing's bytes while it is read */
+  const char *name;
+  const char *shown;
   Boolean is_dir;
 } Entry;
 
+/* The entries of one directory.  Their strings are kept in one block: a
+   hundred thousand entries are two allocations, not two hundred thousand. */
 typedef struct {
   Entry *entries;
-  int count;
+  int count, capacity;
+  char *bytes;
+  size_t used, size;
   String *shown; /* the List's array: the entries' shown forms */
 } Listing;
 
@@ -105,19 +110,24 @@ static void ShowMessage(const char *format, ...) {
 /* ------------------------------------------------------------------------
    Names */
 
-/* The name as a line of text can show it: control bytes, DEL and the C1
-   range as \ooo, with `suffix` appended.  Allocated with XtMalloc. */
-static char *Shown(const char *name, const char *suffix) {
-  size_t length = strlen(name);
-  char *shown = XtMalloc((Cardinal)(4 * length + strlen(suffix) + 1));
-  char *out = shown;
+/* Writes `name` as a line of text can show it into `out` (room for 4 bytes
+   a byte and the NUL): control bytes, DEL and the C1 range as \ooo.
+   Returns the end of what it wrote. */
+static char *WriteShown(char *out, const char *name) {
   for (const unsigned char *in = (const unsigned char *)name; *in; ++in) {
     if (*in < 0x20 || (*in >= 0x7f && *in < 0xa0))
       out += sprintf(out, "\\%03o", *in);
     else
       *out++ = (char)*in;
   }
-  strcpy(out, suffix);
+  *out = '\0';
+  return out;
+}
+
+/* The shown form of `name`, allocated with XtMalloc. */
+static char *Shown(const char *name) {
+  char *shown = XtMalloc((Cardinal)(4 * strlen(name) + 1));
+  WriteShown(shown, name);
   return shown;
 }
 
@@ -143,32 +153,59 @@ static char *ParentOf(const char *dir) {
    Reading a directory */
 
 static void FreeListing(Listing *l) {
-  for (int i = 0; i < l->count; ++i) {
-    XtFree(l->entries[i].name);
-    XtFree(l->entries[i].shown);
-  }
   XtFree((char *)l->entries);
+  XtFree(l->bytes);
   XtFree((char *)l->shown);
   memset(l, 0, sizeof *l);
 }
 
-static int CompareEntries(const void *a, const void *b) {
-  const Entry *x = a, *y = b;
-  /* The parent comes first; the rest in the order of their bytes. */
-  if (strcmp(x->name, "..") == 0) return -1;
-  if (strcmp(y->name, "..") == 0) return 1;
-  return strcmp(x->name, y->name);
+/* Room for `bytes` more in the listing's block. */
+static void Reserve(Listing *l, size_t bytes) {
+  if (l->used + bytes <= l->size) return;
+  while (l->used + bytes > l->size) l->size = l->size ? 2 * l->size : 16384;
+  l->bytes = XtRealloc(l->bytes, (Cardinal)l->size);
 }
 
-static void AddEntry(Listing *l, int *capacity, const char *name, Boolean is_dir) {
-  if (l->count == *capacity) {
-    *capacity = *capacity ? 2 * *capacity : 256;
-    l->entries = (Entry *)XtRealloc((char *)l->entries, (Cardinal)(*capacity * sizeof(Entry)));
+static void AddEntry(Listing *l, const char *name, Boolean is_dir) {
+  if (l->count == l->capacity) {
+    l->capacity = l->capacity ? 2 * l->capacity : 256;
+    l->entries = (Entry *)XtRealloc((char *)l->entries, (Cardinal)(l->capacity * sizeof(Entry)));
   }
   Entry *e = &l->entries[l->count++];
-  e->name = XtNewString(name);
-  e->shown = Shown(name, is_dir ? "/" : "");
+  size_t length = strlen(name);
+  Reserve(l, 5 * length + 3);
+  e->name_at = l->used;
+  memcpy(l->bytes + l->used, name, length + 1);
+  l->used += length + 1;
+  e->shown_at = l->used;
+  char *end = WriteShown(l->bytes + l->used, name);
+  if (is_dir) *end++ = '/', *end = '\0';
+  l->used = (size_t)(end - l->bytes) + 1;
   e->is_dir = is_dir;
+}
+
+/* A listing of `dir` begins with its parent, unless it is the root. */
+static void StartListing(Listing *l, const char *dir) {
+  memset(l, 0, sizeof *l);
+  if (strcmp(dir, "/") != 0) AddEntry(l, "..", True);
+}
+
+static int CompareEntries(const void *a, const void *b) {
+  return strcmp(((const Entry *)a)->name, ((const Entry *)b)->name);
+}
+
+/* The entries after the parent in the order of their bytes, and the List's
+   array of their shown forms. */
+static void FinishListing(Listing *l) {
+  for (int i = 0; i < l->count; ++i) {
+    l->entries[i].name = l->bytes + l->entries[i].name_at;
+    l->entries[i].shown = l->bytes + l->entries[i].shown_at;
+  }
+  int first = l->count > 0 && strcmp(l->entries[0].name, "..") == 0;
+  qsort(l->entries + first, (size_t)(l->count - first), sizeof(Entry), CompareEntries);
+  l->shown = (String *)XtMalloc((Cardinal)((l->count + 1) * sizeof(String)));
+  for (int i = 0; i < l->count; ++i) l->shown[i] = (String)l->entries[i].shown;
+  l->shown[l->count] = NULL;
 }
 
 /* Whether the entry is a directory, following symbolic links (a link that
@@ -180,10 +217,9 @@ static Boolean IsDirectory(int dir_fd, const struct dirent *d) {
   return fstatat(dir_fd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
-/* Reads `dir` into *out, sorted; with its parent ("..") first unless it is
-   the root.  Returns 0, or the errno value of the failure (*out empty). */
+/* Reads `dir` into *out.  Returns 0, or the errno value of the failure
+   (*out is then empty). */
 static int ReadListing(const char *dir, Listing *out) {
-  int capacity = 0;
   memset(out, 0, sizeof *out);
   int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -193,7 +229,7 @@ static int ReadListing(const char *dir, Listing *out) {
     close(fd);
     return error;
   }
-  if (strcmp(dir, "/") != 0) AddEntry(out, &capacity, "..", True);
+  StartListing(out, dir);
   int error = 0;
   for (;;) {
     errno = 0;
@@ -203,17 +239,14 @@ static int ReadListing(const char *dir, Listing *out) {
       break;
     }
     if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
-    AddEntry(out, &capacity, d->d_name, IsDirectory(fd, d));
+    AddEntry(out, d->d_name, IsDirectory(fd, d));
   }
   closedir(stream);
   if (error) {
     FreeListing(out);
     return error;
   }
-  qsort(out->entries, (size_t)out->count, sizeof(Entry), CompareEntries);
-  out->shown = (String *)XtMalloc((Cardinal)((out->count + 1) * sizeof(String)));
-  for (int i = 0; i < out->count; ++i) out->shown[i] = out->entries[i].shown;
-  out->shown[out->count] = NULL;
+  FinishListing(out);
   return 0;
 }
 
@@ -262,7 +295,7 @@ static void FreeNodePath(Widget w, XtPointer client_data, XtPointer call_data) {
 
 /* A Command node for `path` (owned by the node from now on). */
 static Widget AddNode(const char *name, const char *label, Widget parent, char *path) {
-  char *shown = Shown(label, "");
+  char *shown = Shown(label);
   Widget node = XtVaCreateManagedWidget(name, commandWidgetClass, tree, XtNlabel, shown,
                                         XtNtreeParent, parent, NULL);
   XtFree(shown);
@@ -512,14 +545,8 @@ int main(int argc, char **argv) {
   int error = ReadListing(dir, &listing);
   if (error) {
     /* Nothing to show but the way up. */
-    Listing up;
-    memset(&up, 0, sizeof up);
-    int capacity = 0;
-    if (strcmp(dir, "/") != 0) AddEntry(&up, &capacity, "..", True);
-    up.shown = (String *)XtMalloc((Cardinal)((up.count + 1) * sizeof(String)));
-    for (int i = 0; i < up.count; ++i) up.shown[i] = up.entries[i].shown;
-    up.shown[up.count] = NULL;
-    listing = up;
+    StartListing(&listing, dir);
+    FinishListing(&listing);
   }
   current_dir = dir;
   ShowListing(&listing);
