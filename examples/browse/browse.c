@@ -96,18 +96,6 @@ static char *load_failure;   /* why the text source refused it */
 static XtErrorMsgHandler previous_warning_handler;
 
 /* ------------------------------------------------------------------------
-   The message line */
-
-static void ShowMessage(const char *format, ...) {
-  char line[2048];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  XtVaSetValues(message, XtNlabel, line, NULL);
-}
-
-/* ------------------------------------------------------------------------
    Names */
 
 /* Writes `name` as a line of text can show it into `out` (room for 4 bytes
@@ -147,6 +135,35 @@ static char *ParentOf(const char *dir) {
   char *last = strrchr(parent, '/');
   if (last) last[last == parent ? 1 : 0] = '\0';
   return parent;
+}
+
+/* ------------------------------------------------------------------------
+   The message line */
+
+/* The message line: `path` as a line of text can show it and, with a
+   `format`, what became of it. */
+static void ShowMessage(const char *path, const char *format, ...) {
+  char reason[1024] = "";
+  if (format) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+  }
+  char *shown = Shown(path);
+  char *line = XtMalloc((Cardinal)(strlen(shown) + strlen(reason) + 3));
+  sprintf(line, format ? "%s: %s" : "%s", shown, reason);
+  XtVaSetValues(message, XtNlabel, line, NULL);
+  XtFree(line);
+  XtFree(shown);
+}
+
+/* The current directory in the message line and the window's title. */
+static void ShowDirectory(const char *dir) {
+  char *shown = Shown(dir);
+  ShowMessage(dir, NULL);
+  XtVaSetValues(top, XtNtitle, shown, NULL);
+  XtFree(shown);
 }
 
 /* ------------------------------------------------------------------------
@@ -388,14 +405,14 @@ static void PannerMoved(Widget w, XtPointer client_data, XtPointer call_data) {
 static void OpenDirectory(const char *path) {
   char *dir = realpath(path, NULL);
   if (!dir) {
-    ShowMessage("%s: %s", path, strerror(errno));
+    ShowMessage(path, "%s", strerror(errno));
     return;
   }
   Listing fresh;
   int error = ReadListing(dir, &fresh);
   if (error) {
     /* The previous listing stays, and so does the current directory. */
-    ShowMessage("%s: %s", dir, strerror(error));
+    ShowMessage(dir, "%s", strerror(error));
     free(dir);
     return;
   }
@@ -406,8 +423,7 @@ static void OpenDirectory(const char *path) {
   free(current_dir);
   current_dir = dir;
   BuildTree(current_dir, &listing);
-  ShowMessage("%s", current_dir);
-  XtVaSetValues(top, XtNtitle, current_dir, NULL);
+  ShowDirectory(current_dir);
 }
 
 static void ClearText(void) { XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL); }
@@ -415,24 +431,24 @@ static void ClearText(void) { XtVaSetValues(text, XtNtype, KivAsciiString, XtNst
 /* Whether `path` can be shown; otherwise the message line says why.  Only
    a regular file is opened (a FIFO or a device could block or never end),
    and only one that is not larger than "maxFileSize". */
-static Boolean CanShow(const char *path, const char *shown) {
+static Boolean CanShow(const char *path) {
   struct stat st;
   if (stat(path, &st) != 0) {
-    ShowMessage("%s: %s", shown, strerror(errno));
+    ShowMessage(path, "%s", strerror(errno));
     return False;
   }
   if (!S_ISREG(st.st_mode)) {
-    ShowMessage("%s: not a regular file", shown);
+    ShowMessage(path, "not a regular file");
     return False;
   }
   if (st.st_size > options.max_file_size) {
-    ShowMessage("%s: %lld bytes, more than the %d shown", shown, (long long)st.st_size,
+    ShowMessage(path, "%lld bytes, more than the %d shown", (long long)st.st_size,
                 options.max_file_size);
     return False;
   }
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    ShowMessage("%s: %s", shown, strerror(errno));
+    ShowMessage(path, "%s", strerror(errno));
     return False;
   }
   close(fd);
@@ -454,8 +470,8 @@ static void WarningHandler(String name, String type, String klass, String text_d
   previous_warning_handler(name, type, klass, text_default, params, num_params);
 }
 
-static void OpenFile(const char *path, const char *shown) {
-  if (!CanShow(path, shown)) {
+static void OpenFile(const char *path) {
+  if (!CanShow(path)) {
     ClearText();
     return;
   }
@@ -463,13 +479,13 @@ static void OpenFile(const char *path, const char *shown) {
   XtVaSetValues(text, XtNtype, KivAsciiFile, XtNstring, path, NULL);
   loading_file = False;
   if (load_failure) {
-    ShowMessage("%s: %s", shown, load_failure);
+    ShowMessage(path, "%s", load_failure);
     XtFree(load_failure);
     load_failure = NULL;
     ClearText();
     return;
   }
-  ShowMessage("%s", path);
+  ShowMessage(path, NULL);
 }
 
 static void EntryChosen(Widget w, XtPointer client_data, XtPointer call_data) {
@@ -481,13 +497,11 @@ static void EntryChosen(Widget w, XtPointer client_data, XtPointer call_data) {
      is found from the (canonical) name of the current directory: reaching
      it through the directory itself needs the right to search that. */
   char *path = strcmp(e->name, "..") == 0 ? ParentOf(current_dir) : Join(current_dir, e->name);
-  char *shown = XtNewString(e->shown);
   struct stat st;
   if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
     OpenDirectory(path);
   else
-    OpenFile(path, shown);
-  XtFree(shown);
+    OpenFile(path);
   XtFree(path);
 }
 
@@ -551,13 +565,10 @@ int main(int argc, char **argv) {
   current_dir = dir;
   ShowListing(&listing);
   BuildTree(current_dir, &listing);
-  XtVaSetValues(top, XtNtitle, current_dir, NULL);
+  ShowDirectory(current_dir);
   XtRealizeWidget(top);
   Reveal(current_node);
-  if (error)
-    ShowMessage("%s: %s", current_dir, strerror(error));
-  else
-    ShowMessage("%s", current_dir);
+  if (error) ShowMessage(current_dir, "%s", strerror(error));
   XtAppMainLoop(app);
   return 0;
 }

@@ -356,21 +356,30 @@ TEST_F(BrowseTest, FilesThatCannotBeShownLeaveAMessage) {
 }
 
 // An unreadable directory leaves the listing and the current directory as
-// they were, and says why in the message line.
-TEST_F(BrowseTest, AnUnreadableDirectoryLeavesAMessage) {
+// they were, and an unreadable file the text empty; the message line says
+// why.
+TEST_F(BrowseTest, AnUnreadableDirectoryOrFileLeavesAMessage) {
   dir_.Directory("closed", 0);
   dir_.Directory("open");
+  dir_.File("secret", "not for everyone\n");
+  ASSERT_EQ(chmod(dir_.Path("secret").c_str(), 0), 0);
   ASSERT_NO_FATAL_FAILURE(StartUnprivileged({dir_.path()}, dir_.path()));
-  ASSERT_TRUE(WaitFor([&] { return ListHolds(3); }));  // "..", "closed/", "open/"
+  ASSERT_TRUE(WaitFor([&] { return ListHolds(4); }));  // "..", "closed/", "open/", "secret"
   std::vector<unsigned long> message = Pixels(w_.message);
 
   PickItem(1);
   EXPECT_TRUE(WaitFor([&] { return Pixels(w_.message) != message; }));
   EXPECT_EQ(Name(w_.top), dir_.path());
-  EXPECT_TRUE(ListHolds(3)) << "the previous listing stays";
+  EXPECT_TRUE(ListHolds(4)) << "the previous listing stays";
+
+  message = Pixels(w_.message);
+  PickItem(3);
+  EXPECT_TRUE(WaitFor([&] { return Pixels(w_.message) != message; }));
+  EXPECT_EQ(Ink(w_.text), 0);
 
   PickItem(2);
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("open"); })) << Name(w_.top);
+  EXPECT_TRUE(WaitFor([&] { return ListHolds(1); }));
 }
 
 // Started in an unreadable directory, the List offers the way up.
