@@ -270,26 +270,37 @@ static int ReadListing(const char *dir, Listing *out) {
 /* ------------------------------------------------------------------------
    The List */
 
-/* A window cannot be higher than 32767 pixels: a long listing is spread
-   over as many columns (filled top to bottom) as keep it below that. */
-static void FitColumns(int count) {
+/* Neither side of a window passes 32767 pixels.  A long listing is spread
+   over as many columns (filled top to bottom) as keep the List lower than
+   that; one that no window can hold (a great many very long names) is cut
+   to the entries that fit.  Returns the number of entries shown. */
+static int ShowListing(Listing *l) {
+  const int window_limit = 32767;
   XFontStruct *font = NULL;
-  Dimension row_spacing = 0, internal_height = 0;
-  int columns = 1;
-  XtVaGetValues(list, XtNfont, &font, XtNrowSpacing, &row_spacing, XtNinternalHeight,
+  Dimension row_spacing = 0, column_spacing = 0, internal_width = 0, internal_height = 0;
+  XtVaGetValues(list, XtNfont, &font, XtNrowSpacing, &row_spacing, XtNcolumnSpacing,
+                &column_spacing, XtNinternalWidth, &internal_width, XtNinternalHeight,
                 &internal_height, NULL);
+  int shown = l->count, longest = 0, columns = 1;
   if (font) {
+    /* Measured here once, for the List as well. */
+    for (int i = 0; i < l->count; ++i) {
+      int width = XTextWidth(font, l->shown[i], (int)strlen(l->shown[i]));
+      if (width > longest) longest = width;
+    }
     int row_height = font->max_bounds.ascent + font->max_bounds.descent + row_spacing;
-    int rows = (32767 - 2 * internal_height) / (row_height > 0 ? row_height : 1);
-    columns = (count + rows - 1) / rows;
+    int rows = (window_limit - 2 * internal_height) / (row_height > 0 ? row_height : 1);
+    int most_columns = (window_limit - 2 * internal_width) /
+                       (longest + column_spacing > 0 ? longest + column_spacing : 1);
+    if (rows < 1) rows = 1;
+    if (most_columns < 1) most_columns = 1;
+    if ((long long)rows * most_columns < shown) shown = rows * most_columns;
+    columns = (shown + rows - 1) / rows;
   }
   XtVaSetValues(list, XtNdefaultColumns, columns > 0 ? columns : 1, NULL);
-}
-
-static void ShowListing(Listing *l) {
-  FitColumns(l->count);
-  KivListChange(list, l->shown, l->count, 0, True);
+  KivListChange(list, l->shown, shown, longest, True);
   KivViewportSetCoordinates(files, 0, 0);
+  return shown;
 }
 
 /* ------------------------------------------------------------------------
@@ -402,6 +413,11 @@ static void PannerMoved(Widget w, XtPointer client_data, XtPointer call_data) {
 /* ------------------------------------------------------------------------
    Opening directories and files */
 
+static void ShowCut(int shown) {
+  ShowMessage(current_dir, "the first %d of %d entries (no window holds more)", shown,
+              listing.count);
+}
+
 static void OpenDirectory(const char *path) {
   char *dir = realpath(path, NULL);
   if (!dir) {
@@ -418,12 +434,13 @@ static void OpenDirectory(const char *path) {
   }
   Listing old = listing;
   listing = fresh;
-  ShowListing(&listing);
+  int shown = ShowListing(&listing);
   FreeListing(&old); /* only now: the List showed its strings until here */
   free(current_dir);
   current_dir = dir;
   BuildTree(current_dir, &listing);
   ShowDirectory(current_dir);
+  if (shown < listing.count) ShowCut(shown);
 }
 
 static void ClearText(void) { XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL); }
@@ -563,12 +580,15 @@ int main(int argc, char **argv) {
     FinishListing(&listing);
   }
   current_dir = dir;
-  ShowListing(&listing);
+  int shown = ShowListing(&listing);
   BuildTree(current_dir, &listing);
   ShowDirectory(current_dir);
   XtRealizeWidget(top);
   Reveal(current_node);
-  if (error) ShowMessage(current_dir, "%s", strerror(error));
+  if (error)
+    ShowMessage(current_dir, "%s", strerror(error));
+  else if (shown < listing.count)
+    ShowCut(shown);
   XtAppMainLoop(app);
   return 0;
 }

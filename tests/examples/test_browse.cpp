@@ -425,5 +425,16 @@ TEST_F(BrowseTest, AHundredThousandEntries) {
   EXPECT_TRUE(process_->Running());
 }
 
+// No window is wider than 32767 pixels either: a listing that no window can
+// hold in any number of columns is cut to the columns that fit, so that no
+// column is cut in half.  Rows 215 pixels high make 153 rows a column, and
+// names of 245 characters 22 columns a window: 3,366 of the 4,001 entries.
+TEST_F(BrowseTest, AListingNoWindowCanHoldIsCutToWholeColumns) {
+  for (int i = 0; i < 4000; ++i) dir_.File(std::string(240, 'n') + std::to_string(10000 + i), "");
+  ASSERT_NO_FATAL_FAILURE(Start({"-xrm", "*list.rowSpacing: 200", dir_.path()}, dir_.path()));
+  ASSERT_TRUE(WaitFor([&] { return List() && Geometry(List()).width > 20000; }, 30000));
+  EXPECT_LT(Geometry(List()).width, 32767);
+}
+
 }  // namespace
 }  // namespace kivtest
