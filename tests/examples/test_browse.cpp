@@ -273,8 +273,11 @@ TEST_F(BrowseTest, ATreeNodeOpensItsDirectory) {
     nodes = TreeNodes(dir_.path());
     return nodes.subdirectories.size() == 3;
   }));
+  std::vector<unsigned long> panner = Pixels(w_.panner);
   Click(Geometry(nodes.subdirectories[1]));
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("beta"); })) << Name(w_.top);
+  // The Panner follows the Porthole's report of the new Tree.
+  EXPECT_TRUE(WaitFor([&] { return Pixels(w_.panner) != panner; }));
   EXPECT_TRUE(WaitFor([&] { return ListHolds(2); }));  // "..", "inside"
   // The path now ends at beta, which has no subdirectories.
   size_t path = nodes.path.size();
