@@ -428,6 +428,28 @@ TEST_F(BrowseTest, AHundredThousandEntries) {
   EXPECT_TRUE(process_->Running());
 }
 
+// What browse cannot start with ends it with a status and a line saying why.
+TEST_F(BrowseTest, WrongArgumentsEndItWithAStatus) {
+  dir_.File("plain", "");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  } cases[] = {
+      {{"one", "two"}, 2, "usage: browse [DIRECTORY]\n"},
+      {{dir_.Path("missing")},
+       1,
+       "browse: " + dir_.Path("missing") + ": No such file or directory\n"},
+      {{dir_.Path("plain")}, 1, "browse: " + dir_.Path("plain") + ": not a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ExampleProcess browse(ExampleProgram("browse"), c.args);
+    EXPECT_EQ(browse.WaitForExit(), c.status);
+    EXPECT_EQ(browse.Output(), c.output);
+  }
+}
+
 // No window is wider than 32767 pixels either: a listing that no window can
 // hold in any number of columns is cut to the columns that fit, so that no
 // column is cut in half.  Rows 215 pixels high make 153 rows a column, and
