@@ -9,8 +9,8 @@
    Directories that cannot be read leave the previous listing in place and
    say why in the message line.  Only regular files up to "maxFileSize"
    bytes are shown.  The Tree holds the path from the root to the current
-   directory and at most "treeLimit" of its subdirectories, so a directory
-   of a hundred thousand subdirectories costs no more than a small one.
+   directory and at most "treeLimit" of its subdirectories (a node tells
+   how many more there are), so it stays small however many there are.
 
    Usage: browse [DIRECTORY]  (the current directory by default) */
 #define _DEFAULT_SOURCE
@@ -80,7 +80,8 @@ typedef struct {
 } Entry;
 
 /* The entries of one directory.  Their strings are kept in one block: a
-   hundred thousand entries are two allocations, not two hundred thousand. */
+   hundred thousand entries take a few allocations, not two hundred
+   thousand. */
 typedef struct {
   Entry *entries;
   int count, capacity;
@@ -477,11 +478,8 @@ static Boolean CanShow(const char *path) {
 static void WarningHandler(String name, String type, String klass, String text_default,
                            String *params, Cardinal *num_params) {
   if (loading_file && strcmp(name, "openError") == 0) {
-    char line[1024];
-    const char *reason = *num_params > 1 ? params[1] : text_default;
-    snprintf(line, sizeof line, "%s", reason);
     XtFree(load_failure);
-    load_failure = XtNewString(line);
+    load_failure = XtNewString(*num_params > 1 ? params[1] : text_default);
     return;
   }
   previous_warning_handler(name, type, klass, text_default, params, num_params);
