@@ -447,8 +447,10 @@ static void OpenDirectory(const char *path) {
 static void ClearText(void) { XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL); }
 
 /* Whether `path` can be shown; otherwise the message line says why.  Only
-   a regular file is opened (a FIFO or a device could block or never end),
-   and only one that is not larger than "maxFileSize". */
+   a regular file is opened (opening a device can do things of its own, and
+   a FIFO or a device can block or never end), and only one that is not
+   larger than "maxFileSize".  A file that cannot be opened is left to the
+   text source, which says why (below). */
 static Boolean CanShow(const char *path) {
   struct stat st;
   if (stat(path, &st) != 0) {
@@ -464,17 +466,12 @@ static Boolean CanShow(const char *path) {
                 options.max_file_size);
     return False;
   }
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    ShowMessage(path, "%s", strerror(errno));
-    return False;
-  }
-  close(fd);
   return True;
 }
 
-/* The text source refuses what it cannot load (it changed since it was
-   checked) with an "openError" warning: that goes to the message line. */
+/* The text source refuses a file it cannot open (or one that is no longer
+   what was checked) with an "openError" warning, whose second parameter
+   is the reason: while a file is loaded, that goes to the message line. */
 static void WarningHandler(String name, String type, String klass, String text_default,
                            String *params, Cardinal *num_params) {
   if (loading_file && strcmp(name, "openError") == 0) {
