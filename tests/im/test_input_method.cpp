@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <kiv/InputMethodP.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -57,7 +58,16 @@ class InputMethodTest : public InternationalTextTest {
     env.push_back(nullptr);
     char program[] = "uim-xim";
     char* argv[] = {program, nullptr};
-    ASSERT_EQ(posix_spawnp(&server_, program, nullptr, nullptr, argv, env.data()), 0);
+    // The server and the helper daemon it starts write to /dev/null: a
+    // daemon holding the test's own output open would keep CTest waiting
+    // for it after the test ended.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd <= 2; ++fd)
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    int spawned = posix_spawnp(&server_, program, &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
     for (int i = 0; i < 100 && !ServerAnnounced(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(ServerAnnounced()) << "uim-xim did not register";
@@ -66,7 +76,13 @@ class InputMethodTest : public InternationalTextTest {
   void StopServer() {
     if (server_ <= 0) return;
     kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
+    int waited = 0;
+    for (int i = 0; i < 200 && (waited = waitpid(server_, nullptr, WNOHANG)) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waited == 0) {  // a server too busy to end gets no more time
+      kill(server_, SIGKILL);
+      waitpid(server_, nullptr, 0);
+    }
     server_ = 0;
     // Its helper goes with it once no server is left to talk to.
     for (int i = 0; i < 100 && ServerAnnounced(); ++i)
