@@ -29,7 +29,6 @@
 #include <kiv/Paned.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/SmeBSB.h>
-#include <kiv/SmeLine.h>
 #include <kiv/Toggle.h>
 
 #include <errno.h>
@@ -53,11 +52,12 @@ static struct {
   XtAppContext app;
   Widget top, text, message;
   Widget wrap_button, wrap_menu, wrap_toggles[WRAP_MODES];
-  Widget save_as, save_as_dialog; /* made on first use */
-  Widget quit_question;           /* made on first use */
-  Widget search_popup;            /* the text's own popups, once it made them */
-  char *file_name;                /* XtMalloc'd */
-  Boolean title_given;            /* the user set the title: it stays */
+  Time wrap_opened_at;                 /* the press that popped the Wrap menu up */
+  Widget save_as, save_as_dialog;      /* made on first use */
+  Widget quit_question;                /* made on first use */
+  Widget search_popup;                 /* the text's own popups, once it made them */
+  char *file_name;                     /* XtMalloc'd */
+  Boolean title_given;                 /* the user set the title: it stays */
   KivTextScrollMode scroll_horizontal; /* used while lines do not wrap */
   KivTextPosition length_before_insert;
   Atom wm_protocols, wm_delete_window;
@@ -379,6 +379,7 @@ static void PopdownWrapMenu(void) {
 
 static void WrapMenuShown(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data, (void)call_data;
+  ed.wrap_opened_at = XtLastTimestampProcessed(XtDisplay(ed.top));
   KivTextWrapMode mode = KivWrapNever;
   XtVaGetValues(ed.text, XtNwrap, &mode, NULL);
   if ((int)mode >= 0 && (int)mode < WRAP_MODES)
@@ -404,9 +405,11 @@ static Boolean OverWidget(Widget w, int x_root, int y_root) {
   return x_root >= x && x_root < x + width && y_root >= y && y_root < y + height;
 }
 
-/* A press outside the toggles closes the menu. */
+/* A press outside the toggles closes the menu; the one that opened it comes
+   here too, and is let through. */
 static void WrapMenuPress(Widget w, XEvent *event, String *params, Cardinal *num_params) {
-  (void)w, (void)event, (void)params, (void)num_params;
+  (void)w, (void)params, (void)num_params;
+  if (event->type == ButtonPress && event->xbutton.time == ed.wrap_opened_at) return;
   PopdownWrapMenu();
 }
 
@@ -429,18 +432,20 @@ static void MakeWrapMenu(Widget menu_bar) {
                                            "wrapMenu", NULL);
   ed.wrap_menu = XtCreatePopupShell("wrapMenu", overrideShellWidgetClass, ed.wrap_button, NULL, 0);
   Widget choices = XtCreateManagedWidget("choices", boxWidgetClass, ed.wrap_menu, NULL, 0);
-  XtTranslations outside =
-      XtParseTranslationTable("<BtnDown>: edit-wrap-menu-press()\n<BtnUp>: edit-wrap-menu-release()");
+  XtTranslations outside = XtParseTranslationTable(
+      "<BtnDown>: edit-wrap-menu-press()\n<BtnUp>: edit-wrap-menu-release()");
   XtOverrideTranslations(ed.wrap_menu, outside);
   XtOverrideTranslations(choices, outside);
   /* A release on a toggle chooses it, whether the press was there or on the
-     Wrap button; a chosen toggle is never turned off. */
+     Wrap button; a chosen toggle is never turned off.  The toggles take the
+     press too, or it would reach the menu and close it. */
   XtTranslations choose = XtParseTranslationTable(
-      "<EnterWindow>: highlight(Always)\n<LeaveWindow>: unhighlight()\n<BtnUp>: set() notify()");
+      "<EnterWindow>: highlight(Always)\n<LeaveWindow>: unhighlight()\n"
+      "<BtnDown>: highlight(Always)\n<BtnUp>: set() notify()");
   for (int mode = 0; mode < WRAP_MODES; ++mode) {
-    Widget toggle = XtVaCreateManagedWidget(
-        wrap_names[mode], toggleWidgetClass, choices, XtNradioGroup,
-        mode ? ed.wrap_toggles[0] : NULL, XtNradioData, (XtPointer)(intptr_t)(mode + 1), NULL);
+    Widget toggle = XtVaCreateManagedWidget(wrap_names[mode], toggleWidgetClass, choices,
+                                            XtNradioGroup, mode ? ed.wrap_toggles[0] : NULL,
+                                            XtNradioData, (XtPointer)(intptr_t)(mode + 1), NULL);
     XtVaSetValues(toggle, XtNtranslations, choose, NULL);
     XtAddCallback(toggle, XtNcallback, WrapChosen, (XtPointer)(intptr_t)mode);
     ed.wrap_toggles[mode] = toggle;
@@ -451,7 +456,9 @@ static void MakeWrapMenu(Widget menu_bar) {
 /* ---- menus and actions ---- */
 
 static void SaveChosen(Widget w, XtPointer c, XtPointer d) { (void)w, (void)c, (void)d, Save(); }
-static void SaveAsChosen(Widget w, XtPointer c, XtPointer d) { (void)w, (void)c, (void)d, SaveAs(); }
+static void SaveAsChosen(Widget w, XtPointer c, XtPointer d) {
+  (void)w, (void)c, (void)d, SaveAs();
+}
 static void InsertChosen(Widget w, XtPointer c, XtPointer d) {
   (void)w, (void)c, (void)d, InsertFile();
 }
@@ -460,7 +467,9 @@ static void UndoChosen(Widget w, XtPointer c, XtPointer d) {
   (void)w, (void)c, (void)d;
   XtCallActionProc(ed.text, "undo", NULL, NULL, 0);
 }
-static void SearchChosen(Widget w, XtPointer c, XtPointer d) { (void)w, (void)c, (void)d, Search(); }
+static void SearchChosen(Widget w, XtPointer c, XtPointer d) {
+  (void)w, (void)c, (void)d, Search();
+}
 
 static void SaveAction(Widget w, XEvent *e, String *p, Cardinal *n) {
   (void)w, (void)e, (void)p, (void)n, Save();
@@ -492,8 +501,8 @@ static void AddEntry(Widget menu, const char *name, XtCallbackProc chosen) {
 }
 
 static Widget MakeMenu(Widget menu_bar, const char *name, const char *menu_name) {
-  Widget button = XtVaCreateManagedWidget(name, menuButtonWidgetClass, menu_bar, XtNmenuName,
-                                          menu_name, NULL);
+  Widget button =
+      XtVaCreateManagedWidget(name, menuButtonWidgetClass, menu_bar, XtNmenuName, menu_name, NULL);
   return XtCreatePopupShell(menu_name, simpleMenuWidgetClass, button, NULL, 0);
 }
 
@@ -566,7 +575,6 @@ int main(int argc, char **argv) {
   AddEntry(file_menu, "save", SaveChosen);
   AddEntry(file_menu, "saveAs", SaveAsChosen);
   AddEntry(file_menu, "insertFile", InsertChosen);
-  XtCreateManagedWidget("line", smeLineObjectClass, file_menu, NULL, 0);
   AddEntry(file_menu, "quit", QuitChosen);
   Widget edit_menu = MakeMenu(menu_bar, "edit", "editMenu");
   AddEntry(edit_menu, "undo", UndoChosen);
