@@ -405,20 +405,31 @@ static Boolean OverWidget(Widget w, int x_root, int y_root) {
   return x_root >= x && x_root < x + width && y_root >= y && y_root < y + height;
 }
 
-/* A press outside the toggles closes the menu; the one that opened it comes
-   here too, and is let through. */
+static Boolean OnToggle(const XButtonEvent *event) {
+  for (int mode = 0; mode < WRAP_MODES; ++mode)
+    if (OverWidget(ed.wrap_toggles[mode], event->x_root, event->y_root)) return True;
+  return False;
+}
+
+/* While the menu is up the Intrinsics give it every press and release as
+   well, after the widget under the pointer has had it: the press that
+   opened it, and those on the toggles, which are theirs.  Any other press
+   closes the menu. */
 static void WrapMenuPress(Widget w, XEvent *event, String *params, Cardinal *num_params) {
   (void)w, (void)params, (void)num_params;
-  if (event->type == ButtonPress && event->xbutton.time == ed.wrap_opened_at) return;
+  if (event->type != ButtonPress || event->xbutton.time == ed.wrap_opened_at ||
+      OverWidget(ed.wrap_menu, event->xbutton.x_root, event->xbutton.y_root))
+    return;
   PopdownWrapMenu();
 }
 
-/* A release outside the toggles closes it, unless it ends the click on the
-   Wrap button that opened it. */
+/* A release over the Wrap button ends the click that opened the menu: it
+   stays up and takes the pointer.  A release on a toggle chose it; any other
+   closes the menu. */
 static void WrapMenuRelease(Widget w, XEvent *event, String *params, Cardinal *num_params) {
   (void)w, (void)params, (void)num_params;
-  if (event->type == ButtonRelease &&
-      OverWidget(ed.wrap_button, event->xbutton.x_root, event->xbutton.y_root)) {
+  if (event->type != ButtonRelease || OnToggle(&event->xbutton)) return;
+  if (OverWidget(ed.wrap_button, event->xbutton.x_root, event->xbutton.y_root)) {
     XtGrabPointer(ed.wrap_menu, True,
                   ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask,
                   GrabModeAsync, GrabModeAsync, None, None, event->xbutton.time);
@@ -432,13 +443,12 @@ static void MakeWrapMenu(Widget menu_bar) {
                                            "wrapMenu", NULL);
   ed.wrap_menu = XtCreatePopupShell("wrapMenu", overrideShellWidgetClass, ed.wrap_button, NULL, 0);
   Widget choices = XtCreateManagedWidget("choices", boxWidgetClass, ed.wrap_menu, NULL, 0);
-  XtTranslations outside = XtParseTranslationTable(
-      "<BtnDown>: edit-wrap-menu-press()\n<BtnUp>: edit-wrap-menu-release()");
-  XtOverrideTranslations(ed.wrap_menu, outside);
-  XtOverrideTranslations(choices, outside);
+  XtOverrideTranslations(ed.wrap_menu,
+                         XtParseTranslationTable("<BtnDown>: edit-wrap-menu-press()\n"
+                                                 "<BtnUp>: edit-wrap-menu-release()"));
   /* A release on a toggle chooses it, whether the press was there or on the
-     Wrap button; a chosen toggle is never turned off.  The toggles take the
-     press too, or it would reach the menu and close it. */
+     Wrap button; a chosen toggle is never turned off.  The toggles select
+     the press too, or it would go past them to the menu. */
   XtTranslations choose = XtParseTranslationTable(
       "<EnterWindow>: highlight(Always)\n<LeaveWindow>: unhighlight()\n"
       "<BtnDown>: highlight(Always)\n<BtnUp>: set() notify()");

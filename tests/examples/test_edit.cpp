@@ -94,7 +94,7 @@ class EditTest : public ExampleTest {
   // Keys to the text, as to a focused window with the pointer over the text.
   void FocusText() {
     Rect text = Geometry(ed_.text);
-    MoveTo(text.x + 5, text.y + text.height - 5);
+    MoveTo(text.x + 5, text.CenterY());  // (popups the keys open centre there)
     Focus(ed_.top);
   }
 
@@ -130,6 +130,12 @@ class EditTest : public ExampleTest {
       return popup != 0;
     });
     return popup;
+  }
+  // Runs `open` and waits for the popup it shows.
+  Window OpenPopup(const std::function<void()>& open) {
+    std::vector<Window> before = Shown();
+    open();
+    return WaitForPopup(before);
   }
   std::vector<Window> Shown() {
     std::vector<Window> shown;
@@ -246,9 +252,7 @@ TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   ASSERT_NE(ed_.top, 0u);
 
   // From the Edit menu: Return finds the word, selects it and closes.
-  std::vector<Window> before = Shown();
-  Edit(kSearch);
-  Window popup = WaitForPopup(before);
+  Window popup = OpenPopup([&] { Edit(kSearch); });
   ASSERT_NE(popup, 0u);
   FocusPopup(popup);
   TypeText("two\n");
@@ -266,6 +270,10 @@ TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   std::vector<Rect> buttons = Buttons(popup);  // Search, Replace, Replace All, Cancel
   ASSERT_EQ(buttons.size(), 4u);
   Click(buttons[2]);
+  // Searching on finds no more: the message line tells.
+  std::string message = Pixels(ed_.message);
+  Click(buttons[0]);
+  EXPECT_TRUE(MessageChangedFrom(message));
   Click(buttons[3]);
   ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
 
@@ -280,13 +288,13 @@ TEST_F(EditTest, InsertsAFileThroughTheTextsPopup) {
   auto edit = Start({file.string()});
   ASSERT_NE(ed_.top, 0u);
 
-  std::vector<Window> before = Shown();
-  File(kInsertFile);
-  Window popup = WaitForPopup(before);
+  Window popup = OpenPopup([&] { File(kInsertFile); });
   ASSERT_NE(popup, 0u);
   FocusPopup(popup);
+  std::string message = Pixels(ed_.message);
   TypeText(part.string() + "\n");
   ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
+  EXPECT_TRUE(MessageChangedFrom(message));
   TypeInText(">");  // after the inserted text
 
   File(kSave);
@@ -301,9 +309,7 @@ TEST_F(EditTest, SaveAsWritesTheNewFileAndEditingGoesOnThere) {
   TypeInText("more ");
 
   // A name that cannot be written: the dialog stays, nothing is lost.
-  std::vector<Window> before = Shown();
-  File(kSaveAs);
-  Window dialog = WaitForPopup(before);
+  Window dialog = OpenPopup([&] { File(kSaveAs); });
   ASSERT_NE(dialog, 0u);
   std::string message = Pixels(ed_.message);
   FocusPopup(dialog);
@@ -343,9 +349,7 @@ TEST_F(EditTest, QuitWithUnsavedChangesAsks) {
     TypeInText("new ");
 
     // The window manager's close button asks as Quit does; Cancel goes on.
-    std::vector<Window> before = Shown();
-    SendDeleteWindow(ed_.top);
-    Window dialog = WaitForPopup(before);
+    Window dialog = OpenPopup([&] { SendDeleteWindow(ed_.top); });
     ASSERT_NE(dialog, 0u);
     std::vector<Rect> buttons = Buttons(dialog);
     ASSERT_EQ(buttons.size(), 3u);
@@ -421,13 +425,15 @@ TEST_F(EditTest, SettingsComeFromResourcesTheUsualWays) {
 
   struct Case {
     std::vector<std::string> args, environment;
-    int width, height;
+    int width, height;       // of the text; -1: not the point
+    std::string title = "";  // empty: the file's name
   } cases[] = {
       {{}, {}, 600, 400},
       {{"-xrm", "*buffer.width: 321"}, {}, 321, 400},
       {{}, {"XAPPLRESDIR=" + (dir_ / "user").string()}, 600, 123},
       {{}, {"XFILESEARCHPATH=" + (dir_ / "system" / "%N").string()}, 456, 400},
       {{"-geometry", "500x300"}, {}, 500, -1},
+      {{"-title", "My notes"}, {}, 600, 400, "My notes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + testing::PrintToString(c.environment));
@@ -439,6 +445,7 @@ TEST_F(EditTest, SettingsComeFromResourcesTheUsualWays) {
     EXPECT_EQ(text.width, c.width);
     if (c.height >= 0) EXPECT_EQ(text.height, c.height);
     if (c.height < 0) EXPECT_EQ(Geometry(ed_.top).height, 300);
+    EXPECT_EQ(Name(ed_.top), c.title.empty() ? file.string() : c.title);
     SendDeleteWindow(ed_.top);
     EXPECT_EQ(edit->WaitForExit(), 0);
     EXPECT_EQ(edit->Output(), "");
