@@ -184,8 +184,6 @@ static Widget MakeDialogShell(const char *name, Widget *dialog) {
   return shell;
 }
 
-static void Quit(void);
-
 /* ---- Save As ---- */
 
 static void SaveAsCancelled(Widget w, XtPointer client_data, XtPointer call_data) {
@@ -211,8 +209,15 @@ static void SaveAsConfirmed(Widget w, XtPointer client_data, XtPointer call_data
     SayNotWritten(name, errno);
   else {
     XtPopdown(ed.save_as);
-    EditFile(name);
-    Say("Saved %s", name);
+    /* The text goes on from the new file only if it can be read back. */
+    Boolean is_new;
+    const char *why;
+    if (Editable(name, &is_new, &why) && !is_new) {
+      EditFile(name);
+      Say("Saved %s", name);
+    } else {
+      Say("Saved a copy as %s; still editing %s", name, ed.file_name);
+    }
   }
   XtFree(name);
 }

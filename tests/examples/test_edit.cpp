@@ -184,6 +184,15 @@ class EditTest : public ExampleTest {
     XSync(dpy_, False);
   }
 
+  void SaveAsThroughTheDialog(const fs::path& name) {
+    Window dialog = OpenPopup([&] { File(kSaveAs); });
+    ASSERT_NE(dialog, 0u);
+    FocusPopup(dialog);
+    ClearLine();
+    TypeText(name.string() + "\n");
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(dialog); }));
+  }
+
   bool FileIs(const fs::path& path, const std::string& bytes) {
     return WaitFor([&] { return fs::exists(path) && ReadFile(path) == bytes; });
   }
@@ -228,7 +237,7 @@ class EditTest : public ExampleTest {
   Editor ed_;
 };
 
-TEST_F(EditTest, TypesSavesThroughTheMenuAndQuitsWithoutAsking) {
+TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   fs::path file = dir_ / "notes.txt";
   WriteFile(file, "second line\n");
   auto edit = Start({file.string()});
@@ -239,6 +248,16 @@ TEST_F(EditTest, TypesSavesThroughTheMenuAndQuitsWithoutAsking) {
   TypeText("first line\n");
   File(kSave);
   EXPECT_TRUE(FileIs(file, "first line\nsecond line\n")) << ReadFile(file);
+
+  // Undo from the Edit menu takes the last edit back (one made elsewhere
+  // than the typing before, which is a step of its own).
+  FocusText();
+  TypeKey(XK_e, ControlMask);
+  TypeText("z");
+  Edit(kUndo);
+  fs::path copy = dir_ / "copy.txt";
+  SaveAsThroughTheDialog(copy);
+  EXPECT_TRUE(FileIs(copy, "first line\nsecond line\n")) << ReadFile(copy);
 
   File(kQuit);
   EXPECT_EQ(edit->WaitForExit(), 0);
