@@ -507,6 +507,7 @@ TEST_F(EditTest, RefusesWhatItCannotEdit) {
       {{"-bogus"}, 2, "unknown option -bogus"},
       {{dir_.string()}, 1, "not a regular file"},
       {{fifo.string()}, 1, "not a regular file"},
+      {{(fifo / "x").string()}, 1, "Not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
