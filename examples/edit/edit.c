@@ -1,139 +1,625 @@
 /* SPDX-License-Identifier: MIT */
-/* edit: a small text editor.  The file named on the command line is opened
-   in an AsciiText with scrollbars below a File menu (Save, Insert File,
-   Quit) and an Edit menu (Undo, Search).  The default key bindings edit it:
-   Ctrl-S and Ctrl-R search and replace, Meta-I inserts a file, Ctrl-_
-   undoes, and Ctrl-X Ctrl-S saves.  Quit asks
-   through a Dialog before it drops changes that were not saved.
+/* edit: a small text editor.
 
-   Usage: edit FILE */
+   Usage: edit [toolkit options] FILE
+
+   FILE is edited in an AsciiText with scrollbars, between a menu bar and a
+   message line that tells what happened.  A name that does not exist yet
+   starts an empty text; the first save creates the file.
+
+   File menu: Save (Ctrl-X Ctrl-S), Save As (Ctrl-X Ctrl-W, a Dialog asking
+   for the name), Insert File (Meta-I or Ctrl-X Ctrl-I, the text's popup),
+   Quit (Ctrl-X Ctrl-C; with unsaved changes a Dialog asks first).  The
+   window manager's close button is Quit too.
+   Edit menu: Undo (Ctrl-_), Search/Replace (Ctrl-S and Ctrl-R, the text's
+   popup).
+   Wrap menu: three toggles, never, at the edge or between words.
+
+   Every label, size, font, the wrap mode and the key bindings are resources
+   (Edit.ad, installed as the app-defaults file "Edit"), and the standard
+   toolkit options (-geometry, -fn, -title, -name, -xrm ...) work. */
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <kiv/AsciiText.h>
+#include <kiv/Box.h>
 #include <kiv/Dialog.h>
-#include <kiv/Form.h>
+#include <kiv/Label.h>
 #include <kiv/MenuButton.h>
+#include <kiv/Paned.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/SmeBSB.h>
+#include <kiv/Toggle.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-static Widget text;
-static Widget quit_popup; /* the "Discard the changes?" question, made on first use */
+#include "EditResources.h"
 
-static void Save(void) {
-  if (KivAsciiSave(KivTextGetSource(text)))
-    fprintf(stderr, "edit: saved\n");
-  else
-    fprintf(stderr, "edit: the file could not be written\n");
+/* The wrap modes in the order of KivTextWrapMode, as the Wrap menu's
+   toggles are named. */
+static const char *const wrap_names[] = {"never", "line", "word"};
+#define WRAP_MODES 3
+
+static struct {
+  XtAppContext app;
+  Widget top, text, message;
+  Widget wrap_button, wrap_menu, wrap_toggles[WRAP_MODES];
+  Time wrap_opened_at;                 /* the press that popped the Wrap menu up */
+  Widget save_as, save_as_dialog;      /* made on first use */
+  Widget quit_question;                /* made on first use */
+  Widget search_popup;                 /* the text's own popups, once it made them */
+  char *file_name;                     /* XtMalloc'd */
+  Boolean title_given;                 /* the user set the title: it stays */
+  KivTextScrollMode scroll_horizontal; /* used while lines do not wrap */
+  KivTextPosition length_before_insert;
+  Atom wm_protocols, wm_delete_window;
+} ed;
+
+/* ---- the message line ---- */
+
+static void Say(const char *format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  XtVaSetValues(ed.message, XtNlabel, line, NULL);
 }
 
-/* The save-file action, bound to Ctrl-X Ctrl-S. */
-static void SaveFile(Widget w, XEvent *event, String *params, Cardinal *num_params) {
-  (void)w, (void)event, (void)params, (void)num_params;
-  Save();
+static void SayNotWritten(const char *name, int error) {
+  Say("Could not write %s: %s", name, error ? strerror(error) : "unknown error");
 }
 
-static void SaveChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+/* ---- the file ---- */
+
+static Widget Source(void) { return KivTextGetSource(ed.text); }
+
+static KivTextPosition TextLength(void) {
+  return KivTextSourceScan(Source(), 0, KivScanAll, KivScanRight, 1, True);
+}
+
+static void ShowName(void) {
+  if (ed.title_given) return;
+  XtVaSetValues(ed.top, XtNtitle, ed.file_name, XtNiconName, ed.file_name, NULL);
+}
+
+/* Whether name can be opened as a text: a regular file that can be read, or
+   nothing yet (*is_new).  Otherwise *why tells the reason. */
+static Boolean Editable(const char *name, Boolean *is_new, const char **why) {
+  struct stat st;
+  *is_new = False;
+  if (stat(name, &st) != 0) {
+    if (errno == ENOENT) {
+      *is_new = True;
+      return True;
+    }
+    *why = strerror(errno);
+    return False;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    return False;
+  }
+  int fd = open(name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    *why = strerror(errno);
+    return False;
+  }
+  close(fd);
+  return True;
+}
+
+/* Saves to the file being edited; a new file is created even when nothing
+   was typed. */
+static Boolean Save(void) {
+  Widget source = Source();
+  Boolean changed = KivAsciiSourceChanged(source);
+  if (!changed && access(ed.file_name, F_OK) == 0) {
+    Say("No changes to save to %s", ed.file_name);
+    return True;
+  }
+  errno = 0;
+  if (!(changed ? KivAsciiSave(source) : KivAsciiSaveAsFile(source, ed.file_name))) {
+    SayNotWritten(ed.file_name, errno);
+    return False;
+  }
+  Say("Saved %s", ed.file_name);
+  return True;
+}
+
+/* After a Save As: the text goes on as the text of the new file, where it
+   was on the screen. */
+static void EditFile(const char *name) {
+  KivTextPosition insertion = KivTextGetInsertionPoint(ed.text);
+  KivTextPosition top = KivTextTopPosition(ed.text);
+  XtFree(ed.file_name);
+  ed.file_name = XtNewString(name);
+  XtVaSetValues(ed.text, XtNstring, ed.file_name, NULL);
+  XtVaSetValues(ed.text, XtNdisplayPosition, top, XtNinsertPosition, insertion, NULL);
+  /* The source took the same text anew; what is saved is what it holds. */
+  if (KivAsciiSourceChanged(Source())) KivAsciiSave(Source());
+  ShowName();
+}
+
+/* ---- popups of the editor ---- */
+
+/* Places the popup over the middle of the main window, on the screen. */
+static void PlaceOverMain(Widget popup) {
+  if (!XtIsRealized(popup)) XtRealizeWidget(popup);
+  Dimension width, height, border, top_width, top_height;
+  XtVaGetValues(popup, XtNwidth, &width, XtNheight, &height, XtNborderWidth, &border, NULL);
+  XtVaGetValues(ed.top, XtNwidth, &top_width, XtNheight, &top_height, NULL);
+  Position x, y;
+  XtTranslateCoords(ed.top, ((int)top_width - width) / 2, ((int)top_height - height) / 2, &x, &y);
+  Screen *screen = XtScreen(popup);
+  int right = WidthOfScreen(screen) - width - 2 * border;
+  int bottom = HeightOfScreen(screen) - height - 2 * border;
+  if (x > right) x = (Position)right;
+  if (y > bottom) y = (Position)bottom;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  XtVaSetValues(popup, XtNx, x, XtNy, y, NULL);
+}
+
+/* The window manager's close button: WM_DELETE_WINDOW. */
+static void TakeDeleteWindow(Widget shell) {
+  static XtTranslations protocols;
+  if (!protocols) protocols = XtParseTranslationTable("<Message>WM_PROTOCOLS: edit-wm-protocols()");
+  XtOverrideTranslations(shell, protocols);
+  XSetWMProtocols(XtDisplay(shell), XtWindow(shell), &ed.wm_delete_window, 1);
+}
+
+static Widget MakeDialogShell(const char *name, Widget *dialog) {
+  Widget shell = XtVaCreatePopupShell(name, transientShellWidgetClass, ed.top, XtNtransientFor,
+                                      ed.top, XtNallowShellResize, True, NULL);
+  *dialog = XtCreateManagedWidget("dialog", dialogWidgetClass, shell, NULL, 0);
+  return shell;
+}
+
+/* ---- Save As ---- */
+
+static void SaveAsCancelled(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data, (void)call_data;
-  Save();
+  XtPopdown(ed.save_as);
 }
 
-static void InsertFileChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+/* Writes the text to the name typed; on success editing goes on there, on
+   failure the dialog stays up and the message line tells why. */
+static void SaveAsConfirmed(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data, (void)call_data;
-  XtCallActionProc(text, "insert-file", NULL, NULL, 0);
+  String typed = KivDialogGetValueString(ed.save_as_dialog);
+  if (!typed || !*typed) {
+    Say("Save As: no file name given");
+    return;
+  }
+  char *name = XtNewString(typed);
+  struct stat st;
+  errno = 0;
+  if (stat(name, &st) == 0 && !S_ISREG(st.st_mode))
+    Say("Could not write %s: not a regular file", name);
+  else if (!KivAsciiSaveAsFile(Source(), name))
+    SayNotWritten(name, errno);
+  else {
+    XtPopdown(ed.save_as);
+    /* The text goes on from the new file only if it can be read back. */
+    Boolean is_new;
+    const char *why;
+    if (Editable(name, &is_new, &why) && !is_new) {
+      EditFile(name);
+      Say("Saved %s", name);
+    } else {
+      Say("Saved a copy as %s; still editing %s", name, ed.file_name);
+    }
+  }
+  XtFree(name);
 }
 
-static void UndoChosen(Widget w, XtPointer client_data, XtPointer call_data) {
-  (void)w, (void)client_data, (void)call_data;
-  XtCallActionProc(text, "undo", NULL, NULL, 0);
+static void SaveAsReturn(Widget w, XEvent *event, String *params, Cardinal *num_params) {
+  (void)event, (void)params, (void)num_params;
+  SaveAsConfirmed(w, NULL, NULL);
 }
 
-static void SearchChosen(Widget w, XtPointer client_data, XtPointer call_data) {
-  String forward[] = {"forward"};
-  (void)w, (void)client_data, (void)call_data;
-  XtCallActionProc(text, "search", NULL, forward, 1);
+static void SaveAs(void) {
+  if (!ed.save_as) {
+    ed.save_as = MakeDialogShell("saveAs", &ed.save_as_dialog);
+    XtVaSetValues(ed.save_as_dialog, XtNvalue, "", NULL);
+    KivDialogAddButton(ed.save_as_dialog, "save", SaveAsConfirmed, NULL);
+    KivDialogAddButton(ed.save_as_dialog, "cancel", SaveAsCancelled, NULL);
+    Widget value = XtNameToWidget(ed.save_as_dialog, "value");
+    XtOverrideTranslations(value, XtParseTranslationTable("<Key>Return: edit-save-as-return()"));
+    /* Keys typed anywhere in the dialog go to the name. */
+    XtSetKeyboardFocus(ed.save_as, value);
+    XtRealizeWidget(ed.save_as);
+    TakeDeleteWindow(ed.save_as);
+  }
+  XtVaSetValues(ed.save_as_dialog, XtNvalue, ed.file_name, NULL);
+  XtVaSetValues(XtNameToWidget(ed.save_as_dialog, "value"), XtNinsertPosition,
+                (int)strlen(ed.file_name), NULL);
+  PlaceOverMain(ed.save_as);
+  XtPopup(ed.save_as, XtGrabExclusive);
 }
 
-static void Discard(Widget w, XtPointer client_data, XtPointer call_data) {
+/* ---- Quit ---- */
+
+static void QuitDiscard(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data, (void)call_data;
   exit(0);
 }
 
-static void Keep(Widget w, XtPointer client_data, XtPointer call_data) {
+static void QuitSave(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data, (void)call_data;
-  XtPopdown(quit_popup);
+  if (Save()) exit(0);
+  XtPopdown(ed.quit_question); /* the message line says why */
 }
 
-static void QuitChosen(Widget w, XtPointer client_data, XtPointer call_data) {
-  (void)client_data, (void)call_data;
-  if (!KivAsciiSourceChanged(KivTextGetSource(text))) exit(0);
-  if (!quit_popup) {
-    Widget top = XtParent(XtParent(text));
-    quit_popup = XtVaCreatePopupShell("quitQuestion", transientShellWidgetClass, top,
-                                      XtNtransientFor, top, NULL);
-    Widget dialog = XtVaCreateManagedWidget("dialog", dialogWidgetClass, quit_popup, XtNlabel,
-                                            "The text has changed.  Discard the changes?", NULL);
-    KivDialogAddButton(dialog, "discard", Discard, NULL);
-    KivDialogAddButton(dialog, "keep", Keep, NULL);
+static void QuitCancelled(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data, (void)call_data;
+  XtPopdown(ed.quit_question);
+}
+
+static void Quit(void) {
+  if (!KivAsciiSourceChanged(Source())) exit(0);
+  if (!ed.quit_question) {
+    Widget dialog;
+    ed.quit_question = MakeDialogShell("quitQuestion", &dialog);
+    KivDialogAddButton(dialog, "discard", QuitDiscard, NULL);
+    KivDialogAddButton(dialog, "save", QuitSave, NULL);
+    KivDialogAddButton(dialog, "cancel", QuitCancelled, NULL);
+    XtRealizeWidget(ed.quit_question);
+    TakeDeleteWindow(ed.quit_question);
   }
-  /* Beside the menu that asked. */
-  Position x, y;
-  XtTranslateCoords(XtParent(w), 0, 0, &x, &y);
-  XtVaSetValues(quit_popup, XtNx, x, XtNy, y, NULL);
-  XtPopup(quit_popup, XtGrabExclusive);
+  PlaceOverMain(ed.quit_question);
+  XtPopup(ed.quit_question, XtGrabExclusive);
 }
 
-static XtActionsRec actions[] = {{"save-file", SaveFile}};
+static void WMProtocols(Widget w, XEvent *event, String *params, Cardinal *num_params) {
+  (void)params, (void)num_params;
+  if (event->type != ClientMessage || event->xclient.message_type != ed.wm_protocols ||
+      (Atom)event->xclient.data.l[0] != ed.wm_delete_window)
+    return;
+  if (w == ed.top)
+    Quit();
+  else if (w == ed.save_as)
+    SaveAsCancelled(w, NULL, NULL);
+  else if (w == ed.quit_question)
+    QuitCancelled(w, NULL, NULL);
+}
 
-static void AddEntry(Widget menu, const char *name, const char *label, XtCallbackProc chosen) {
-  Widget entry = XtVaCreateManagedWidget(name, smeBSBObjectClass, menu, XtNlabel, label, NULL);
+/* ---- the text's popups ---- */
+
+/* An event at the middle of the text, where the text's popups centre. */
+static XEvent *AtText(XEvent *event) {
+  Dimension width, height;
+  XtVaGetValues(ed.text, XtNwidth, &width, XtNheight, &height, NULL);
+  Position x, y;
+  XtTranslateCoords(ed.text, (Position)(width / 2), (Position)(height / 2), &x, &y);
+  memset(event, 0, sizeof *event);
+  event->xbutton.type = ButtonRelease;
+  event->xbutton.display = XtDisplay(ed.text);
+  event->xbutton.window = XtWindow(ed.text);
+  event->xbutton.x_root = x;
+  event->xbutton.y_root = y;
+  return event;
+}
+
+static void InsertFile(void) {
+  XEvent event;
+  XtCallActionProc(ed.text, "insert-file", AtText(&event), NULL, 0);
+}
+
+static void InsertPoppedUp(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data, (void)call_data;
+  ed.length_before_insert = TextLength();
+}
+
+/* The insert-file popup goes down after an insertion or a cancel. */
+static void InsertPoppedDown(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)client_data, (void)call_data;
+  KivTextPosition added = TextLength() - ed.length_before_insert;
+  if (added <= 0) return;
+  String name = NULL;
+  Widget field = XtNameToWidget(w, "form.text");
+  if (field) XtVaGetValues(field, XtNstring, &name, NULL);
+  Say("Inserted %s (%ld characters)", name ? name : "a file", (long)added);
+}
+
+/* The text makes its popups on first use, whichever way it is asked; the
+   editor follows them from their creation. */
+static void WidgetCreated(Widget hooks, XtPointer client_data, XtPointer call_data) {
+  (void)hooks, (void)client_data;
+  Widget w = ((XtCreateHookData)call_data)->widget;
+  if (!ed.text || XtParent(w) != ed.text || !XtIsShell(w)) return;
+  if (strcmp(XtName(w), "insertFile") == 0) {
+    XtAddCallback(w, XtNpopupCallback, InsertPoppedUp, NULL);
+    XtAddCallback(w, XtNpopdownCallback, InsertPoppedDown, NULL);
+  } else if (strcmp(XtName(w), "search") == 0) {
+    ed.search_popup = w;
+  }
+}
+
+/* What the search popup says besides its hint (not found, a refused
+   replacement) is told on the message line too. */
+static void WidgetChanged(Widget hooks, XtPointer client_data, XtPointer call_data) {
+  (void)hooks, (void)client_data;
+  XtChangeHookData change = (XtChangeHookData)call_data;
+  Widget w = change->widget;
+  if (!ed.search_popup || strcmp(change->type, XtHsetValues) != 0 ||
+      strcmp(XtName(w), "label1") != 0 || XtParent(XtParent(w)) != ed.search_popup)
+    return;
+  String label = NULL;
+  XtVaGetValues(w, XtNlabel, &label, NULL);
+  if (label && *label && strcmp(label, "Use <Tab> to change fields.") != 0) Say("%s", label);
+}
+
+static void Search(void) {
+  XEvent event;
+  String forward[] = {"forward"};
+  XtCallActionProc(ed.text, "search", AtText(&event), forward, 1);
+}
+
+/* ---- the Wrap menu ---- */
+
+/* The menu is a shell of toggles that the Wrap button pops up like a menu.
+   Pressed, dragged onto a toggle and released there, the toggle chooses.
+   Clicked (released over the button), the menu stays up and takes the
+   pointer: the next click on a toggle chooses, anywhere else closes it. */
+
+static void SetWrap(KivTextWrapMode mode) {
+  KivTextScrollMode horizontal = mode == KivWrapNever ? ed.scroll_horizontal : KivScrollNever;
+  XtVaSetValues(ed.text, XtNwrap, mode, XtNscrollHorizontal, horizontal, NULL);
+}
+
+static void PopdownWrapMenu(void) {
+  XtUngrabPointer(ed.wrap_menu, CurrentTime);
+  XtPopdown(ed.wrap_menu);
+}
+
+static void WrapMenuShown(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data, (void)call_data;
+  ed.wrap_opened_at = XtLastTimestampProcessed(XtDisplay(ed.top));
+  KivTextWrapMode mode = KivWrapNever;
+  XtVaGetValues(ed.text, XtNwrap, &mode, NULL);
+  if ((int)mode >= 0 && (int)mode < WRAP_MODES)
+    XtVaSetValues(ed.wrap_toggles[mode], XtNstate, True, NULL);
+}
+
+static void WrapChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w;
+  if (!call_data) return; /* a sibling turned off */
+  KivTextWrapMode mode = (KivTextWrapMode)(intptr_t)client_data;
+  PopdownWrapMenu();
+  SetWrap(mode);
+  String label = NULL;
+  XtVaGetValues(ed.wrap_toggles[mode], XtNlabel, &label, NULL);
+  Say("Wrap: %s", label ? label : wrap_names[mode]);
+}
+
+static Boolean OverWidget(Widget w, int x_root, int y_root) {
+  Position x, y;
+  Dimension width, height;
+  XtTranslateCoords(w, 0, 0, &x, &y);
+  XtVaGetValues(w, XtNwidth, &width, XtNheight, &height, NULL);
+  return x_root >= x && x_root < x + width && y_root >= y && y_root < y + height;
+}
+
+static Boolean OnToggle(const XButtonEvent *event) {
+  for (int mode = 0; mode < WRAP_MODES; ++mode)
+    if (OverWidget(ed.wrap_toggles[mode], event->x_root, event->y_root)) return True;
+  return False;
+}
+
+/* While the menu is up the Intrinsics give it every press and release as
+   well, after the widget under the pointer has had it: the press that
+   opened it, and those on the toggles, which are theirs.  Any other press
+   closes the menu. */
+static void WrapMenuPress(Widget w, XEvent *event, String *params, Cardinal *num_params) {
+  (void)w, (void)params, (void)num_params;
+  if (event->type != ButtonPress || event->xbutton.time == ed.wrap_opened_at ||
+      OverWidget(ed.wrap_menu, event->xbutton.x_root, event->xbutton.y_root))
+    return;
+  PopdownWrapMenu();
+}
+
+/* A release over the Wrap button ends the click that opened the menu: it
+   stays up and takes the pointer.  A release on a toggle chose it; any other
+   closes the menu. */
+static void WrapMenuRelease(Widget w, XEvent *event, String *params, Cardinal *num_params) {
+  (void)w, (void)params, (void)num_params;
+  if (event->type != ButtonRelease || OnToggle(&event->xbutton)) return;
+  if (OverWidget(ed.wrap_button, event->xbutton.x_root, event->xbutton.y_root)) {
+    XtGrabPointer(ed.wrap_menu, True,
+                  ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask,
+                  GrabModeAsync, GrabModeAsync, None, None, event->xbutton.time);
+    return;
+  }
+  PopdownWrapMenu();
+}
+
+static void MakeWrapMenu(Widget menu_bar) {
+  ed.wrap_button = XtVaCreateManagedWidget("wrap", menuButtonWidgetClass, menu_bar, XtNmenuName,
+                                           "wrapMenu", NULL);
+  ed.wrap_menu = XtCreatePopupShell("wrapMenu", overrideShellWidgetClass, ed.wrap_button, NULL, 0);
+  Widget choices = XtCreateManagedWidget("choices", boxWidgetClass, ed.wrap_menu, NULL, 0);
+  XtOverrideTranslations(ed.wrap_menu,
+                         XtParseTranslationTable("<BtnDown>: edit-wrap-menu-press()\n"
+                                                 "<BtnUp>: edit-wrap-menu-release()"));
+  /* A release on a toggle chooses it, whether the press was there or on the
+     Wrap button; a chosen toggle is never turned off.  The toggles select
+     the press too, or it would go past them to the menu. */
+  XtTranslations choose = XtParseTranslationTable(
+      "<EnterWindow>: highlight(Always)\n<LeaveWindow>: unhighlight()\n"
+      "<BtnDown>: highlight(Always)\n<BtnUp>: set() notify()");
+  for (int mode = 0; mode < WRAP_MODES; ++mode) {
+    Widget toggle = XtVaCreateManagedWidget(wrap_names[mode], toggleWidgetClass, choices,
+                                            XtNradioGroup, mode ? ed.wrap_toggles[0] : NULL,
+                                            XtNradioData, (XtPointer)(intptr_t)(mode + 1), NULL);
+    XtVaSetValues(toggle, XtNtranslations, choose, NULL);
+    XtAddCallback(toggle, XtNcallback, WrapChosen, (XtPointer)(intptr_t)mode);
+    ed.wrap_toggles[mode] = toggle;
+  }
+  XtAddCallback(ed.wrap_menu, XtNpopupCallback, WrapMenuShown, NULL);
+}
+
+/* ---- menus and actions ---- */
+
+static void SaveChosen(Widget w, XtPointer c, XtPointer d) { (void)w, (void)c, (void)d, Save(); }
+static void SaveAsChosen(Widget w, XtPointer c, XtPointer d) {
+  (void)w, (void)c, (void)d, SaveAs();
+}
+static void InsertChosen(Widget w, XtPointer c, XtPointer d) {
+  (void)w, (void)c, (void)d, InsertFile();
+}
+static void QuitChosen(Widget w, XtPointer c, XtPointer d) { (void)w, (void)c, (void)d, Quit(); }
+static void UndoChosen(Widget w, XtPointer c, XtPointer d) {
+  (void)w, (void)c, (void)d;
+  XtCallActionProc(ed.text, "undo", NULL, NULL, 0);
+}
+static void SearchChosen(Widget w, XtPointer c, XtPointer d) {
+  (void)w, (void)c, (void)d, Search();
+}
+
+static void SaveAction(Widget w, XEvent *e, String *p, Cardinal *n) {
+  (void)w, (void)e, (void)p, (void)n, Save();
+}
+static void SaveAsAction(Widget w, XEvent *e, String *p, Cardinal *n) {
+  (void)w, (void)e, (void)p, (void)n, SaveAs();
+}
+static void InsertFileAction(Widget w, XEvent *e, String *p, Cardinal *n) {
+  (void)w, (void)e, (void)p, (void)n, InsertFile();
+}
+static void QuitAction(Widget w, XEvent *e, String *p, Cardinal *n) {
+  (void)w, (void)e, (void)p, (void)n, Quit();
+}
+
+static XtActionsRec actions[] = {
+    {"edit-save", SaveAction},
+    {"edit-save-as", SaveAsAction},
+    {"edit-save-as-return", SaveAsReturn},
+    {"edit-insert-file", InsertFileAction},
+    {"edit-quit", QuitAction},
+    {"edit-wm-protocols", WMProtocols},
+    {"edit-wrap-menu-press", WrapMenuPress},
+    {"edit-wrap-menu-release", WrapMenuRelease},
+};
+
+static void AddEntry(Widget menu, const char *name, XtCallbackProc chosen) {
+  Widget entry = XtCreateManagedWidget(name, smeBSBObjectClass, menu, NULL, 0);
   XtAddCallback(entry, XtNcallback, chosen, NULL);
 }
 
+static Widget MakeMenu(Widget menu_bar, const char *name, const char *menu_name) {
+  Widget button =
+      XtVaCreateManagedWidget(name, menuButtonWidgetClass, menu_bar, XtNmenuName, menu_name, NULL);
+  return XtCreatePopupShell(menu_name, simpleMenuWidgetClass, button, NULL, 0);
+}
+
+/* The text's settings that decide its horizontal scrollbar, as the
+   resources give them. */
+typedef struct {
+  KivTextWrapMode wrap;
+  KivTextScrollMode scroll_horizontal;
+} TextSettings;
+
+static XtResource text_settings[] = {
+    {XtNwrap, XtCWrap, XtRWrapMode, sizeof(KivTextWrapMode), XtOffsetOf(TextSettings, wrap),
+     XtRImmediate, (XtPointer)KivWrapNever},
+    {XtNscrollHorizontal, XtCScroll, XtRScrollMode, sizeof(KivTextScrollMode),
+     XtOffsetOf(TextSettings, scroll_horizontal), XtRImmediate, (XtPointer)KivScrollNever},
+};
+
+static XtResource title_resource[] = {
+    {XtNtitle, XtCTitle, XtRString, sizeof(String), 0, XtRString, NULL},
+};
+
+static XtErrorMsgHandler previous_warning;
+
+/* Passes on every warning but the source's "Cannot open file" of a new file. */
+static void QuietMissingFile(String name, String type, String class_name, String text,
+                             String *params, Cardinal *num_params) {
+  if (strcmp(name, "openError") == 0) return;
+  previous_warning(name, type, class_name, text, params, num_params);
+}
+
+static void Usage(void) { fprintf(stderr, "usage: edit [toolkit options] FILE\n"); }
+
 int main(int argc, char **argv) {
-  XtAppContext app;
-  Widget top = XtOpenApplication(&app, "Edit", NULL, 0, &argc, argv, NULL,
-                                 applicationShellWidgetClass, NULL, 0);
-  if (argc != 2) {
-    fprintf(stderr, "usage: edit FILE\n");
+  ed.top = XtOpenApplication(&ed.app, "Edit", NULL, 0, &argc, argv, fallback_resources,
+                             applicationShellWidgetClass, NULL, 0);
+  int first = 1;
+  if (argc > 1 && strcmp(argv[1], "--") == 0) first = 2;
+  if (argc - first != 1) {
+    Usage();
     return 2;
   }
-  /* A file source needs the file: a new name starts as an empty file. */
-  FILE *file = fopen(argv[1], "a");
-  if (!file) {
-    perror(argv[1]);
+  const char *name = argv[first];
+  if (first == 1 && name[0] == '-') {
+    fprintf(stderr, "edit: unknown option %s\n", name);
+    Usage();
+    return 2;
+  }
+  Boolean is_new;
+  const char *why = NULL;
+  if (!Editable(name, &is_new, &why)) {
+    fprintf(stderr, "edit: %s: %s\n", name, why);
     return 1;
   }
-  fclose(file);
+  ed.file_name = XtNewString(name);
 
-  XtAppAddActions(app, actions, XtNumber(actions));
-  Widget form = XtVaCreateManagedWidget("form", formWidgetClass, top, NULL);
-  Widget button = XtVaCreateManagedWidget(
-      "file", menuButtonWidgetClass, form, XtNlabel, "File", XtNmenuName, "fileMenu", XtNleft,
-      KivChainLeft, XtNright, KivChainLeft, XtNtop, KivChainTop, XtNbottom, KivChainTop, NULL);
-  Widget menu = XtCreatePopupShell("fileMenu", simpleMenuWidgetClass, button, NULL, 0);
-  AddEntry(menu, "save", "Save", SaveChosen);
-  AddEntry(menu, "insertFile", "Insert File", InsertFileChosen);
-  AddEntry(menu, "quit", "Quit", QuitChosen);
-  Widget edit =
-      XtVaCreateManagedWidget("edit", menuButtonWidgetClass, form, XtNlabel, "Edit", XtNmenuName,
-                              "editMenu", XtNfromHoriz, button, XtNleft, KivChainLeft, XtNright,
-                              KivChainLeft, XtNtop, KivChainTop, XtNbottom, KivChainTop, NULL);
-  Widget edit_menu = XtCreatePopupShell("editMenu", simpleMenuWidgetClass, edit, NULL, 0);
-  AddEntry(edit_menu, "undo", "Undo", UndoChosen);
-  AddEntry(edit_menu, "search", "Search", SearchChosen);
+  Display *dpy = XtDisplay(ed.top);
+  ed.wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  ed.wm_delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  XtAppAddActions(ed.app, actions, XtNumber(actions));
+  String title = NULL;
+  XtGetApplicationResources(ed.top, &title, title_resource, XtNumber(title_resource), NULL, 0);
+  ed.title_given = title != NULL;
+  Widget hooks = XtHooksOfDisplay(dpy);
+  XtAddCallback(hooks, XtNcreateHook, WidgetCreated, NULL);
+  XtAddCallback(hooks, XtNchangeHook, WidgetChanged, NULL);
 
-  text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, form, XtNtype, KivAsciiFile,
-                                 XtNstring, argv[1], XtNeditType, KivEditModeEdit, XtNenableUndo,
-                                 True, XtNscrollVertical, KivScrollWhenNeeded, XtNscrollHorizontal,
-                                 KivScrollWhenNeeded, XtNwidth, 600, XtNheight, 400, XtNfromVert,
-                                 button, XtNleft, KivChainLeft, XtNright, KivChainRight, XtNtop,
-                                 KivChainTop, XtNbottom, KivChainBottom, NULL);
-  XtOverrideTranslations(text, XtParseTranslationTable("Ctrl<Key>x,Ctrl<Key>s: save-file()"));
-  XtRealizeWidget(top);
-  XtAppMainLoop(app);
+  Widget paned = XtCreateManagedWidget("paned", panedWidgetClass, ed.top, NULL, 0);
+  Widget menu_bar = XtCreateManagedWidget("menuBar", boxWidgetClass, paned, NULL, 0);
+  Widget file_menu = MakeMenu(menu_bar, "file", "fileMenu");
+  AddEntry(file_menu, "save", SaveChosen);
+  AddEntry(file_menu, "saveAs", SaveAsChosen);
+  AddEntry(file_menu, "insertFile", InsertChosen);
+  AddEntry(file_menu, "quit", QuitChosen);
+  Widget edit_menu = MakeMenu(menu_bar, "edit", "editMenu");
+  AddEntry(edit_menu, "undo", UndoChosen);
+  AddEntry(edit_menu, "search", SearchChosen);
+  MakeWrapMenu(menu_bar);
+
+  /* Wrapping and horizontal scrolling exclude each other: the scrollbar
+     is asked for only while lines do not wrap. */
+  XtInitializeWidgetClass(asciiTextWidgetClass);
+  TextSettings settings;
+  XtGetSubresources(paned, &settings, "buffer", "Text", text_settings, XtNumber(text_settings),
+                    NULL, 0);
+  ed.scroll_horizontal = settings.scroll_horizontal;
+  /* A missing file is not an error here: the first save creates it. */
+  if (is_new) previous_warning = XtAppSetWarningMsgHandler(ed.app, QuietMissingFile);
+  ed.text = XtVaCreateManagedWidget(
+      "buffer", asciiTextWidgetClass, paned, XtNtype, KivAsciiFile, XtNstring, ed.file_name,
+      XtNeditType, KivEditModeEdit, XtNenableUndo, True, XtNscrollHorizontal,
+      settings.wrap == KivWrapNever ? settings.scroll_horizontal : KivScrollNever, NULL);
+  if (is_new) XtAppSetWarningMsgHandler(ed.app, previous_warning);
+  ed.message = XtCreateManagedWidget("message", labelWidgetClass, paned, NULL, 0);
+  XtSetKeyboardFocus(ed.top, ed.text);
+
+  ShowName();
+  if (is_new)
+    Say("%s: new file", ed.file_name);
+  else
+    Say("%s: %ld characters", ed.file_name, (long)TextLength());
+  XtRealizeWidget(ed.top);
+  TakeDeleteWindow(ed.top);
+  XtAppMainLoop(ed.app);
   return 0;
 }

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the library into a scratch prefix, as users install it, and checks
 # what lands there: the library under its versioned SONAME with the two links,
-# every public and private header, and the licence.  The application tests
+# every public and private header, the licence, and (when the examples are
+# built) the edit example with its app-defaults file.  The application tests
 # build from this prefix.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY} --prefix ${WORK}/prefix
@@ -41,6 +42,22 @@ else()
   file(SHA256 ${installed_license} installed)
   if(NOT installed STREQUAL license)
     string(APPEND errors "the installed LICENSE differs from the source tree's\n")
+  endif()
+endif()
+
+# The edit example: the program and its resources as the app-defaults file
+# of class "Edit".
+if(NOT EXISTS ${BINARY}/examples/edit/edit)
+  # (examples not built)
+elseif(NOT EXISTS ${prefix}/bin/edit OR IS_DIRECTORY ${prefix}/bin/edit)
+  string(APPEND errors "no ${prefix}/bin/edit\n")
+elseif(NOT EXISTS ${prefix}/${DATADIR}/X11/app-defaults/Edit)
+  string(APPEND errors "no ${prefix}/${DATADIR}/X11/app-defaults/Edit\n")
+else()
+  file(SHA256 ${SOURCE}/examples/edit/Edit.ad source_defaults)
+  file(SHA256 ${prefix}/${DATADIR}/X11/app-defaults/Edit installed_defaults)
+  if(NOT installed_defaults STREQUAL source_defaults)
+    string(APPEND errors "the installed app-defaults file differs from examples/edit/Edit.ad\n")
   endif()
 endif()
 

@@ -1,0 +1,521 @@
+// SPDX-License-Identifier: MIT
+// The edit example used as its user uses it: started on a file, driven with
+// the pointer and the keyboard through XTEST, and judged by what the server
+// shows (windows, their geometry) and by the bytes of the files it writes.
+#include "ExampleDriver.h"
+
+#include <X11/keysym.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kivtest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The resource file of the program, as installed.
+fs::path AppDefaults() { return fs::path(__FILE__).parent_path() / "../../examples/edit/Edit.ad"; }
+
+// The main window's parts, found by their places: the Paned holds the menu
+// bar, the text and the message line from top to bottom; the menu bar holds
+// File, Edit and Wrap from left to right.
+struct Editor {
+  Window top = 0, text = 0, message = 0;
+  Rect file, edit, wrap;
+};
+
+class EditTest : public ExampleTest {
+ protected:
+  void SetUp() override {
+    ExampleTest::SetUp();
+    char pattern[] = "/tmp/kiv-edit-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    ExampleTest::TearDown();
+  }
+
+  // Starts edit on the file and waits for its window.
+  std::unique_ptr<ExampleProcess> Start(const std::vector<std::string>& args,
+                                        const std::vector<std::string>& environment = {}) {
+    auto process = std::make_unique<ExampleProcess>(ExampleProgram("edit"), args, environment);
+    Window top = WaitForTopLevel("edit");
+    EXPECT_NE(top, 0u) << "no window; the program said: " << process->Output();
+    if (top) Find(top);
+    return process;
+  }
+
+  void Find(Window top) {
+    ed_ = Editor{};
+    ed_.top = top;
+    std::vector<Window> children = Children(top);
+    ASSERT_EQ(children.size(), 1u);
+    std::vector<Window> panes = ByY(Children(children[0]));
+    ASSERT_EQ(panes.size(), 3u);
+    ed_.text = panes[1];
+    ed_.message = panes[2];
+    std::vector<Window> buttons = Children(panes[0]);
+    std::sort(buttons.begin(), buttons.end(),
+              [&](Window a, Window b) { return Geometry(a).x < Geometry(b).x; });
+    ASSERT_EQ(buttons.size(), 3u);
+    ed_.file = Geometry(buttons[0]);
+    ed_.edit = Geometry(buttons[1]);
+    ed_.wrap = Geometry(buttons[2]);
+  }
+
+  std::vector<Window> ByY(std::vector<Window> windows) {
+    std::sort(windows.begin(), windows.end(),
+              [&](Window a, Window b) { return Geometry(a).y < Geometry(b).y; });
+    return windows;
+  }
+
+  // Keys to the text, as to a focused window with the pointer over the text.
+  void FocusText() {
+    Rect text = Geometry(ed_.text);
+    MoveTo(text.x + 5, text.CenterY());  // (popups the keys open centre there)
+    Focus(ed_.top);
+  }
+
+  // Opens the menu of the button with a press and drags to its entry of
+  // that row (entries are windowless rows of equal height), releasing there.
+  void ChooseFromMenu(const Rect& button, int row, int rows) {
+    std::vector<Window> before = OverrideWindows();
+    MoveTo(button.CenterX(), button.CenterY());
+    Press();
+    Window menu = WaitForNewOverride(before);
+    ASSERT_NE(menu, 0u) << "no menu popped up";
+    Rect r = Geometry(menu);
+    int y = r.y + r.height * (2 * row + 1) / (2 * rows);
+    for (int step = 1; step <= 4; ++step)
+      MoveTo(button.CenterX() + (r.CenterX() - button.CenterX()) * step / 4,
+             button.CenterY() + (y - button.CenterY()) * step / 4);
+    Release();
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(menu); })) << "the menu stayed up";
+  }
+  enum FileEntry { kSave, kSaveAs, kInsertFile, kQuit, kFileEntries };
+  enum EditEntry { kUndo, kSearch, kEditEntries };
+  void File(FileEntry entry) { ChooseFromMenu(ed_.file, entry, kFileEntries); }
+  void Edit(EditEntry entry) { ChooseFromMenu(ed_.edit, entry, kEditEntries); }
+
+  // A popup of the program: a new viewable top-level window.
+  Window WaitForPopup(const std::vector<Window>& before) {
+    Window popup = 0;
+    WaitFor([&] {
+      for (Window w : Children(root_))
+        if (w != ed_.top && Viewable(w) && !Override(w) &&
+            std::find(before.begin(), before.end(), w) == before.end())
+          popup = w;
+      return popup != 0;
+    });
+    return popup;
+  }
+  // Runs `open` and waits for the popup it shows.
+  Window OpenPopup(const std::function<void()>& open) {
+    std::vector<Window> before = Shown();
+    open();
+    return WaitForPopup(before);
+  }
+  std::vector<Window> Shown() {
+    std::vector<Window> shown;
+    for (Window w : Children(root_))
+      if (Viewable(w)) shown.push_back(w);
+    return shown;
+  }
+  bool Override(Window w) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(dpy_, w, &attributes) && attributes.override_redirect;
+  }
+
+  // The row of buttons at the bottom of a popup (a Form or Dialog filling
+  // the shell), from left to right.
+  std::vector<Rect> Buttons(Window popup) {
+    std::vector<Window> children = Children(popup);
+    if (children.size() != 1) return {};
+    std::vector<Rect> all;
+    for (Window w : Children(children[0])) all.push_back(Geometry(w));
+    int bottom = 0;
+    for (const Rect& r : all) bottom = std::max(bottom, r.y);
+    std::vector<Rect> row;
+    for (const Rect& r : all)
+      if (r.y == bottom) row.push_back(r);
+    std::sort(row.begin(), row.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+    return row;
+  }
+
+  // Keys to a popup, with the pointer inside it.
+  void FocusPopup(Window popup) {
+    Rect r = Geometry(popup);
+    MoveTo(r.x + 2, r.y + 2);
+    Focus(popup);
+  }
+
+  // What a window manager sends for its close button.
+  void SendDeleteWindow(Window w) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, w, False, NoEventMask, &event);
+    XSync(dpy_, False);
+  }
+
+  void SaveAsThroughTheDialog(const fs::path& name) {
+    Window dialog = OpenPopup([&] { File(kSaveAs); });
+    ASSERT_NE(dialog, 0u);
+    FocusPopup(dialog);
+    ClearLine();
+    TypeText(name.string() + "\n");
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(dialog); }));
+  }
+
+  bool FileIs(const fs::path& path, const std::string& bytes) {
+    return WaitFor([&] { return fs::exists(path) && ReadFile(path) == bytes; });
+  }
+
+  // The window's pixels, to see that it changed.
+  std::string Pixels(Window w) {
+    auto image = Grab(w);
+    if (!image) return {};
+    return std::string(image->data, static_cast<size_t>(image->bytes_per_line) * image->height);
+  }
+  bool MessageChangedFrom(const std::string& before) {
+    return WaitFor([&] { return Pixels(ed_.message) != before; });
+  }
+
+  // The text's scrollbars are its child windows; the horizontal one spans
+  // its width at the bottom.
+  bool HasHorizontalBar() {
+    Rect text = Geometry(ed_.text);
+    for (Window w : Children(ed_.text)) {
+      Rect r = Geometry(w);
+      if (Viewable(w) && r.width > text.width / 2 && r.y > text.y + text.height / 2) return true;
+    }
+    return false;
+  }
+
+  void TypeInText(std::string_view keys) {
+    FocusText();
+    TypeText(keys);
+  }
+  void SaveWithKeys() {
+    FocusText();
+    TypeKey(XK_x, ControlMask);
+    TypeKey(XK_s, ControlMask);
+  }
+  // Empties the one-line field that has the keys.
+  void ClearLine() {
+    TypeKey(XK_a, ControlMask);
+    TypeKey(XK_k, ControlMask);
+  }
+
+  fs::path dir_;
+  Editor ed_;
+};
+
+TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
+  fs::path file = dir_ / "notes.txt";
+  WriteFile(file, "second line\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  EXPECT_EQ(Name(ed_.top), file.string());
+
+  FocusText();
+  TypeText("first line\n");
+  File(kSave);
+  EXPECT_TRUE(FileIs(file, "first line\nsecond line\n")) << ReadFile(file);
+
+  // Undo from the Edit menu takes the last edit back (one made elsewhere
+  // than the typing before, which is a step of its own).
+  FocusText();
+  TypeKey(XK_e, ControlMask);
+  TypeText("z");
+  Edit(kUndo);
+  fs::path copy = dir_ / "copy.txt";
+  SaveAsThroughTheDialog(copy);
+  EXPECT_TRUE(FileIs(copy, "first line\nsecond line\n")) << ReadFile(copy);
+
+  File(kQuit);
+  EXPECT_EQ(edit->WaitForExit(), 0);
+  EXPECT_EQ(edit->Output(), "");
+}
+
+TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
+  fs::path file = dir_ / "words.txt";
+  WriteFile(file, "one two one three one\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+
+  // From the Edit menu: Return finds the word, selects it and closes.
+  Window popup = OpenPopup([&] { Edit(kSearch); });
+  ASSERT_NE(popup, 0u);
+  FocusPopup(popup);
+  TypeText("two\n");
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
+  TypeInText("2");  // the insertion point is after the word found
+
+  // From the keys: Tab searches on from the insertion point and moves to
+  // the replacement, Replace All replaces from there to the end.
+  FocusText();
+  TypeKey(XK_s, ControlMask);
+  ASSERT_TRUE(WaitFor([&] { return Viewable(popup); }));
+  FocusPopup(popup);
+  ClearLine();
+  TypeText("one\t1");
+  std::vector<Rect> buttons = Buttons(popup);  // Search, Replace, Replace All, Cancel
+  ASSERT_EQ(buttons.size(), 4u);
+  Click(buttons[2]);
+  // Searching on finds no more: the message line tells.
+  std::string message = Pixels(ed_.message);
+  Click(buttons[0]);
+  EXPECT_TRUE(MessageChangedFrom(message));
+  Click(buttons[3]);
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
+
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(file, "one two2 1 three 1\n")) << ReadFile(file);
+}
+
+TEST_F(EditTest, InsertsAFileThroughTheTextsPopup) {
+  fs::path file = dir_ / "body.txt", part = dir_ / "part.txt";
+  WriteFile(file, "body\n");
+  WriteFile(part, "in\0serted\n"s);
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+
+  Window popup = OpenPopup([&] { File(kInsertFile); });
+  ASSERT_NE(popup, 0u);
+  FocusPopup(popup);
+  std::string message = Pixels(ed_.message);
+  TypeText(part.string() + "\n");
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
+  EXPECT_TRUE(MessageChangedFrom(message));
+  TypeInText(">");  // after the inserted text
+
+  File(kSave);
+  EXPECT_TRUE(FileIs(file, "in\0serted\n>body\n"s)) << ReadFile(file);
+}
+
+TEST_F(EditTest, SaveAsWritesTheNewFileAndEditingGoesOnThere) {
+  fs::path file = dir_ / "old.txt", renamed = dir_ / "new.txt";
+  WriteFile(file, "text\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  TypeInText("more ");
+
+  // A name that cannot be written: the dialog stays, nothing is lost.
+  Window dialog = OpenPopup([&] { File(kSaveAs); });
+  ASSERT_NE(dialog, 0u);
+  std::string message = Pixels(ed_.message);
+  FocusPopup(dialog);
+  ClearLine();
+  TypeText((dir_ / "no/such/dir.txt").string() + "\n");
+  ASSERT_TRUE(MessageChangedFrom(message));
+  EXPECT_TRUE(Viewable(dialog));
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+
+  // The dialog's field is filled with the current name; Return saves.
+  ClearLine();
+  TypeText(renamed.string() + "\n");
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(dialog); }));
+  EXPECT_TRUE(FileIs(renamed, "more text\n")) << ReadFile(renamed);
+  EXPECT_TRUE(WaitFor([&] { return Name(ed_.top) == renamed.string(); })) << Name(ed_.top);
+
+  TypeInText("x");
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(renamed, "more xtext\n")) << ReadFile(renamed);
+  EXPECT_EQ(ReadFile(file), "text\n");
+  // Saved: quitting does not ask.
+  File(kQuit);
+  EXPECT_EQ(edit->WaitForExit(), 0);
+}
+
+TEST_F(EditTest, QuitWithUnsavedChangesAsks) {
+  fs::path file = dir_ / "draft.txt";
+  struct Case {
+    int button;  // of Discard, Save, Cancel
+    const char* left_on_disk;
+  } cases[] = {{0, "draft\n"}, {1, "new draft\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    WriteFile(file, "draft\n");
+    auto edit = Start({file.string()});
+    ASSERT_NE(ed_.top, 0u);
+    TypeInText("new ");
+
+    // The window manager's close button asks as Quit does; Cancel goes on.
+    Window dialog = OpenPopup([&] { SendDeleteWindow(ed_.top); });
+    ASSERT_NE(dialog, 0u);
+    std::vector<Rect> buttons = Buttons(dialog);
+    ASSERT_EQ(buttons.size(), 3u);
+    Click(buttons[2]);
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(dialog); }));
+    EXPECT_TRUE(edit->Running());
+
+    File(kQuit);
+    ASSERT_TRUE(WaitFor([&] { return Viewable(dialog); }));
+    Click(buttons[c.button]);
+    EXPECT_EQ(edit->WaitForExit(), 0);
+    EXPECT_EQ(ReadFile(file), c.left_on_disk);
+  }
+}
+
+TEST_F(EditTest, WrapModeFromTheMenuOfToggles) {
+  fs::path file = dir_ / "long.txt";
+  std::string line;
+  for (int i = 0; i < 100; ++i) line += "word ";
+  WriteFile(file, line + "\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  ASSERT_TRUE(WaitFor([&] { return HasHorizontalBar(); }));  // lines do not wrap
+
+  auto toggles = [&](Window menu) {
+    std::vector<Window> box = Children(menu);
+    return box.size() == 1 ? ByY(Children(box[0])) : std::vector<Window>{};
+  };
+  // Pressed on Wrap, dragged to "word", released: lines wrap.
+  std::vector<Window> before = OverrideWindows();
+  MoveTo(ed_.wrap.CenterX(), ed_.wrap.CenterY());
+  Press();
+  Window menu = WaitForNewOverride(before);
+  ASSERT_NE(menu, 0u);
+  std::vector<Window> choices = toggles(menu);
+  ASSERT_EQ(choices.size(), 3u);  // never, line, word
+  Rect word = Geometry(choices[2]);
+  MoveTo(word.CenterX(), word.y);
+  MoveTo(word.CenterX(), word.CenterY());
+  Release();
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(menu); }));
+  EXPECT_TRUE(WaitFor([&] { return !HasHorizontalBar(); }));
+
+  // Clicked open, a click outside closes it and changes nothing.
+  Click(ed_.wrap);
+  ASSERT_TRUE(WaitFor([&] { return Viewable(menu); }));
+  Rect text = Geometry(ed_.text);
+  Click(text.x + text.width - 10, text.y + text.height - 10);
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(menu); }));
+  EXPECT_FALSE(HasHorizontalBar());
+
+  // Clicked open, a click on "never" chooses it.
+  Click(ed_.wrap);
+  ASSERT_TRUE(WaitFor([&] { return Viewable(menu); }));
+  Click(Geometry(choices[0]));
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(menu); }));
+  EXPECT_TRUE(WaitFor([&] { return HasHorizontalBar(); }));
+  EXPECT_EQ(edit->Output(), "");
+}
+
+TEST_F(EditTest, SettingsComeFromResourcesTheUsualWays) {
+  fs::path file = dir_ / "plain.txt";
+  WriteFile(file, "plain\n");
+  // A user resource file with one line, and an app-defaults file of one's
+  // own (the installed one with a change).
+  fs::create_directory(dir_ / "user");
+  WriteFile(dir_ / "user" / "Edit", "*buffer.height: 123\n");
+  fs::create_directory(dir_ / "system");
+  std::string defaults = ReadFile(AppDefaults());
+  ASSERT_NE(defaults.find("*buffer.width: 600\n"), std::string::npos);
+  defaults.replace(defaults.find("*buffer.width: 600\n"), 19, "*buffer.width: 456\n");
+  WriteFile(dir_ / "system" / "Edit", defaults);
+
+  struct Case {
+    std::vector<std::string> args, environment;
+    int width, height;       // of the text; -1: not the point
+    std::string title = "";  // empty: the file's name
+  } cases[] = {
+      {{}, {}, 600, 400},
+      {{"-xrm", "*buffer.width: 321"}, {}, 321, 400},
+      {{}, {"XAPPLRESDIR=" + (dir_ / "user").string()}, 600, 123},
+      {{}, {"XFILESEARCHPATH=" + (dir_ / "system" / "%N").string()}, 456, 400},
+      {{"-geometry", "500x300"}, {}, 500, -1},
+      {{"-title", "My notes"}, {}, 600, 400, "My notes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + testing::PrintToString(c.environment));
+    std::vector<std::string> args = c.args;
+    args.push_back(file.string());
+    auto edit = Start(args, c.environment);
+    ASSERT_NE(ed_.top, 0u);
+    Rect text = Geometry(ed_.text);
+    EXPECT_EQ(text.width, c.width);
+    if (c.height >= 0) EXPECT_EQ(text.height, c.height);
+    if (c.height < 0) EXPECT_EQ(Geometry(ed_.top).height, 300);
+    EXPECT_EQ(Name(ed_.top), c.title.empty() ? file.string() : c.title);
+    SendDeleteWindow(ed_.top);
+    EXPECT_EQ(edit->WaitForExit(), 0);
+    EXPECT_EQ(edit->Output(), "");
+  }
+}
+
+TEST_F(EditTest, WrapModeFromAResourceTurnsTheHorizontalBarOffQuietly) {
+  fs::path file = dir_ / "long.txt";
+  WriteFile(file, std::string(300, 'x') + "\n");
+  auto edit = Start({"-xrm", "*buffer.wrap: line", file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  // The window is up and drawn: the bar would have been made with it.
+  EXPECT_FALSE(HasHorizontalBar());
+  EXPECT_EQ(edit->Output(), "");
+}
+
+TEST_F(EditTest, ANewNameStartsEmptyAndTheFirstSaveCreatesIt) {
+  fs::path file = dir_ / "fresh.txt";
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  EXPECT_FALSE(fs::exists(file));
+  File(kSave);
+  EXPECT_TRUE(FileIs(file, ""));
+  TypeInText("hello\n");
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(file, "hello\n")) << ReadFile(file);
+  EXPECT_EQ(edit->Output(), "");  // no warning about the missing file
+}
+
+TEST_F(EditTest, RefusesWhatItCannotEdit) {
+  fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{}, 2, "usage: edit"},
+      {{"a.txt", "b.txt"}, 2, "usage: edit"},
+      {{"-bogus"}, 2, "unknown option -bogus"},
+      {{dir_.string()}, 1, "not a regular file"},
+      {{fifo.string()}, 1, "not a regular file"},
+      {{(fifo / "x").string()}, 1, "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    ExampleProcess edit(ExampleProgram("edit"), c.args);
+    EXPECT_EQ(edit.WaitForExit(), c.status);
+    EXPECT_NE(edit.Output().find(c.says), std::string::npos) << edit.Output();
+  }
+}
+
+}  // namespace
+}  // namespace kivtest
