@@ -579,10 +579,6 @@ void LeaveWindow(Widget w, XEvent* event, String*, Cardinal*) {
 
 void ReconnectIm(Widget w, XEvent*, String*, Cardinal*) { _KivImReconnect(w); }
 
-// The popups (search, insert-file) come later: their actions are in the
-// table and ring the bell until then.
-void NotYet(Widget w, XEvent*, String*, Cardinal*) { Bell(w, 0); }
-
 // "undo": steps back through the source's history; repeated, further back.
 // The insertion point goes to the undone change, which is shown; with
 // nothing to undo (or undo off), the bell.
