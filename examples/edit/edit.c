@@ -41,7 +41,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "EditResources.h"
+#include "EditFallback.h"
 
 /* The wrap modes in the order of KivTextWrapMode, as the Wrap menu's
    toggles are named. */
