@@ -12,7 +12,8 @@
    directory and at most "treeLimit" of its subdirectories (a node tells
    how many more there are), so it stays small however many there are.
 
-   Usage: browse [DIRECTORY]  (the current directory by default) */
+   Usage: kiv-browse [toolkit options] [DIRECTORY]  (the current directory by
+   default) */
 #define _DEFAULT_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Intrinsic.h>
@@ -553,14 +554,14 @@ int main(int argc, char **argv) {
   top = XtOpenApplication(&app, "Browse", command_options, XtNumber(command_options), &argc, argv,
                           fallback_resources, applicationShellWidgetClass, NULL, 0);
   if (argc > 2) {
-    fprintf(stderr, "usage: browse [DIRECTORY]\n");
+    fprintf(stderr, "usage: kiv-browse [toolkit options] [DIRECTORY]\n");
     return 2;
   }
   const char *start = argc == 2 ? argv[1] : ".";
   char *dir = realpath(start, NULL);
   struct stat st;
   if (!dir || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) {
-    fprintf(stderr, "browse: %s: %s\n", start, dir ? "not a directory" : strerror(errno));
+    fprintf(stderr, "kiv-browse: %s: %s\n", start, dir ? "not a directory" : strerror(errno));
     return 1;
   }
   XtGetApplicationResources(top, &options, option_resources, XtNumber(option_resources), NULL, 0);

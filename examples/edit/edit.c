@@ -1,7 +1,10 @@
 /* SPDX-License-Identifier: MIT */
 /* edit: a small text editor.
 
-   Usage: edit [toolkit options] FILE
+   Usage: kiv-edit [toolkit options] FILE
+
+   (The program is kiv-edit: plain "edit" names another program on many
+   systems.)
 
    FILE is edited in an AsciiText with scrollbars, between a menu bar and a
    message line that tells what happened.  A name that does not exist yet
@@ -548,7 +551,7 @@ static void QuietMissingFile(String name, String type, String class_name, String
   previous_warning(name, type, class_name, text, params, num_params);
 }
 
-static void Usage(void) { fprintf(stderr, "usage: edit [toolkit options] FILE\n"); }
+static void Usage(void) { fprintf(stderr, "usage: kiv-edit [toolkit options] FILE\n"); }
 
 int main(int argc, char **argv) {
   ed.top = XtOpenApplication(&ed.app, "Edit", NULL, 0, &argc, argv, fallback_resources,
@@ -561,14 +564,14 @@ int main(int argc, char **argv) {
   }
   const char *name = argv[first];
   if (first == 1 && name[0] == '-') {
-    fprintf(stderr, "edit: unknown option %s\n", name);
+    fprintf(stderr, "kiv-edit: unknown option %s\n", name);
     Usage();
     return 2;
   }
   Boolean is_new;
   const char *why = NULL;
   if (!Editable(name, &is_new, &why)) {
-    fprintf(stderr, "edit: %s: %s\n", name, why);
+    fprintf(stderr, "kiv-edit: %s: %s\n", name, why);
     return 1;
   }
   ed.file_name = XtNewString(name);

@@ -71,7 +71,7 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 }  // namespace
 
 std::string ExampleProgram(const std::string& name) {
-  return std::string(KIV_EXAMPLES_BINARY_DIR) + "/" + name + "/" + name;
+  return std::string(KIV_EXAMPLES_BINARY_DIR) + "/" + name + "/kiv-" + name;
 }
 
 ExampleProcess::ExampleProcess(const std::string& program, const std::vector<std::string>& args,

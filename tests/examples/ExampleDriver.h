@@ -23,7 +23,7 @@
 namespace kivtest {
 
 // The example program of this build with that name ("edit" is
-// <build>/examples/edit/edit).
+// <build>/examples/edit/kiv-edit; its WM_CLASS instance is "kiv-edit").
 std::string ExampleProgram(const std::string& name);
 
 // A rectangle in root coordinates.

@@ -86,7 +86,7 @@ class BrowseTest : public ExampleTest {
       path = runner;
     }
     process_ = std::make_unique<ExampleProcess>(path, all);
-    Window top = WaitForTopLevel("browse");
+    Window top = WaitForTopLevel("kiv-browse");
     ASSERT_NE(top, 0u) << process_->Output();
     ASSERT_TRUE(WaitFor([&] { return Name(top) == title; })) << Name(top);
     w_.top = top;
@@ -436,11 +436,11 @@ TEST_F(BrowseTest, WrongArgumentsEndItWithAStatus) {
     int status;
     std::string output;
   } cases[] = {
-      {{"one", "two"}, 2, "usage: browse [DIRECTORY]\n"},
+      {{"one", "two"}, 2, "usage: kiv-browse [toolkit options] [DIRECTORY]\n"},
       {{dir_.Path("missing")},
        1,
-       "browse: " + dir_.Path("missing") + ": No such file or directory\n"},
-      {{dir_.Path("plain")}, 1, "browse: " + dir_.Path("plain") + ": not a directory\n"},
+       "kiv-browse: " + dir_.Path("missing") + ": No such file or directory\n"},
+      {{dir_.Path("plain")}, 1, "kiv-browse: " + dir_.Path("plain") + ": not a directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -61,7 +61,7 @@ class EditTest : public ExampleTest {
   std::unique_ptr<ExampleProcess> Start(const std::vector<std::string>& args,
                                         const std::vector<std::string>& environment = {}) {
     auto process = std::make_unique<ExampleProcess>(ExampleProgram("edit"), args, environment);
-    Window top = WaitForTopLevel("edit");
+    Window top = WaitForTopLevel("kiv-edit");
     EXPECT_NE(top, 0u) << "no window; the program said: " << process->Output();
     if (top) Find(top);
     return process;
@@ -502,8 +502,8 @@ TEST_F(EditTest, RefusesWhatItCannotEdit) {
     int status;
     const char* says;
   } cases[] = {
-      {{}, 2, "usage: edit"},
-      {{"a.txt", "b.txt"}, 2, "usage: edit"},
+      {{}, 2, "usage: kiv-edit"},
+      {{"a.txt", "b.txt"}, 2, "usage: kiv-edit"},
       {{"-bogus"}, 2, "unknown option -bogus"},
       {{dir_.string()}, 1, "not a regular file"},
       {{fifo.string()}, 1, "not a regular file"},

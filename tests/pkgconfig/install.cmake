@@ -2,7 +2,7 @@
 # Installs the library into a scratch prefix, as users install it, and checks
 # what lands there: the library under its versioned SONAME with the two links,
 # every public and private header, the licence, and (when the examples are
-# built) the edit example with its app-defaults file.  The application tests
+# built) the example programs with their app-defaults files.  The application tests
 # build from this prefix.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY} --prefix ${WORK}/prefix
@@ -45,21 +45,29 @@ else()
   endif()
 endif()
 
-# The edit example: the program and its resources as the app-defaults file
-# of class "Edit".
-if(NOT EXISTS ${BINARY}/examples/edit/edit)
-  # (examples not built)
-elseif(NOT EXISTS ${prefix}/bin/edit OR IS_DIRECTORY ${prefix}/bin/edit)
-  string(APPEND errors "no ${prefix}/bin/edit\n")
-elseif(NOT EXISTS ${prefix}/${DATADIR}/X11/app-defaults/Edit)
-  string(APPEND errors "no ${prefix}/${DATADIR}/X11/app-defaults/Edit\n")
-else()
-  file(SHA256 ${SOURCE}/examples/edit/Edit.ad source_defaults)
-  file(SHA256 ${prefix}/${DATADIR}/X11/app-defaults/Edit installed_defaults)
-  if(NOT installed_defaults STREQUAL source_defaults)
-    string(APPEND errors "the installed app-defaults file differs from examples/edit/Edit.ad\n")
+# The example programs with their resources as the app-defaults files of
+# their classes.
+foreach(example edit browse)
+  string(SUBSTRING ${example} 0 1 initial)
+  string(TOUPPER ${initial} initial)
+  string(SUBSTRING ${example} 1 -1 rest)
+  set(class ${initial}${rest})
+  set(program ${prefix}/bin/kiv-${example})
+  set(app_defaults ${prefix}/${DATADIR}/X11/app-defaults/${class})
+  if(NOT EXISTS ${BINARY}/examples/${example}/kiv-${example})
+    # (examples not built)
+  elseif(NOT EXISTS ${program} OR IS_DIRECTORY ${program})
+    string(APPEND errors "no ${program}\n")
+  elseif(NOT EXISTS ${app_defaults})
+    string(APPEND errors "no ${app_defaults}\n")
+  else()
+    file(SHA256 ${SOURCE}/examples/${example}/${class}.ad source_defaults)
+    file(SHA256 ${app_defaults} installed_defaults)
+    if(NOT installed_defaults STREQUAL source_defaults)
+      string(APPEND errors "${app_defaults} differs from examples/${example}/${class}.ad\n")
+    endif()
   endif()
-endif()
+endforeach()
 
 if(errors)
   message(FATAL_ERROR "${errors}")
