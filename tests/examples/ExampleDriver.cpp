@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -69,6 +70,44 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 }
 
 }  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kiv-example-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    return;
+  }
+  char* real = realpath(pattern.c_str(), nullptr);
+  path_ = real ? real : pattern;
+  std::free(real);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  if (path_.empty()) return;
+  // Directories the test made unreadable are opened up again first.
+  nftw(
+      path_.c_str(),
+      [](const char* p, const struct stat*, int type, FTW*) {
+        if (type == FTW_D || type == FTW_DNR) chmod(p, 0700);
+        return 0;
+      },
+      16, FTW_PHYS);
+  nftw(
+      path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
+      FTW_DEPTH | FTW_PHYS);
+}
+
+void ScratchDirectory::Directory(const std::string& name, mode_t mode) const {
+  EXPECT_EQ(mkdir(Path(name).c_str(), mode), 0) << name;
+}
+
+void ScratchDirectory::File(const std::string& name, const std::string& contents) const {
+  int fd = open(Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << name;
+  EXPECT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+  close(fd);
+}
 
 std::string ExampleProgram(const std::string& name) {
   return std::string(KIV_EXAMPLES_BINARY_DIR) + "/" + name + "/kiv-" + name;
@@ -190,6 +229,13 @@ std::vector<Window> ExampleTest::Descendants(Window w) {
     result.insert(result.end(), below.begin(), below.end());
   }
   return result;
+}
+
+std::vector<Window> ExampleTest::InOrder(std::vector<Window> windows, bool horizontal) {
+  std::sort(windows.begin(), windows.end(), [&](Window a, Window b) {
+    return horizontal ? Geometry(a).x < Geometry(b).x : Geometry(a).y < Geometry(b).y;
+  });
+  return windows;
 }
 
 bool ExampleTest::Viewable(Window w) {

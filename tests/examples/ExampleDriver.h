@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -31,6 +32,25 @@ struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
   int CenterX() const { return x + width / 2; }
   int CenterY() const { return y + height / 2; }
+};
+
+// A directory of the test's own (under $TMPDIR, else /tmp, by its real
+// path), removed with everything in it at the end, also what the test made
+// unreadable.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  void Directory(const std::string& name, mode_t mode = 0755) const;
+  void File(const std::string& name, const std::string& contents) const;
+
+ private:
+  std::string path_;
 };
 
 // A running program.  Its standard output and error go to a private file,
@@ -86,6 +106,9 @@ class ExampleTest : public ::testing::Test {
   std::vector<Window> Children(Window w);
   // Its descendants, depth first in the same order (itself excluded).
   std::vector<Window> Descendants(Window w);
+  // The windows sorted by where they are: left to right when `horizontal`,
+  // else top to bottom.
+  std::vector<Window> InOrder(std::vector<Window> windows, bool horizontal);
   Rect Geometry(Window w);  // the inside of the window, in root coordinates
   bool Viewable(Window w);
   std::string Name(Window w);      // WM_NAME, empty when unset

@@ -6,7 +6,6 @@
 #include "ExampleDriver.h"
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,51 +18,6 @@
 
 namespace kivtest {
 namespace {
-
-// A directory of the test's own, removed with everything in it at the end.
-class Scratch {
- public:
-  Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kiv-browse-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-      return;
-    }
-    char* real = realpath(pattern.c_str(), nullptr);
-    path_ = real;
-    std::free(real);
-  }
-  ~Scratch() {
-    if (path_.empty()) return;
-    // Directories the test made unreadable are opened up again first.
-    nftw(
-        path_.c_str(),
-        [](const char* p, const struct stat*, int type, FTW*) {
-          if (type == FTW_D || type == FTW_DNR) chmod(p, 0700);
-          return 0;
-        },
-        16, FTW_PHYS);
-    nftw(
-        path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
-  const std::string& path() const { return path_; }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
-  void Directory(const std::string& name, mode_t mode = 0755) const {
-    EXPECT_EQ(mkdir(Path(name).c_str(), mode), 0) << name;
-  }
-  void File(const std::string& name, const std::string& contents) const {
-    int fd = open(Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << name;
-    EXPECT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
-    close(fd);
-  }
-
- private:
-  std::string path_;
-};
 
 // The windows of a browse window, told apart by their places: from top to
 // bottom the message line, the browser (the List's Viewport left of the
@@ -120,10 +74,7 @@ class BrowseTest : public ExampleTest {
       Rect r = Geometry(child);
       if (Viewable(child) && (r.width > 16 || r.height > 16)) panes.push_back(child);
     }
-    std::sort(panes.begin(), panes.end(), [&](Window a, Window b) {
-      return horizontal ? Geometry(a).x < Geometry(b).x : Geometry(a).y < Geometry(b).y;
-    });
-    return panes;
+    return InOrder(panes, horizontal);
   }
 
   // The Viewport's clip is the child holding the List; its other children
@@ -230,7 +181,7 @@ class BrowseTest : public ExampleTest {
     return pixels;
   }
 
-  Scratch dir_;
+  ScratchDirectory dir_;
   std::unique_ptr<ExampleProcess> process_;
   int row_height_ = 0;
   BrowseWindows w_;

@@ -45,18 +45,6 @@ struct Editor {
 
 class EditTest : public ExampleTest {
  protected:
-  void SetUp() override {
-    ExampleTest::SetUp();
-    char pattern[] = "/tmp/kiv-edit-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-    ExampleTest::TearDown();
-  }
-
   // Starts edit on the file and waits for its window.
   std::unique_ptr<ExampleProcess> Start(const std::vector<std::string>& args,
                                         const std::vector<std::string>& environment = {}) {
@@ -72,23 +60,15 @@ class EditTest : public ExampleTest {
     ed_.top = top;
     std::vector<Window> children = Children(top);
     ASSERT_EQ(children.size(), 1u);
-    std::vector<Window> panes = ByY(Children(children[0]));
+    std::vector<Window> panes = InOrder(Children(children[0]), false);
     ASSERT_EQ(panes.size(), 3u);
     ed_.text = panes[1];
     ed_.message = panes[2];
-    std::vector<Window> buttons = Children(panes[0]);
-    std::sort(buttons.begin(), buttons.end(),
-              [&](Window a, Window b) { return Geometry(a).x < Geometry(b).x; });
+    std::vector<Window> buttons = InOrder(Children(panes[0]), true);
     ASSERT_EQ(buttons.size(), 3u);
     ed_.file = Geometry(buttons[0]);
     ed_.edit = Geometry(buttons[1]);
     ed_.wrap = Geometry(buttons[2]);
-  }
-
-  std::vector<Window> ByY(std::vector<Window> windows) {
-    std::sort(windows.begin(), windows.end(),
-              [&](Window a, Window b) { return Geometry(a).y < Geometry(b).y; });
-    return windows;
   }
 
   // Keys to the text, as to a focused window with the pointer over the text.
@@ -233,7 +213,8 @@ class EditTest : public ExampleTest {
     TypeKey(XK_k, ControlMask);
   }
 
-  fs::path dir_;
+  ScratchDirectory scratch_;
+  fs::path dir_ = scratch_.path();
   Editor ed_;
 };
 
@@ -395,7 +376,7 @@ TEST_F(EditTest, WrapModeFromTheMenuOfToggles) {
 
   auto toggles = [&](Window menu) {
     std::vector<Window> box = Children(menu);
-    return box.size() == 1 ? ByY(Children(box[0])) : std::vector<Window>{};
+    return box.size() == 1 ? InOrder(Children(box[0]), false) : std::vector<Window>{};
   };
   // Pressed on Wrap, dragged to "word", released: lines wrap.
   std::vector<Window> before = OverrideWindows();
