@@ -12,13 +12,18 @@
 
 namespace bench {
 
-inline Display* OpenDisplay(const char* program, XtAppContext* app_out = nullptr) {
-  std::string name;
+// ":N" for the display CTest allotted, "" (meaning $DISPLAY) outside CTest.
+inline std::string AllottedDisplayName() {
   if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
     const std::string s = allotted;
     const std::size_t id = s.find("id:");
-    if (id != std::string::npos) name = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
+    if (id != std::string::npos) return ":" + s.substr(id + 3, s.find(',', id) - id - 3);
   }
+  return "";
+}
+
+inline Display* OpenDisplay(const char* program, XtAppContext* app_out = nullptr) {
+  const std::string name = AllottedDisplayName();
   static std::string arg0;
   arg0 = program;
   static char* argv[] = {arg0.data(), nullptr};

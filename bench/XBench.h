@@ -8,6 +8,8 @@
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 
+#include "BenchDisplay.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,13 +23,7 @@ struct XSession {
 
 inline XSession& Session(const char* program) {
   static XSession session = [program] {
-    std::string name;
-    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      const std::string resource = allotted;
-      const auto id = resource.find("id:");
-      if (id != std::string::npos)
-        name = ":" + resource.substr(id + 3, resource.find(',', id) - id - 3);
-    }
+    const std::string name = AllottedDisplayName();
     static char arg0[64];
     std::snprintf(arg0, sizeof arg0, "%s", program);
     static char* argv[] = {arg0, nullptr};

@@ -5,7 +5,7 @@
 // move, the report) and a server round trip.  Beside it, the floor of the
 // same server work done directly: XMoveWindow of the child and a round trip.
 //   bench_scrolling [--benchmark_filter=Floor]
-// Needs an X display ($DISPLAY).
+// Needs an X display: $DISPLAY, or the one CTest allots.
 #include <benchmark/benchmark.h>
 
 #include <X11/IntrinsicP.h>
@@ -15,6 +15,8 @@
 #include <kiv/Label.h>
 #include <kiv/ScrollbarP.h>
 #include <kiv/ViewportP.h>
+
+#include "BenchDisplay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,16 +36,9 @@ struct Scene {
   Widget top = nullptr, viewport = nullptr, child = nullptr, bar = nullptr;
 
   Scene() {
-    int argc = 1;
-    char name[] = "bench_scrolling";
-    char* argv[] = {name, nullptr};
-    top = XtOpenApplication(&app, "BenchScrolling", nullptr, 0, &argc, argv, nullptr,
-                            applicationShellWidgetClass, nullptr, 0);
-    if (top == nullptr) {
-      std::fprintf(stderr, "bench_scrolling: cannot open the display\n");
-      std::exit(1);
-    }
-    dpy = XtDisplay(top);
+    dpy = bench::OpenDisplay("bench_scrolling", &app);
+    top = XtAppCreateShell("bench_scrolling", "BenchScrolling", applicationShellWidgetClass, dpy,
+                           nullptr, 0);
     viewport =
         XtVaCreateManagedWidget("viewport", viewportWidgetClass, top, XtNwidth, kView, XtNheight,
                                 kView, XtNallowHoriz, True, XtNallowVert, True, nullptr);

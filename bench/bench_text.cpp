@@ -17,6 +17,8 @@
 #include <kiv/AsciiSrc.h>
 #include <kiv/TextP.h>
 
+#include "BenchDisplay.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,23 +34,7 @@ XtAppContext app;
 
 Widget Shell() {
   static Widget shell = [] {
-    std::string display;
-    if (const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS")) {
-      std::string s = allotted;
-      auto id = s.find("id:");
-      if (id != std::string::npos) display = ":" + s.substr(id + 3, s.find(',', id) - id - 3);
-    }
-    static char arg0[] = "bench_text";
-    static char* argv[] = {arg0, nullptr};
-    int argc = 1;
-    XtToolkitInitialize();
-    app = XtCreateApplicationContext();
-    Display* dpy = XtOpenDisplay(app, display.empty() ? nullptr : display.c_str(), "bench", "Bench",
-                                 nullptr, 0, &argc, argv);
-    if (!dpy) {
-      std::fprintf(stderr, "bench_text: cannot open the X display\n");
-      std::exit(1);
-    }
+    Display* dpy = bench::OpenDisplay("bench_text", &app);
     return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
   }();
   return shell;
