@@ -10,10 +10,6 @@
 
 #include "BenchDisplay.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 namespace bench {
 
 struct XSession {
@@ -23,19 +19,8 @@ struct XSession {
 
 inline XSession& Session(const char* program) {
   static XSession session = [program] {
-    const std::string name = AllottedDisplayName();
-    static char arg0[64];
-    std::snprintf(arg0, sizeof arg0, "%s", program);
-    static char* argv[] = {arg0, nullptr};
-    int argc = 1;
-    XtToolkitInitialize();
-    XSession s{XtCreateApplicationContext(), nullptr};
-    s.dpy = XtOpenDisplay(s.app, name.empty() ? nullptr : name.c_str(), program, "Bench", nullptr,
-                          0, &argc, argv);
-    if (!s.dpy) {
-      std::fprintf(stderr, "%s: cannot open the X display\n", program);
-      std::exit(1);
-    }
+    XSession s{};
+    s.dpy = OpenDisplay(program, &s.app);
     return s;
   }();
   return session;
