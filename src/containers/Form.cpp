@@ -313,6 +313,7 @@ void ClassInitialize() {
 }
 
 void ClassPartInitialize(WidgetClass wc) {
+  if (wc == formWidgetClass) return;  // Constraint's record ends before this part
   auto c = reinterpret_cast<FormWidgetClass>(wc);
   auto super = reinterpret_cast<FormWidgetClass>(wc->core_class.superclass);
   kiv::InheritSlot(c->form_class.layout, super->form_class.layout);
