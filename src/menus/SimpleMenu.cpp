@@ -198,9 +198,12 @@ Dimension MenuHeight(Widget w) {
 void RedrawAll(Widget w) { Redisplay(w, nullptr, nullptr); }
 
 // Asks for the menu's new size through its own set values, which then
-// neither fixes the size nor lays the menu out again.
+// neither fixes the size nor lays the menu out again.  A menu without
+// entries asks for 1x1: X has no windows of size 0.
 void RequestNewSize(Widget w, Dimension width, Dimension height) {
   SimpleMenuPart& part = PartOf(w);
+  width = std::max<Dimension>(width, 1);
+  height = std::max<Dimension>(height, 1);
   if (!part.size_request_in_progress) {
     if (width != w->core.width || height != w->core.height) {
       part.size_request_in_progress = True;
