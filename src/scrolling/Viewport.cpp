@@ -9,8 +9,10 @@
 #include <kiv/ScrollbarP.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "init/Geometry.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
@@ -150,7 +152,8 @@ static void UpdateThumbs(Widget w) {
 }
 
 // Moves the child to (x, y), kept so that the clip shows no space beyond the
-// child's edges; a child smaller than the clip sits at 0.
+// child's edges; a child smaller than the clip sits at 0.  A child wider or
+// taller than the position range reaches stops at the range's end.
 static void PlaceChild(Widget w, int x, int y) {
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child, clip = vp.clip;
@@ -158,7 +161,7 @@ static void PlaceChild(Widget w, int x, int y) {
   if (clip->core.height - y > child->core.height) y = clip->core.height - child->core.height;
   x = std::min(x, 0);
   y = std::min(y, 0);
-  XtMoveWidget(child, static_cast<Position>(x), static_cast<Position>(y));
+  XtMoveWidget(child, kiv::geometry::ToPosition(x), kiv::geometry::ToPosition(y));
   UpdateThumbs(w);
 }
 
@@ -454,6 +457,7 @@ static void ScrollChild(Widget w, Value x, Value y, Offset offset) {
 extern "C" void KivViewportSetLocation(Widget w, float xoff, float yoff) {
   if (!kiv::IsWidgetOf(w, viewportWidgetClass, "KivViewportSetLocation")) return;
   ScrollChild(w, xoff, yoff, [](float fraction, Dimension size, Position current) {
+    if (std::isnan(fraction)) return -static_cast<int>(current);  // that axis stays
     if (fraction > 1.0f) return static_cast<int>(size);
     if (fraction < 0.0f) return static_cast<int>(current);
     return static_cast<int>(size * fraction);
