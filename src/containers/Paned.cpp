@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -564,15 +565,9 @@ void SetGripCursors(PanedWidget pw) {
 }
 
 int EventLocation(PanedWidget pw, XEvent* event) {
-  const bool vertical = IsVertical(pw);
-  switch (event ? event->type : 0) {
-    case KeyPress:
-    case KeyRelease: return vertical ? event->xkey.y_root : event->xkey.x_root;
-    case ButtonPress:
-    case ButtonRelease: return vertical ? event->xbutton.y_root : event->xbutton.x_root;
-    case MotionNotify: return vertical ? event->xmotion.y_root : event->xmotion.x_root;
-    default: return pw->paned.start_loc;
-  }
+  const auto at = kiv::PointOf(event);
+  if (!at) return pw->paned.start_loc;
+  return IsVertical(pw) ? at->y_root : at->x_root;
 }
 
 void StartGripAdjustment(PanedWidget pw, Widget grip, int index, char direction) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "menus/MenuLookup.h"
@@ -277,39 +278,12 @@ void CreateLabel(Widget w) {
   XtManageChild(label);
 }
 
-// Where a pointer or crossing event happened, in its window and on the
-// root; nothing for other events.
-struct PointerPosition {
-  int x, y, x_root, y_root;
-};
-
-std::optional<PointerPosition> PositionOf(const XEvent* event) {
-  if (event == nullptr) return std::nullopt;
-  switch (event->type) {
-    case ButtonPress:
-    case ButtonRelease: {
-      const XButtonEvent& e = event->xbutton;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    case MotionNotify: {
-      const XMotionEvent& e = event->xmotion;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    case EnterNotify:
-    case LeaveNotify: {
-      const XCrossingEvent& e = event->xcrossing;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    default: return std::nullopt;
-  }
-}
-
 // The entry under the pointer position of `event`, never the label.  An
 // action called without an event has no entry.
 Widget EntryAt(Widget w, XEvent* event) {
   if (event == nullptr) return nullptr;
-  const std::optional<PointerPosition> at = PositionOf(event);
-  if (!at)
+  const std::optional<kiv::EventPoint> at = kiv::PointOf(event);
+  if (!at || at->key)
     kiv::Error(w, {"unknownEvent", "simpleMenu", kiv::kErrorClass},
                "Unknown event type in GetEventEntry().");
   const int x = at->x, y = at->y;
@@ -608,7 +582,7 @@ void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_p
     return;
   }
   std::optional<XPoint> location;
-  if (auto at = PositionOf(event))
+  if (const auto at = kiv::PointOf(event); at && !at->key)
     location = XPoint{static_cast<short>(at->x_root), static_cast<short>(at->y_root)};
   PositionMenu(menu, location);
 }

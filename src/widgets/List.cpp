@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/EventPoint.h"
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -446,9 +447,13 @@ void RedrawAll(Widget w) {
 // ---------------------------------------------------------------------------
 // Actions
 
+// An action called without an event (or with one that has no position)
+// points at no item and does nothing.
 void Set(Widget w, XEvent* event, String*, Cardinal*) {
+  const auto at = kiv::PointOf(event);
+  if (!at) return;
   bool out_of_range = false;
-  const int item = ItemAt(w, event->xbutton.x, event->xbutton.y, out_of_range);
+  const int item = ItemAt(w, at->x, at->y, out_of_range);
   if (out_of_range)
     KivListUnhighlight(w);
   else if (item != PartOf(w).is_highlighted)
@@ -458,9 +463,11 @@ void Set(Widget w, XEvent* event, String*, Cardinal*) {
 void Unset(Widget w, XEvent*, String*, Cardinal*) { KivListUnhighlight(w); }
 
 void Notify(Widget w, XEvent* event, String*, Cardinal*) {
+  const auto at = kiv::PointOf(event);
+  if (!at) return;
   ListPart& lp = PartOf(w);
   bool out_of_range = false;
-  const int item = ItemAt(w, event->xbutton.x, event->xbutton.y, out_of_range);
+  const int item = ItemAt(w, at->x, at->y, out_of_range);
   if (out_of_range || item != lp.highlight) {
     KivListUnhighlight(w);
     return;

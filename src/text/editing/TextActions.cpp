@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "text/editing/Editing.h"
 
@@ -45,17 +46,7 @@ void StartAction(Widget w, XEvent* event) {
   _KivTextPrepareToUpdate(w);
   // Whatever the action changes is one step of the source's undo history.
   if (Ctx(w).source) _KivTextSourceBeginUndoGroup(Ctx(w).source);
-  if (!event) return;
-  switch (event->type) {
-    case KeyPress:
-    case KeyRelease: Ctx(w).time = event->xkey.time; break;
-    case ButtonPress:
-    case ButtonRelease: Ctx(w).time = event->xbutton.time; break;
-    case MotionNotify: Ctx(w).time = event->xmotion.time; break;
-    case EnterNotify:
-    case LeaveNotify: Ctx(w).time = event->xcrossing.time; break;
-    default: break;
-  }
+  if (const auto at = kiv::PointOf(event)) Ctx(w).time = at->time;
 }
 
 void EndAction(Widget w) {
@@ -78,31 +69,16 @@ void Bell(Widget w, int percent) { XBell(XtDisplay(w), percent); }
 // The event's point (a key's: the middle of the caret) for pointer selection.
 void NoteEventPosition(Widget w, XEvent* event) {
   TextPart& ctx = Ctx(w);
-  if (!event) return;
-  switch (event->type) {
-    case KeyPress:
-    case KeyRelease: {
-      XRectangle cursor{};
-      if (ctx.sink) KivTextSinkGetCursorBounds(ctx.sink, &cursor);
-      ctx.event_x = static_cast<Position>(cursor.x + static_cast<unsigned>(cursor.width) / 2);
-      ctx.event_y = static_cast<Position>(cursor.y + static_cast<unsigned>(cursor.height) / 2);
-      break;
-    }
-    case ButtonPress:
-    case ButtonRelease:
-      ctx.event_x = static_cast<Position>(event->xbutton.x);
-      ctx.event_y = static_cast<Position>(event->xbutton.y);
-      break;
-    case MotionNotify:
-      ctx.event_x = static_cast<Position>(event->xmotion.x);
-      ctx.event_y = static_cast<Position>(event->xmotion.y);
-      break;
-    case EnterNotify:
-    case LeaveNotify:
-      ctx.event_x = static_cast<Position>(event->xcrossing.x);
-      ctx.event_y = static_cast<Position>(event->xcrossing.y);
-      break;
-    default: break;
+  const auto at = kiv::PointOf(event);
+  if (!at) return;
+  if (at->key) {
+    XRectangle cursor{};
+    if (ctx.sink) KivTextSinkGetCursorBounds(ctx.sink, &cursor);
+    ctx.event_x = static_cast<Position>(cursor.x + static_cast<unsigned>(cursor.width) / 2);
+    ctx.event_y = static_cast<Position>(cursor.y + static_cast<unsigned>(cursor.height) / 2);
+  } else {
+    ctx.event_x = static_cast<Position>(at->x);
+    ctx.event_y = static_cast<Position>(at->y);
   }
 }
 

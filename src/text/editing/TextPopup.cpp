@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "base/EventPoint.h"
+
 namespace kiv::text {
 namespace {
 
@@ -76,13 +78,9 @@ Widget CreateTextDialog(Widget text, const char* initial, const char* name,
 void CenterPopupOnEvent(Widget popup, XEvent* event) {
   int x = 0, y = 0;
   if (event != nullptr) {
-    switch (event->type) {
-      case KeyPress:
-      case KeyRelease: x = event->xkey.x_root, y = event->xkey.y_root; break;
-      case ButtonPress:
-      case ButtonRelease: x = event->xbutton.x_root, y = event->xbutton.y_root; break;
-      default: return;
-    }
+    const auto at = kiv::PointOf(event);
+    if (!at) return;
+    x = at->x_root, y = at->y_root;
   }
   Dimension width = 0, height = 0, border = 0;
   XtVaGetValues(popup, XtNwidth, &width, XtNheight, &height, XtNborderWidth, &border, nullptr);
