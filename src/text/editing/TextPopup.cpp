@@ -126,6 +126,15 @@ String GetFieldString(Widget field) {
   return text;
 }
 
+Widget TextOfPopupField(Widget field, Widget (*popup_of)(Widget text)) {
+  Widget form = field ? XtParent(field) : nullptr;
+  Widget popup = form ? XtParent(form) : nullptr;
+  Widget text = popup ? XtParent(popup) : nullptr;
+  if (text == nullptr || !XtIsSubclass(text, textWidgetClass) || popup_of(text) != popup)
+    return nullptr;
+  return text;
+}
+
 // ---------------------------------------------------------------------------
 // Insert file
 
@@ -242,5 +251,6 @@ void _KivTextInsertFile(Widget w, XEvent* event, String* params, Cardinal* num_p
 }
 
 void _KivTextInsertFileAction(Widget w, XEvent*, String*, Cardinal*) {
-  DoInsert(w, XtParent(XtParent(XtParent(w))), nullptr);
+  if (Widget text = TextOfPopupField(w, [](Widget t) { return InsertFilePopup(t); }))
+    DoInsert(w, text, nullptr);
 }

@@ -25,6 +25,10 @@ void SetWMProtocols(Widget popup);
 bool SetResourceByName(Widget popup, const char* child, const char* resource, XtArgVal value);
 // The field's "string", as the field reports it (not copied).
 String GetFieldString(Widget field);
+// The Text widget whose popup (as `popup_of` reads it from the text) holds
+// `field` in its form; null when `field` is in no such popup, as when a
+// popup-field action is bound to the text itself or to another widget.
+Widget TextOfPopupField(Widget field, Widget (*popup_of)(Widget text));
 
 }  // namespace kiv::text
 
