@@ -59,7 +59,7 @@ constexpr kiv::Word kEdgeTypes[] = {
     {"chaintop", KivChainTop},     {"chainbottom", KivChainBottom}, {"chainleft", KivChainLeft},
     {"chainright", KivChainRight}, {"rubber", KivRubber},
 };
-kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::WarnAndFail, 1000};
+kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, 1000};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -307,7 +307,7 @@ void ClassInitialize() {
   };
   KivInitializeWidgetSet();
   edgeTypes.MakeQuarks();
-  XtAddConverter(XtRString, XtREdgeType, kiv::CvtStringToWord<edgeTypes>, nullptr, 0);
+  kiv::AddWordConverter<edgeTypes>(XtREdgeType);
   XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArg, XtNumber(parentArg),
                      XtCacheNone, nullptr);
 }

@@ -9,7 +9,9 @@
 #include <kiv/Box.h>
 #include <kiv/Command.h>
 #include <kiv/Form.h>
+#include <kiv/FormP.h>
 #include <kiv/Label.h>
+#include <kiv/MultiSrc.h>
 #include <kiv/Registry.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/Sme.h>
@@ -17,8 +19,10 @@
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
 #include <kiv/SimpleP.h>
+#include <kiv/TextP.h>
 #include <kiv/VendorShellP.h>
 
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -205,27 +209,29 @@ TEST(Registry, XmuBuildsTheClassTreeFromIt) {
 // the Intrinsics' conversion machinery with tables of its own.
 constexpr kiv::Word kEdges[] = {
     {"chaintop", 0}, {"chainbottom", 1}, {"chainleft", 2}, {"chainright", 3}, {"rubber", 4}};
-kiv::WordConverter edges{"edgeType", kEdges, kiv::UnknownWord::WarnAndFail, 1000};
+kiv::WordConverter edges{"edgeType", kEdges, 1000};
 constexpr kiv::Word kKinds[] = {{"file", 0}, {"string", 1}};
-kiv::WordConverter kinds{"kind", kKinds, kiv::UnknownWord::RepeatLast};
+kiv::WordConverter kinds{"kind", kKinds};
 constexpr kiv::Word kModes[] = {{"read", 0}, {"append", 1}, {"edit", 2}};
-kiv::WordConverter modes{"mode", kModes, kiv::UnknownWord::Fail};
+kiv::WordConverter modes{"mode", kModes};
 
 // A table the converter cannot hold is refused by the compiler, not cut short.
 using FullTable = const kiv::Word (&)[kiv::WordConverter::kMaxWords];
 using OversizedTable = const kiv::Word (&)[kiv::WordConverter::kMaxWords + 1];
-static_assert(
-    std::is_constructible_v<kiv::WordConverter, const char*, FullTable, kiv::UnknownWord>);
-static_assert(
-    !std::is_constructible_v<kiv::WordConverter, const char*, OversizedTable, kiv::UnknownWord>);
+static_assert(std::is_constructible_v<kiv::WordConverter, const char*, FullTable>);
+static_assert(!std::is_constructible_v<kiv::WordConverter, const char*, OversizedTable>);
 
 class WordConverters : public kivtest::XTest {
  protected:
   void SetUp() override {
     XTest::SetUp();
-    XtAppAddConverter(app_, XtRString, "TestEdge", kiv::CvtStringToWord<edges>, nullptr, 0);
-    XtAppAddConverter(app_, XtRString, "TestKind", kiv::CvtStringToWord<kinds>, nullptr, 0);
-    XtAppAddConverter(app_, XtRString, "TestMode", kiv::CvtStringToWord<modes>, nullptr, 0);
+    // Uncached, so that every conversion reaches the converter.
+    const std::pair<const char*, XtTypeConverter> converters[] = {
+        {"TestEdge", kiv::CvtStringToWord<edges>},
+        {"TestKind", kiv::CvtStringToWord<kinds>},
+        {"TestMode", kiv::CvtStringToWord<modes>}};
+    for (auto [type, proc] : converters)
+      XtAppSetTypeConverter(app_, XtRString, type, proc, nullptr, 0, XtCacheNone, nullptr);
   }
   // The converted value, or -1 when the conversion failed.
   int Convert(const char* type, const std::string& word) {
@@ -250,31 +256,117 @@ TEST_F(WordConverters, CompareCaseInsensitively) {
   EXPECT_TRUE(Warnings().empty());
 }
 
-TEST_F(WordConverters, UnknownWordWarnsAndFailsWhenAsked) {
-  EXPECT_EQ(Convert("TestEdge", "chain-left"), -1);
-  ASSERT_FALSE(Warnings().empty());
-  EXPECT_EQ(Warnings().front(),
-            (kivtest::Message{"conversionError", "string", "XtToolkitError",
-                              "Cannot convert string \"chain-left\" to type edgeType"}));
-}
-
-TEST_F(WordConverters, UnknownWordFailsSilently) {
-  EXPECT_EQ(Convert("TestMode", "write"), -1);
-  EXPECT_TRUE(Warnings().empty());
-}
-
-TEST_F(WordConverters, UnknownWordRepeatsTheLastValue) {
-  EXPECT_EQ(Convert("TestKind", "strnig"), 0);  // nothing produced yet: the first value
-  EXPECT_EQ(Convert("TestKind", "STRING"), 1);
-  EXPECT_EQ(Convert("TestKind", "fiel"), 1);
-  EXPECT_TRUE(Warnings().empty());
+// Every table reports a word it does not hold the same way, and fails.
+TEST_F(WordConverters, UnknownWordWarnsAndFails) {
+  struct Case {
+    const char* type;
+    const char* word;
+    const char* warning;
+  } cases[] = {
+      {"TestEdge", "chain-left", "Cannot convert string \"chain-left\" to type edgeType"},
+      {"TestKind", "strnig", "Cannot convert string \"strnig\" to type kind"},
+      {"TestMode", "write", "Cannot convert string \"write\" to type mode"},
+      {"TestMode", "", "Cannot convert string \"\" to type mode"},
+  };
+  for (const Case& c : cases) {
+    ClearMessages();
+    EXPECT_EQ(Convert(c.type, c.word), -1) << c.word;
+    ASSERT_FALSE(Warnings().empty()) << c.word;
+    EXPECT_EQ(Warnings().front(),
+              (kivtest::Message{"conversionError", "string", "XtToolkitError", c.warning}));
+  }
 }
 
 TEST_F(WordConverters, OverlongStringIsAnUnknownWord) {
   EXPECT_EQ(Convert("TestEdge", std::string(999, 'x')), -1);
   EXPECT_EQ(Convert("TestEdge", "rubber" + std::string(5000, ' ')), -1);
   EXPECT_EQ(Convert("TestMode", std::string(6000, 'e')), -1);
-  EXPECT_EQ(Convert("TestKind", std::string(5119, 'a')), 0);
+  EXPECT_EQ(Convert("TestKind", std::string(5119, 'a')), -1);
 }
+
+// The library's own converters on the resources they serve: a word they do
+// not know, given in the resource database, warns once and leaves the
+// resource at its default.
+struct UnknownResourceWord {
+  const char* name;
+  const char* line;     // the resource database entry
+  const char* warning;  // the converter's warning
+  std::function<int(Widget text, Widget src)> value;
+  int default_value;
+};
+
+void PrintTo(const UnknownResourceWord& c, std::ostream* out) { *out << c.line; }
+
+int TextField(Widget text, std::size_t offset) {
+  return *reinterpret_cast<const int*>(reinterpret_cast<const char*>(text) + offset);
+}
+
+const UnknownResourceWord kUnknownResourceWords[] = {
+    {"ScrollVertical", "*Text.scrollVertical: sometimes",
+     "Cannot convert string \"sometimes\" to type ScrollMode",
+     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.scroll_vert)); },
+     KivScrollNever},
+    {"ScrollHorizontal", "*Text.scrollHorizontal: sometimes",
+     "Cannot convert string \"sometimes\" to type ScrollMode",
+     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.scroll_horiz)); },
+     KivScrollNever},
+    {"Wrap", "*Text.wrap: words", "Cannot convert string \"words\" to type WrapMode",
+     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.wrap)); }, KivWrapNever},
+    {"Resize", "*Text.resize: sideways", "Cannot convert string \"sideways\" to type ResizeMode",
+     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.resize)); },
+     KivResizeNever},
+    {"EditType", "*editType: scribble", "Cannot convert string \"scribble\" to type EditMode",
+     [](Widget, Widget s) {
+       KivTextEditType mode = KivEditModeEdit;
+       XtVaGetValues(s, XtNeditType, &mode, nullptr);
+       return static_cast<int>(mode);
+     },
+     KivEditModeRead},
+    {"AsciiType", "*asciiSrc.type: pipe", "Cannot convert string \"pipe\" to type AsciiType",
+     [](Widget, Widget s) {
+       KivAsciiType type = KivAsciiFile;
+       XtVaGetValues(s, XtNtype, &type, nullptr);
+       return static_cast<int>(type);
+     },
+     KivAsciiString},
+    {"MultiType", "*multiSrc.type: pipe", "Cannot convert string \"pipe\" to type MultiType",
+     [](Widget, Widget s) {
+       KivMultiType type = KivMultiFile;
+       XtVaGetValues(s, XtNtype, &type, nullptr);
+       return static_cast<int>(type);
+     },
+     KivMultiString},
+    {"EdgeType", "*text.left: chain-left", "Cannot convert string \"chain-left\" to type edgeType",
+     [](Widget t, Widget) {
+       return static_cast<int>(reinterpret_cast<FormConstraints>(t->core.constraints)->form.left);
+     },
+     KivRubber},
+};
+
+class UnknownResourceWords : public kivtest::XTest,
+                             public ::testing::WithParamInterface<UnknownResourceWord> {
+ protected:
+  std::vector<std::string> FallbackResources() override { return {GetParam().line}; }
+};
+
+TEST_P(UnknownResourceWords, WarnAndKeepTheDefault) {
+  Widget form = XtCreateManagedWidget("form", formWidgetClass, top_, nullptr, 0);
+  Widget text =
+      XtVaCreateManagedWidget("text", asciiTextWidgetClass, form, XtNstring, "some text", nullptr);
+  Widget src = KivTextGetSource(text);
+  if (std::string(GetParam().line).find("multiSrc") != std::string::npos)
+    src = XtVaCreateWidget("multiSrc", multiSrcObjectClass, text, XtNstring, "wide", nullptr);
+  else if (std::string(GetParam().line).find("asciiSrc") != std::string::npos)
+    src = XtVaCreateWidget("asciiSrc", asciiSrcObjectClass, text, XtNstring, "plain", nullptr);
+  EXPECT_EQ(GetParam().value(text, src), GetParam().default_value);
+  const kivtest::Message warning{"conversionError", "string", "XtToolkitError", GetParam().warning};
+  EXPECT_TRUE(HasWarning(warning)) << ::testing::PrintToString(Warnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, UnknownResourceWords,
+                         ::testing::ValuesIn(kUnknownResourceWords),
+                         [](const ::testing::TestParamInfo<UnknownResourceWord>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -49,8 +49,7 @@ static XtResource resources[] = {
 
 // An unknown word repeats the last result ("file" before the first one).
 static constexpr kiv::Word kAsciiTypes[] = {{"string", KivAsciiString}, {"file", KivAsciiFile}};
-static kiv::WordConverter asciiTypes{"AsciiType", kAsciiTypes, kiv::UnknownWord::RepeatLast,
-                                     kiv::WordConverter::kDefaultBuffer, KivAsciiFile};
+static kiv::WordConverter asciiTypes{"AsciiType", kAsciiTypes};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -129,7 +128,7 @@ static Pieces& PiecesOf(Widget w) { return *static_cast<Pieces*>(Src(w).pieces);
 
 static void ClassInitialize() {
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRAsciiType, kiv::CvtStringToWord<asciiTypes>, nullptr, 0);
+  kiv::AddWordConverter<asciiTypes>(XtRAsciiType);
 }
 
 // Only a string source edits the application's buffer: a file source's

@@ -49,8 +49,7 @@ static XtResource resources[] = {
 
 // As "AsciiType": an unknown word repeats the last result.
 static constexpr kiv::Word kMultiTypes[] = {{"string", KivMultiString}, {"file", KivMultiFile}};
-static kiv::WordConverter multiTypes{"MultiType", kMultiTypes, kiv::UnknownWord::RepeatLast,
-                                     kiv::WordConverter::kDefaultBuffer, KivMultiFile};
+static kiv::WordConverter multiTypes{"MultiType", kMultiTypes};
 
 // The text a file that does not convert is shown as (54 characters).
 static constexpr char kNotRepresentable[] =
@@ -134,7 +133,7 @@ static const char* ParentName(Widget w) { return XtName(XtParent(w)); }
 
 static void ClassInitialize() {
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRMultiType, kiv::CvtStringToWord<multiTypes>, nullptr, 0);
+  kiv::AddWordConverter<multiTypes>(XtRMultiType);
 }
 
 static bool EditsInPlace(const MultiSrcPart& src) {

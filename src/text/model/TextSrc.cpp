@@ -45,7 +45,7 @@ static XtResource resources[] = {
 
 static constexpr kiv::Word kEditModes[] = {
     {"read", KivEditModeRead}, {"append", KivEditModeAppend}, {"edit", KivEditModeEdit}};
-static kiv::WordConverter editModes{"EditMode", kEditModes, kiv::UnknownWord::Fail};
+static kiv::WordConverter editModes{"EditMode", kEditModes};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -130,7 +130,7 @@ static void ClassInitialize() {
   // A source created before any Text widget still gets a real format atom,
   // so that single-byte and wide sources are never told apart by a 0.
   _KivTextInternFormats();
-  XtAddConverter(XtRString, XtREditMode, kiv::CvtStringToWord<editModes>, nullptr, 0);
+  kiv::AddWordConverter<editModes>(XtREditMode);
 }
 
 static void ClassPartInitialize(WidgetClass wc) {

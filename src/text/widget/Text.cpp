@@ -83,15 +83,15 @@ XtResource resources[] = {
 
 constexpr kiv::Word kScrollModes[] = {
     {"never", KivScrollNever}, {"whenneeded", KivScrollWhenNeeded}, {"always", KivScrollAlways}};
-kiv::WordConverter scrollModes{"ScrollMode", kScrollModes, kiv::UnknownWord::Fail};
+kiv::WordConverter scrollModes{"ScrollMode", kScrollModes};
 constexpr kiv::Word kWrapModes[] = {
     {"never", KivWrapNever}, {"line", KivWrapLine}, {"word", KivWrapWord}};
-kiv::WordConverter wrapModes{"WrapMode", kWrapModes, kiv::UnknownWord::Fail};
+kiv::WordConverter wrapModes{"WrapMode", kWrapModes};
 constexpr kiv::Word kResizeModes[] = {{"never", KivResizeNever},
                                       {"width", KivResizeWidth},
                                       {"height", KivResizeHeight},
                                       {"both", KivResizeBoth}};
-kiv::WordConverter resizeModes{"ResizeMode", kResizeModes, kiv::UnknownWord::Fail};
+kiv::WordConverter resizeModes{"ResizeMode", kResizeModes};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -985,9 +985,9 @@ void ClassInitialize() {
   textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRScrollMode, kiv::CvtStringToWord<scrollModes>, nullptr, 0);
-  XtAddConverter(XtRString, XtRWrapMode, kiv::CvtStringToWord<wrapModes>, nullptr, 0);
-  XtAddConverter(XtRString, XtRResizeMode, kiv::CvtStringToWord<resizeModes>, nullptr, 0);
+  kiv::AddWordConverter<scrollModes>(XtRScrollMode);
+  kiv::AddWordConverter<wrapModes>(XtRWrapMode);
+  kiv::AddWordConverter<resizeModes>(XtRResizeMode);
 }
 
 void WarnDeactivated(Widget w, const char* why, const char* what) {
