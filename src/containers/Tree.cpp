@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -101,13 +102,13 @@ TreeClassRec treeClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -392,11 +393,12 @@ void Layout(TreeWidget tw, bool within_set_values) {
     self->core.height = tw->tree.maxheight;
   } else {
     Dimension width = 0, height = 0;
-    if (XtMakeResizeRequest(self, tw->tree.maxwidth, tw->tree.maxheight, &width, &height) ==
-        XtGeometryAlmost)
-      XtMakeResizeRequest(self, width, height, nullptr, nullptr);
+    if (kiv::trace::MakeResizeRequest(self, tw->tree.maxwidth, tw->tree.maxheight, &width,
+                                      &height) == XtGeometryAlmost)
+      kiv::trace::MakeResizeRequest(self, width, height, nullptr, nullptr);
   }
   MoveNodes(tw);
+  kiv::trace::Layout(self);
   if (XtIsRealized(self)) XClearArea(XtDisplay(self), XtWindow(self), 0, 0, 0, 0, True);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
@@ -86,13 +87,13 @@ ViewportClassRec viewportClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -262,7 +263,7 @@ static Arrangement ForcedBars(Widget w, bool query) {
   }
   if (query && (vp.allowvert || vp.allowhoriz)) {
     XtWidgetGeometry preferred{};
-    XtQueryGeometry(child, &target, &preferred);
+    kiv::trace::QueryGeometry(child, &target, &preferred);
     if (!(target.request_mode & CWWidth))
       target.width = (preferred.request_mode & CWWidth) ? preferred.width : child->core.width;
     if (!(target.request_mode & CWHeight))
@@ -310,7 +311,7 @@ static Arrangement NeededBars(Widget w, bool query) {
   // guards against a child whose answers keep changing.
   for (int round = 0; round < 16; ++round) {
     if (query) {
-      XtQueryGeometry(child, &target, &preferred);
+      kiv::trace::QueryGeometry(child, &target, &preferred);
       if (!(preferred.request_mode & CWWidth)) preferred.width = target.width;
       if (!(preferred.request_mode & CWHeight)) preferred.height = target.height;
     }
@@ -396,7 +397,14 @@ static void PlaceParts(Widget w, const Arrangement& a, bool destroy) {
 static void ComputeLayout(Widget w, bool query, bool destroy) {
   if (PartOf(w).child == nullptr) return;
   const Arrangement a = PartOf(w).forcebars ? ForcedBars(w, query) : NeededBars(w, query);
+  kiv::trace::Line(w, "bars: %s, clip %dx%d, child %ux%u",
+                   a.horiz_bar && a.vert_bar ? "both"
+                   : a.horiz_bar             ? "horizontal"
+                   : a.vert_bar              ? "vertical"
+                                             : "none",
+                   a.clip_width, a.clip_height, a.child.width, a.child.height);
   PlaceParts(w, a, destroy);
+  kiv::trace::Layout(w);
 }
 
 // Asks the Viewport's parent for width x height; whether it was granted.
@@ -416,10 +424,10 @@ static bool AskParent(Widget w, Dimension width, Dimension height) {
     if (w->core.width != 0) request.width = w->core.width;
     if (w->core.height != 0) request.height = w->core.height;
   }
-  XtGeometryResult result = XtMakeGeometryRequest(w, &request, &reply);
+  XtGeometryResult result = kiv::trace::MakeGeometryRequest(w, &request, &reply);
   if (result == XtGeometryAlmost) {
     request = reply;
-    result = XtMakeGeometryRequest(w, &request, &reply);
+    result = kiv::trace::MakeGeometryRequest(w, &request, &reply);
   }
   return result == XtGeometryYes;
 }
@@ -427,7 +435,7 @@ static bool AskParent(Widget w, Dimension width, Dimension height) {
 static XtGeometryResult AskParentWith(Widget w, const XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
   XtWidgetGeometry copy = *request;
-  return XtMakeGeometryRequest(w, &copy, reply);
+  return kiv::trace::MakeGeometryRequest(w, &copy, reply);
 }
 
 // The room a bar of that orientation takes, measured on the Viewport's own
@@ -461,7 +469,7 @@ static XtGeometryResult QueryRequest(Widget w, XtWidgetGeometry* request, XtWidg
       grown.height = static_cast<Dimension>(grown.height + room);
     else
       grown.width = static_cast<Dimension>(grown.width + room);
-    return XtMakeGeometryRequest(w, &grown, reply);
+    return kiv::trace::MakeGeometryRequest(w, &grown, reply);
   };
   if (vp.allowhoriz && vp.allowvert) return as_for_both();
   if (vp.allowhoriz) {
@@ -578,7 +586,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
 static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
   Widget child = PartOf(w).child;
-  return child ? XtQueryGeometry(child, request, reply) : XtGeometryYes;
+  return child ? kiv::trace::QueryGeometry(child, request, reply) : XtGeometryYes;
 }
 
 static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,
