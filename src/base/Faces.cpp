@@ -552,14 +552,16 @@ FacePainter::~FacePainter() {
 
 int FacePainter::Draw(Face* face, const XftColor& color, int x, int y, std::u32string_view text,
                       int right) {
+  // Characters go in runs of one font each; nothing is sent of those that
+  // end at or left of 0, nor from the first one that begins at or right of
+  // `right`.
   int advance = 0;
   size_t start = 0;
+  bool in_run = false;
   uint8_t font = 0;
   int run_x = x;
-  // Characters go in runs of one font each; nothing is sent from the first
-  // character that begins at or right of `right`.
   auto flush = [&](size_t end) {
-    if (end > start && draw_)
+    if (in_run && draw_)
       XftDrawString32(draw_, &color, face->FontAt(font), run_x, y,
                       reinterpret_cast<const FcChar32*>(text.data() + start),
                       static_cast<int>(end - start));
@@ -568,15 +570,18 @@ int FacePainter::Draw(Face* face, const XftColor& color, int x, int y, std::u32s
   for (; i < text.size(); ++i) {
     const char32_t c = text[i] > kLastCodePoint ? kReplacement : text[i];
     const int width = CharAdvance(face, c);
+    const int left = x + advance;
+    if (left >= right) break;
+    advance += width;
+    if (left + width <= 0) continue;
     const uint8_t index = face->PageOf(c).font[c & (kPageSize - 1)];
-    if (x + advance >= right) break;
-    if (index != font) {
+    if (!in_run || index != font) {
       flush(i);
+      in_run = true;
       start = i;
       font = index;
-      run_x = x + advance;
+      run_x = left;
     }
-    advance += width;
   }
   flush(i);
   for (; i < text.size(); ++i) advance += CharAdvance(face, text[i]);

@@ -54,13 +54,14 @@ class Floor {
     XftDrawRect(draw_, &color, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
   // Draws `utf8` with its left edge at x on the baseline y.
-  void Text(const std::string& utf8, int x, int y, const XRenderColor& rgb, unsigned long pixel) {
+  void Text(const std::string& utf8, int x, int y, const XRenderColor& rgb, unsigned long pixel,
+            XftFont* font = nullptr) {
     XftColor color{pixel, rgb};
-    XftDrawStringUtf8(draw_, &color, font_, x, y, reinterpret_cast<const FcChar8*>(utf8.data()),
-                      static_cast<int>(utf8.size()));
+    XftDrawStringUtf8(draw_, &color, font ? font : font_, x, y,
+                      reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
   }
-  void Text(const std::string& utf8, int x, int y, unsigned long pixel) {
-    Text(utf8, x, y, RgbOf(dpy_, pixel), pixel);
+  void Text(const std::string& utf8, int x, int y, unsigned long pixel, XftFont* font = nullptr) {
+    Text(utf8, x, y, RgbOf(dpy_, pixel), pixel, font);
   }
   // The same exclusive-or copy of a bitmap the widget made (the text caret).
   void Xor(Pixmap bitmap, unsigned long mask, int x, int y, int width, int height) {
