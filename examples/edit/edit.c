@@ -45,6 +45,7 @@
 #include <unistd.h>
 
 #include "EditFallback.h"
+#include "ExampleLocale.h"
 
 /* The wrap modes in the order of KivTextWrapMode, as the Wrap menu's
    toggles are named. */
@@ -91,7 +92,7 @@ static KivTextPosition TextLength(void) {
 
 static void ShowName(void) {
   if (ed.title_given) return;
-  XtVaSetValues(ed.top, XtNtitle, ed.file_name, XtNiconName, ed.file_name, NULL);
+  ExampleSetTitle(ed.top, ed.file_name);
 }
 
 /* Whether name can be opened as a text: a regular file that can be read, or
@@ -554,8 +555,10 @@ static void QuietMissingFile(String name, String type, String class_name, String
 static void Usage(void) { fprintf(stderr, "usage: kiv-edit [toolkit options] FILE\n"); }
 
 int main(int argc, char **argv) {
+  ExampleUseLocale();
   ed.top = XtOpenApplication(&ed.app, "Edit", NULL, 0, &argc, argv, fallback_resources,
                              applicationShellWidgetClass, NULL, 0);
+  ExampleLocaleResources(ed.top);
   int first = 1;
   if (argc > 1 && strcmp(argv[1], "--") == 0) first = 2;
   if (argc - first != 1) {
