@@ -39,7 +39,7 @@ const char* const kGalleryFallbacks[] = {
 
 namespace {
 
-// Top to bottom, in three columns.
+// Top to bottom, in two columns that fit a 1920x1080 screen.
 const GallerySection kSections[] = {
     {"simple", MakeSimpleSection, "Simple and ThreeD"},
     {"labels", MakeLabelsSection, "Label"},
@@ -50,7 +50,7 @@ const GallerySection kSections[] = {
     {"menus", MakeMenusSection, "Menus and Dialog", true},
     {"panes", MakePanesSection, "Paned, List and Tree"},
     {"text", MakeTextSection, "Text"},
-    {"faces", MakeFacesSection, "Antialiased text (faceName)", true},
+    {"faces", MakeFacesSection, "Antialiased text (faceName)"},
 };
 
 // The title band across the top and the section containers, column by column.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Antialiased text: the same Label, buttons, menu entry and text once in the
-// core "fixed" font and once with a face name (Xft), and in a UTF-8 locale a
-// line of several scripts and an emoji in a wide-character text.
+// Antialiased text: the same Label, buttons and text once in the core
+// "fixed" font and once with a face name (Xft), and in a UTF-8 locale
+// several scripts and an emoji in a wide-character text.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
 #include <kiv/AsciiText.h>
@@ -20,14 +20,11 @@ namespace {
 
 constexpr char kFace[] = "DejaVu Sans-10";
 constexpr char kMonospace[] = "DejaVu Sans Mono-10";
-constexpr char kText[] = "The quick brown fox\njumps over the lazy dog.";
+constexpr char kText[] = "The quick brown fox jumps";
 
-// One row: a Label, a highlighted, a pressed and an insensitive button, a
-// set toggle and a text with a selection, all in `face` (the core font when
-// null).
-Widget MakeFaceRow(Widget section, Widget above, const char* name, const char* title,
-                   const char* face, const char* text_face) {
-  Widget row = MakeRow(section, above, name, title);
+// A Label, a highlighted, a pressed and an insensitive button and a set
+// toggle in `face` (the core font when null).
+void AddButtons(Widget row, const char* face) {
   XtVaCreateManagedWidget("label", labelWidgetClass, row, XtNlabel, "Label", XtNfaceName, face,
                           nullptr);
   Widget lit = XtVaCreateManagedWidget("highlighted", commandWidgetClass, row, XtNlabel,
@@ -41,11 +38,14 @@ Widget MakeFaceRow(Widget section, Widget above, const char* name, const char* t
   XtSetSensitive(insensitive, False);
   XtVaCreateManagedWidget("toggle", toggleWidgetClass, row, XtNlabel, "Toggle", XtNstate, True,
                           XtNfaceName, face, nullptr);
-  Widget text = XtVaCreateManagedWidget("text", asciiTextWidgetClass, row, XtNstring, kText,
-                                        XtNfaceName, text_face, XtNwidth, 200, XtNheight, 40,
-                                        XtNdisplayCaret, False, nullptr);
+}
+
+// A line of text with a selection, in `face` (the core font when null).
+void AddText(Widget row, const char* face) {
+  Widget text =
+      XtVaCreateManagedWidget("text", asciiTextWidgetClass, row, XtNstring, kText, XtNfaceName,
+                              face, XtNwidth, 190, XtNdisplayCaret, False, nullptr);
   KivTextSetSelection(text, 4, 15);
-  return row;
 }
 
 // Accented Latin, Greek, Cyrillic, symbols and an emoji (a surrogate pair in
@@ -60,20 +60,21 @@ const char kScripts[] =
 
 Widget MakeFacesSection(Widget parent) {
   Widget section = MakeSectionForm(parent, "faces");
-  Widget core = MakeFaceRow(section, nullptr, "core", "Core fonts", nullptr, nullptr);
-  Widget faces = MakeFaceRow(section, core, "faceNames",
-                             "faceName \"DejaVu Sans-10\", the text \"DejaVu Sans Mono-10\"", kFace,
-                             kMonospace);
-  Widget row = MakeRow(section, faces, "scripts", "UTF-8 in a face: a Label and a wide text");
+  Widget buttons =
+      MakeRow(section, nullptr, "buttons", "The core font, then faceName \"DejaVu Sans-10\"");
+  AddButtons(buttons, nullptr);
+  AddButtons(buttons, kFace);
+  Widget texts = MakeRow(section, buttons, "texts",
+                         "Texts: the core font, \"DejaVu Sans Mono-10\", and UTF-8 in a wide text");
+  AddText(texts, nullptr);
+  AddText(texts, kMonospace);
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-    XtVaCreateManagedWidget("needsUtf8", labelWidgetClass, row, XtNlabel,
+    XtVaCreateManagedWidget("needsUtf8", labelWidgetClass, texts, XtNlabel,
                             "(shown in a UTF-8 locale)", nullptr);
     return section;
   }
-  XtVaCreateManagedWidget("scriptsLabel", labelWidgetClass, row, XtNlabel, kScripts, XtNfaceName,
-                          kFace, nullptr);
-  XtVaCreateManagedWidget("scriptsText", asciiTextWidgetClass, row, XtNinternational, True,
-                          XtNstring, kScripts, XtNfaceName, kFace, XtNwidth, 280, XtNheight, 24,
-                          XtNdisplayCaret, False, nullptr);
+  XtVaCreateManagedWidget("scripts", asciiTextWidgetClass, texts, XtNinternational, True, XtNstring,
+                          kScripts, XtNfaceName, kFace, XtNwidth, 300, XtNdisplayCaret, False,
+                          nullptr);
   return section;
 }
