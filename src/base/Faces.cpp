@@ -325,19 +325,29 @@ String PatternOf(const Face* face) { return const_cast<char*>(face->pattern.c_st
 int FaceAscent(const Face* face) { return face->font->ascent; }
 int FaceDescent(const Face* face) { return face->font->descent; }
 
+namespace {
+
+// The page of c with c's slot filled in: its advance and its font.
+const Page& KnownPage(Face* face, char32_t c) {
+  const size_t index = c >> kPageBits, slot = c & (kPageSize - 1);
+  if (index < face->pages.size())
+    if (const Page* page = face->pages[index].get(); page && page->advance[slot] != kUnknown)
+      return *page;
+  Page& page = face->PageOf(c);
+  const uint8_t font = face->FontFor(c);
+  XGlyphInfo extents;
+  const FcChar32 code = c;
+  XftTextExtents32(face->dpy, face->FontAt(font), &code, 1, &extents);
+  page.font[slot] = font;
+  page.advance[slot] = extents.xOff;
+  return page;
+}
+
+}  // namespace
+
 int CharAdvance(Face* face, char32_t c) {
   if (c > kLastCodePoint) c = kReplacement;
-  Page& page = face->PageOf(c);
-  const size_t slot = c & (kPageSize - 1);
-  if (page.advance[slot] == kUnknown) {
-    const uint8_t index = face->FontFor(c);
-    XGlyphInfo extents;
-    const FcChar32 code = c;
-    XftTextExtents32(face->dpy, face->FontAt(index), &code, 1, &extents);
-    page.font[slot] = index;
-    page.advance[slot] = extents.xOff;
-  }
-  return page.advance[slot];
+  return KnownPage(face, c).advance[c & (kPageSize - 1)];
 }
 
 int TextAdvance(Face* face, std::u32string_view text) {
@@ -421,6 +431,11 @@ LocaleDecoder::LocaleDecoder() {
   longest_ = codec.longest;
   table_ = codec.table.data();
   kind_ = codec.utf8 ? Kind::kUtf8 : codec.longest == 1 ? Kind::kSingleByte : Kind::kMultiByte;
+  ascii_is_itself_ = kind_ == Kind::kUtf8;
+  if (kind_ == Kind::kSingleByte) {
+    ascii_is_itself_ = true;
+    for (char32_t byte = 0; byte < 128; ++byte) ascii_is_itself_ &= table_[byte] == byte;
+  }
 }
 
 char32_t LocaleDecoder::Next(std::string_view bytes, int* length) const {
@@ -448,10 +463,17 @@ void DecodeLocale(std::string_view text, std::u32string& out) {
   out.clear();
   out.reserve(text.size());
   LocaleDecoder decoder;
-  while (!text.empty()) {
+  const bool ascii_is_itself = decoder.AsciiIsItself();
+  for (size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80 && ascii_is_itself) {
+      out.push_back(byte);
+      ++at;
+      continue;
+    }
     int length;
-    out.push_back(decoder.Next(text, &length));
-    text.remove_prefix(static_cast<size_t>(length));
+    out.push_back(decoder.Next(text.substr(at), &length));
+    at += static_cast<size_t>(length);
   }
 }
 
@@ -569,12 +591,13 @@ int FacePainter::Draw(Face* face, const XftColor& color, int x, int y, std::u32s
   size_t i = 0;
   for (; i < text.size(); ++i) {
     const char32_t c = text[i] > kLastCodePoint ? kReplacement : text[i];
-    const int width = CharAdvance(face, c);
+    const Page& page = KnownPage(face, c);
+    const int width = page.advance[c & (kPageSize - 1)];
     const int left = x + advance;
     if (left >= right) break;
     advance += width;
     if (left + width <= 0) continue;
-    const uint8_t index = face->PageOf(c).font[c & (kPageSize - 1)];
+    const uint8_t index = page.font[c & (kPageSize - 1)];
     if (!in_run || index != font) {
       flush(i);
       in_run = true;

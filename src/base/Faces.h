@@ -77,10 +77,14 @@ class LocaleDecoder {
   char32_t Next(std::string_view bytes, int* length) const;
   // The most bytes one character takes.
   int LongestCharacter() const { return longest_; }
+  // Whether every byte below 128 is that character (UTF-8, and single-byte
+  // encodings that extend ASCII).
+  bool AsciiIsItself() const { return ascii_is_itself_; }
 
  private:
   enum class Kind { kUtf8, kSingleByte, kMultiByte } kind_;
   int longest_;
+  bool ascii_is_itself_;
   const char32_t* table_;  // single-byte locales: the code point of each byte
 };
 

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/Faces.h"
@@ -167,20 +168,21 @@ int CharWidth(Widget w, char32_t c, int x) {
 // bytes (a byte that starts no valid character is U+FFFD, one long).
 class Reader : public kiv::sink::UnitReader<unsigned char> {
  public:
-  explicit Reader(Widget sink) : UnitReader(sink), multibyte_(Ascii(sink).face != nullptr) {}
+  explicit Reader(Widget sink) : UnitReader(sink) {
+    if (Ascii(sink).face) decoder_.emplace();
+  }
   char32_t At(KivTextPosition pos, KivTextPosition length, int* units) {
     *units = 1;
-    if (!multibyte_) return UnitAt(pos);
+    if (!decoder_) return UnitAt(pos);
     char bytes[8];
-    const int count =
-        static_cast<int>(std::min<KivTextPosition>(length - pos, decoder_.LongestCharacter()));
-    for (int i = 0; i < count && i < 8; ++i) bytes[i] = static_cast<char>(UnitAt(pos + i));
-    return decoder_.Next(std::string_view(bytes, static_cast<size_t>(std::min(count, 8))), units);
+    const int count = static_cast<int>(
+        std::min<KivTextPosition>({length - pos, decoder_->LongestCharacter(), 8}));
+    for (int i = 0; i < count; ++i) bytes[i] = static_cast<char>(UnitAt(pos + i));
+    return decoder_->Next(std::string_view(bytes, static_cast<size_t>(count)), units);
   }
 
  private:
-  bool multibyte_;
-  kiv::LocaleDecoder decoder_;
+  std::optional<kiv::LocaleDecoder> decoder_;  // with a face only
 };
 
 // Draws one run at x on the baseline y; returns its width, or 0 when the run
