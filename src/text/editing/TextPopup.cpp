@@ -128,6 +128,15 @@ String GetFieldString(Widget field) {
   return text;
 }
 
+Widget OwnerOfPopupField(Widget w) {
+  Widget form = XtParent(w);
+  Widget shell = form ? XtParent(form) : nullptr;
+  Widget owner = shell ? XtParent(shell) : nullptr;
+  if (owner == nullptr || !XtIsSubclass(owner, textWidgetClass)) return nullptr;
+  TextPart& ctx = reinterpret_cast<TextWidget>(owner)->text;
+  return shell == ctx.insert_file_popup || shell == SearchPopupOf(owner) ? owner : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Insert file
 
@@ -228,7 +237,7 @@ using namespace kiv::text;
 void _KivTextInsertFile(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   KivTextEditType edit = KivEditModeRead;
   XtVaGetValues(KivTextGetSource(w), XtNeditType, &edit, nullptr);
-  if (edit != KivEditModeEdit) {
+  if (edit != KivEditModeEdit || OwnerOfPopupField(w) != nullptr) {
     XBell(XtDisplay(w), 0);
     return;
   }

@@ -257,6 +257,12 @@ void SearchWarning(Widget w, const char* name, const char* what, const char* det
 }
 
 }  // namespace
+
+Widget SearchPopupOf(Widget text) {
+  SearchRec* rec = RecordOf(text);
+  return rec ? rec->popup : nullptr;
+}
+
 }  // namespace kiv::text
 
 using namespace kiv::text;
@@ -280,6 +286,20 @@ void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_param
       SearchWarning(w, "badDirection", "The first parameter must be",
                     "Either 'backward' or 'forward'");
       return;
+  }
+  // In a field of a popup the keys that open the search popup search again
+  // from the text's own popup: a field never gets popups of its own.
+  if (Widget owner = OwnerOfPopupField(w)) {
+    SearchRec* rec = RecordOf(owner);
+    if (rec == nullptr || XtParent(XtParent(w)) != rec->popup) {
+      XBell(XtDisplay(w), 0);
+      return;
+    }
+    if (count == 2) XtVaSetValues(rec->search_text, XtNstring, initial, nullptr);
+    XtVaSetValues(direction == KivScanLeft ? rec->backwards : rec->forwards, XtNstate, True,
+                  nullptr);
+    Search(rec);
+    return;
   }
   TextPart& ctx = reinterpret_cast<TextWidget>(w)->text;
   SearchRec* rec = ctx.search;
