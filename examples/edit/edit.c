@@ -750,10 +750,12 @@ enum { kAnswerSeconds = 10 };
 static int signal_pipe[2] = {-1, -1};
 static volatile sig_atomic_t ending_signal;
 
+/* SIGALRM: the signal caught ends the program now (an alarm from elsewhere
+   ends it as it always did). */
 static void EndAtOnce(int number) {
-  (void)number;
-  signal(ending_signal, SIG_DFL);
-  raise(ending_signal);
+  int ending = ending_signal ? ending_signal : number;
+  signal(ending, SIG_DFL);
+  raise(ending);
 }
 
 static void PassSignalOn(int number) {
