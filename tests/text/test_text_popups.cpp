@@ -359,8 +359,7 @@ TEST_F(SearchTest, DeleteWindowIsCancelAndTheTextStays) {
 // again from the popup (Ctrl-S, Ctrl-R) or only ring the bell, however often
 // they are pressed.
 TEST_F(SearchTest, KeysInAPopupsFieldOpenNoPopupsOfTheirOwn) {
-  MakeText("a foo b foo c");
-  KivTextSetInsertionPoint(text_, 0);
+  MakeText("a foo b foo c");  // the insertion point at 0
   Widget popup = OpenSearch("forward", "foo");
   ASSERT_NE(popup, nullptr);
   Widget field = Child(popup, "searchText");
