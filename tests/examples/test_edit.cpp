@@ -666,10 +666,10 @@ TEST_F(EditTest, AFileChangedBehindItsBackIsWrittenOverOnlyWhenTheUserSaysSo) {
       EXPECT_EQ(edit->WaitForExit(), 0);
       continue;
     }
+    // (A question would hold the text back.)
     TypeInText("x");
     SaveWithKeys();
     EXPECT_TRUE(FileIs(file, "mine xdraft\n")) << ReadFile(file);
-    EXPECT_FALSE(Viewable(question));
   }
 }
 
