@@ -570,10 +570,11 @@ TEST_F(EditTest, AFailedSaveLeavesTheFileAsItWasAndTheTextUnsaved) {
   FocusPopup(insert);
   TypeText(part.string() + "\n");
   ASSERT_TRUE(WaitFor([&] { return !Viewable(insert); }));
+  SyncWithTheProgram();
 
   std::string message = Pixels(ed_.message);
   SaveWithKeys();
-  EXPECT_TRUE(MessageChangedFrom(message));  // why it failed
+  ASSERT_TRUE(MessageChangedFrom(message));  // why it failed
   std::string on_disk = ReadFile(file);
   EXPECT_EQ(on_disk.size(), original.size());
   EXPECT_TRUE(on_disk == original);
