@@ -297,6 +297,34 @@ TEST_F(SearchTest, ReplaceOnceThenAllWithAnEmptyReplacement) {
   EXPECT_EQ(left, right);
 }
 
+// Each replacing is at most one undo step: "Replace All" with its eleven
+// replacements, and each "DoReplaceAction" (Return in the replace field).
+TEST_F(SearchTest, EachReplacingIsOneUndoStep) {
+  std::string cats, dogs;
+  for (int i = 0; i < 11; ++i) cats += "cat ", dogs += "dog ";
+  MakeText(cats);
+  XtVaSetValues(KivTextGetSource(text_), XtNenableUndo, True, nullptr);
+  auto undo = [&] { XtCallActionProc(text_, "undo", nullptr, nullptr, 0); };
+  KivTextSetInsertionPoint(text_, 0);
+  Widget popup = OpenSearch("forward", "cat");
+  ASSERT_NE(popup, nullptr);
+  XtVaSetValues(Child(popup, "replaceText"), XtNstring, "dog", nullptr);
+  Press(popup, "search");
+  Press(popup, "replaceAll");
+  ASSERT_EQ(Contents(), dogs);
+  undo();
+  EXPECT_EQ(Contents(), cats);
+
+  KivTextSetInsertionPoint(text_, 0);
+  Press(popup, "search");
+  Widget field = Child(popup, "replaceText");
+  XtCallActionProc(field, "DoReplaceAction", nullptr, nullptr, 0);
+  XtCallActionProc(field, "DoReplaceAction", nullptr, nullptr, 0);
+  ASSERT_EQ(Contents(), "dog dog " + cats.substr(8));
+  undo();
+  EXPECT_EQ(Contents(), "dog " + cats.substr(4));
+}
+
 TEST_F(SearchTest, ReplaceAfterAHandSelectionIsRefused) {
   MakeText("abc abc");
   Widget popup = OpenSearch("forward", "abc");
