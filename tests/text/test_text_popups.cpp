@@ -157,6 +157,35 @@ TEST_F(InsertFileTest, FailuresShowTheReasonAndLeaveTheTextAlone) {
   }
 }
 
+// What is not a regular file, or too large for text positions to count, is
+// refused before a byte is read: no waiting for a FIFO's writer, no
+// reading /dev/zero without end.
+TEST_F(InsertFileTest, SpecialAndHugeFilesAreRefusedAtOnce) {
+  MakeText("keep");
+  std::string fifo = dir_ + "/fifo", huge = dir_ + "/huge";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int fd = open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);  // sparse: 5 GiB that take no room
+  close(fd);
+  struct Case {
+    std::string name, label;
+  } cases[] = {{fifo, "*** Error: Not a regular file ***"},
+               {"/dev/zero", "*** Error: Not a regular file ***"},
+               {huge, "*** Error: File too large ***"}};
+  Widget popup = OpenPopup(nullptr);
+  ASSERT_NE(popup, nullptr);
+  alarm(120);  // a hang ends the test with SIGALRM
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Submit(popup, c.name);
+    EXPECT_TRUE(PoppedUp(popup));
+    EXPECT_EQ(Label(popup), c.label);
+    EXPECT_EQ(Contents(), "keep");
+  }
+  alarm(0);
+}
+
 TEST_F(InsertFileTest, ReadOnlyTextGetsNoPopup) {
   MakeText("fixed", KivEditModeRead);
   EXPECT_EQ(OpenPopup("/tmp/x"), nullptr);
