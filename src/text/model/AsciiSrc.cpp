@@ -159,6 +159,7 @@ static int SetUpText(Widget w, bool copy_file_name) {
 
   src.is_tempfile = False;
   src.file_not_loaded = False;
+  src.string_is_text = False;
   if (src.type == KivAsciiString) {
     src.length = 0;
     if (src.string == nullptr) return -1;
@@ -313,6 +314,7 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   if (count > 0) std::memcpy(chars, block->ptr + block->firstPos, static_cast<std::size_t>(count));
 
   src.changes = True;
+  src.string_is_text = False;
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   if (!complete) return KivEditError;
@@ -358,6 +360,7 @@ void KivAsciiSourceFreeString(Widget w) {
   XtFree(src.string);
   src.string = nullptr;
   src.allocated_string = False;
+  src.string_is_text = False;
 }
 
 Boolean KivAsciiSave(Widget w) {
@@ -366,10 +369,15 @@ Boolean KivAsciiSave(Widget w) {
   AsciiSrcPart& src = Src(w);
   if (EditsInPlace(src)) return True;
   if (src.type == KivAsciiString) {
-    char* text = StoreToString(w);
-    if (src.allocated_string) XtFree(src.string);
-    src.string = text;
-    src.allocated_string = True;
+    // A string that holds the text already stays: it may be what the
+    // application read as "string" and still uses.
+    if (!src.string_is_text || src.string == nullptr) {
+      char* text = StoreToString(w);
+      if (src.allocated_string) XtFree(src.string);
+      src.string = text;
+      src.allocated_string = True;
+      src.string_is_text = True;
+    }
     src.changes = False;
     return True;
   }

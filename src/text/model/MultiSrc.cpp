@@ -186,6 +186,7 @@ static int SetUpText(Widget w, bool copy_file_name) {
   MultiSrcPart& src = Src(w);
   src.is_tempfile = False;
   src.file_not_loaded = False;
+  src.string_is_text = False;
   src.length = 0;
   if (src.type == KivMultiString) {
     if (src.string == nullptr) return -1;
@@ -399,6 +400,7 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   }
 
   src.changes = True;
+  src.string_is_text = False;
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   XtFree(reinterpret_cast<char*>(chars));
@@ -467,6 +469,7 @@ void _KivMultiSourceFreeString(Widget w) {
   XtFree(src.string);
   src.string = nullptr;
   src.allocated_string = False;
+  src.string_is_text = False;
 }
 
 Boolean _KivMultiSave(Widget w) {
@@ -488,6 +491,11 @@ Boolean _KivMultiSave(Widget w) {
     src.changes = False;
     return True;
   }
+  // A string that holds the text already stays (see KivAsciiSave).
+  if (src.string_is_text && src.string != nullptr) {
+    src.changes = False;
+    return True;
+  }
   int bytes = 0;
   char* text = StoreToString(w, &bytes);
   if (text == nullptr) {
@@ -497,6 +505,7 @@ Boolean _KivMultiSave(Widget w) {
   if (src.allocated_string) XtFree(src.string);
   src.string = text;
   src.allocated_string = True;
+  src.string_is_text = True;
   src.changes = False;
   return True;
 }

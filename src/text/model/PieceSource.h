@@ -111,6 +111,7 @@ void StartPieces(Widget w, Part& src, unsigned long format) {
   src.allocated_string = False;
   src.is_tempfile = False;
   src.file_not_loaded = False;
+  src.string_is_text = False;
   src.first_piece = nullptr;
   src.pieces = Pieces::Create();
   static_cast<Pieces*>(src.pieces)->Mirror(&src.first_piece, &src.length);
