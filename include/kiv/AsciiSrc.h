@@ -102,10 +102,11 @@ extern WidgetClass asciiSrcObjectClass;
 void KivAsciiSourceFreeString(Widget w);
 /* String type: stores the text into "string" (a new one, unless "string"
    holds the text already).  File type: writes the text to its file when it
-   changed (see the README for how a save keeps the file whole on failure).  False when the write
+   changed; a write that fails leaves the file as it was.  False when the write
    failed, and for a file that could not be loaded. */
 Boolean KivAsciiSave(Widget w);
-/* Writes the text to the named file; False when the write failed. */
+/* Writes the text to the named file, as KivAsciiSave writes its own; False
+   when the write failed. */
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char *name);
 /* True when the text changed since creation or the last save. */
 Boolean KivAsciiSourceChanged(Widget w);
