@@ -244,10 +244,10 @@ static void LoadFile(Widget w, kiv::SourceFile file) {
     if (got <= 0)
       kiv::Error(w, {"readError", "multiSource", kiv::kErrorClass}, "fread returned error.");
   }
-  const kiv::Bytes read{static_cast<int>(got)};
+  const kiv::Bytes loaded{static_cast<int>(got)};
   KivTextPosition units = 0;
-  Wide* wide = got > 0 ? ToWide(w, bytes.get(), read, &units) : nullptr;
-  if (got > 0 && !ConvertsExactly(w, bytes.get(), read, wide, units)) {
+  Wide* wide = got > 0 ? ToWide(w, bytes.get(), loaded, &units) : nullptr;
+  if (got > 0 && !ConvertsExactly(w, bytes.get(), loaded, wide, units)) {
     XtFree(reinterpret_cast<char*>(wide));
     kiv::Warning(w, {"readLocaleError", "multiSource", kiv::kErrorClass},
                  "%s: The file `%s' contains characters not representable in this locale.",
@@ -473,7 +473,7 @@ static void WarnNotSaved(Widget w) {
 // Writes the text in the locale's encoding as the file `name`; false when
 // it does not convert (warn_not_converted tells) or the write fails.
 static bool WriteAsFile(Widget w, const char* name, void (*warn_not_converted)(Widget)) {
-  kiv::Bytes bytes;
+  kiv::Bytes bytes{};
   char* text = StoreToString(w, &bytes);
   if (text == nullptr) {
     warn_not_converted(w);
@@ -513,7 +513,7 @@ Boolean _KivMultiSave(Widget w) {
     src.changes = False;
     return True;
   }
-  kiv::Bytes bytes;
+  kiv::Bytes bytes{};
   char* text = StoreToString(w, &bytes);
   if (text == nullptr) {
     WarnConvertFailed(w);
