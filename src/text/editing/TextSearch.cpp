@@ -113,11 +113,28 @@ bool Search(SearchRec* rec) {
   return true;
 }
 
+// Makes every change of the source while it lives one undo step.
+class UndoGroup {
+ public:
+  explicit UndoGroup(Widget source) : source_(source) {
+    if (source_) _KivTextSourceBeginUndoGroup(source_);
+  }
+  ~UndoGroup() {
+    if (source_) _KivTextSourceEndUndoGroup(source_);
+  }
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+
+ private:
+  Widget source_;
+};
+
 // Replaces the selection by the replacement; once_only: then either stops
 // (show_current) or finds the next occurrence; otherwise goes on through every
-// later occurrence in the direction, in one redisplay.
+// later occurrence in the direction, in one redisplay and one undo step.
 bool Replace(SearchRec* rec, bool once_only, bool show_current) {
   Widget text = XtParent(rec->popup);
+  UndoGroup step(KivTextGetSource(text));
   FieldText find(rec->search_text, text);
   FieldText replacement(rec->replace_text, text);
   KivTextScanDirection direction = Direction(rec);

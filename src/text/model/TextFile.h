@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// File access of the file-backed text sources: the size of an opened file,
-// writing a whole text safely, and creating a private temporary file.
+// File access of the file-backed text sources and of insert-file: opening a
+// file to read its text, reading it, writing a whole text safely, and
+// creating a private temporary file.
 #pragma once
 
 #include <cerrno>
