@@ -20,13 +20,7 @@ namespace {
 
 XtAppContext app;
 
-Widget Shell() {
-  static Widget shell = [] {
-    Display* dpy = bench::OpenDisplay("bench_faces", &app);
-    return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
-  }();
-  return shell;
-}
+Widget Shell() { return bench::SessionShell("bench_faces", &app); }
 
 void CreateLabels(benchmark::State& state, const char* face) {
   const auto count = static_cast<int>(state.range(0));

@@ -37,13 +37,7 @@ constexpr char kFace[] = "DejaVu Sans Mono-10";
 
 XtAppContext app;
 
-Widget Shell() {
-  static Widget shell = [] {
-    Display* dpy = bench::OpenDisplay("bench_text", &app);
-    return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
-  }();
-  return shell;
-}
+Widget Shell() { return bench::SessionShell("bench_text", &app); }
 
 void Drain() {
   XSync(XtDisplay(Shell()), False);
