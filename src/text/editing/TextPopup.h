@@ -25,10 +25,11 @@ void SetWMProtocols(Widget popup);
 bool SetResourceByName(Widget popup, const char* child, const char* resource, XtArgVal value);
 // The field's "string", as the field reports it (not copied).
 String GetFieldString(Widget field);
-// The Text widget whose popup (as `popup_of` reads it from the text) holds
-// `field` in its form; null when `field` is in no such popup, as when a
-// popup-field action is bound to the text itself or to another widget.
-Widget TextOfPopupField(Widget field, Widget (*popup_of)(Widget text));
+// The Text widget whose search or insert-file popup holds `w` in its form,
+// or null.  A popup's fields open no popups of their own.
+Widget OwnerOfPopupField(Widget w);
+// The text's search popup, or null before its first "search".
+Widget SearchPopupOf(Widget text);
 
 }  // namespace kiv::text
 
