@@ -9,20 +9,18 @@
 #include <kiv/Box.h>
 #include <kiv/Command.h>
 #include <kiv/Form.h>
-#include <kiv/FormP.h>
 #include <kiv/Label.h>
 #include <kiv/MultiSrc.h>
 #include <kiv/Registry.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/Sme.h>
+#include <kiv/Text.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
 #include <kiv/SimpleP.h>
-#include <kiv/TextP.h>
 #include <kiv/VendorShellP.h>
 
-#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -291,56 +289,32 @@ struct UnknownResourceWord {
   const char* name;
   const char* line;     // the resource database entry
   const char* warning;  // the converter's warning
-  std::function<int(Widget text, Widget src)> value;
+  bool of_source;       // a resource of the text's source, not of the text
+  const char* resource;
   int default_value;
 };
 
 void PrintTo(const UnknownResourceWord& c, std::ostream* out) { *out << c.line; }
 
-int TextField(Widget text, std::size_t offset) {
-  return *reinterpret_cast<const int*>(reinterpret_cast<const char*>(text) + offset);
-}
-
 const UnknownResourceWord kUnknownResourceWords[] = {
     {"ScrollVertical", "*Text.scrollVertical: sometimes",
-     "Cannot convert string \"sometimes\" to type ScrollMode",
-     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.scroll_vert)); },
+     "Cannot convert string \"sometimes\" to type ScrollMode", false, XtNscrollVertical,
      KivScrollNever},
     {"ScrollHorizontal", "*Text.scrollHorizontal: sometimes",
-     "Cannot convert string \"sometimes\" to type ScrollMode",
-     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.scroll_horiz)); },
+     "Cannot convert string \"sometimes\" to type ScrollMode", false, XtNscrollHorizontal,
      KivScrollNever},
-    {"Wrap", "*Text.wrap: words", "Cannot convert string \"words\" to type WrapMode",
-     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.wrap)); }, KivWrapNever},
+    {"Wrap", "*Text.wrap: words", "Cannot convert string \"words\" to type WrapMode", false,
+     XtNwrap, KivWrapNever},
     {"Resize", "*Text.resize: sideways", "Cannot convert string \"sideways\" to type ResizeMode",
-     [](Widget t, Widget) { return TextField(t, XtOffsetOf(TextRec, text.resize)); },
-     KivResizeNever},
-    {"EditType", "*editType: scribble", "Cannot convert string \"scribble\" to type EditMode",
-     [](Widget, Widget s) {
-       KivTextEditType mode = KivEditModeEdit;
-       XtVaGetValues(s, XtNeditType, &mode, nullptr);
-       return static_cast<int>(mode);
-     },
-     KivEditModeRead},
-    {"AsciiType", "*asciiSrc.type: pipe", "Cannot convert string \"pipe\" to type AsciiType",
-     [](Widget, Widget s) {
-       KivAsciiType type = KivAsciiFile;
-       XtVaGetValues(s, XtNtype, &type, nullptr);
-       return static_cast<int>(type);
-     },
-     KivAsciiString},
-    {"MultiType", "*multiSrc.type: pipe", "Cannot convert string \"pipe\" to type MultiType",
-     [](Widget, Widget s) {
-       KivMultiType type = KivMultiFile;
-       XtVaGetValues(s, XtNtype, &type, nullptr);
-       return static_cast<int>(type);
-     },
-     KivMultiString},
+     false, XtNresize, KivResizeNever},
+    {"EditType", "*editType: scribble", "Cannot convert string \"scribble\" to type EditMode", true,
+     XtNeditType, KivEditModeRead},
+    {"AsciiType", "*asciiSrc.type: pipe", "Cannot convert string \"pipe\" to type AsciiType", true,
+     XtNtype, KivAsciiString},
+    {"MultiType", "*multiSrc.type: pipe", "Cannot convert string \"pipe\" to type MultiType", true,
+     XtNtype, KivMultiString},
     {"EdgeType", "*text.left: chain-left", "Cannot convert string \"chain-left\" to type edgeType",
-     [](Widget t, Widget) {
-       return static_cast<int>(reinterpret_cast<FormConstraints>(t->core.constraints)->form.left);
-     },
-     KivRubber},
+     false, XtNleft, KivRubber},
 };
 
 class UnknownResourceWords : public kivtest::XTest,
@@ -358,7 +332,9 @@ TEST_P(UnknownResourceWords, WarnAndKeepTheDefault) {
     src = XtVaCreateWidget("multiSrc", multiSrcObjectClass, text, XtNstring, "wide", nullptr);
   else if (std::string(GetParam().line).find("asciiSrc") != std::string::npos)
     src = XtVaCreateWidget("asciiSrc", asciiSrcObjectClass, text, XtNstring, "plain", nullptr);
-  EXPECT_EQ(GetParam().value(text, src), GetParam().default_value);
+  int value = -1;  // every one of these resources is an int-sized enumeration
+  XtVaGetValues(GetParam().of_source ? src : text, GetParam().resource, &value, nullptr);
+  EXPECT_EQ(value, GetParam().default_value);
   const kivtest::Message warning{"conversionError", "string", "XtToolkitError", GetParam().warning};
   EXPECT_TRUE(HasWarning(warning)) << ::testing::PrintToString(Warnings());
 }

@@ -33,6 +33,15 @@ class ViewportTest : public kivtest::XTest {
     return XtVaCreateManagedWidget(name, widgetClass, vp, XtNwidth, width, XtNheight, height,
                                    XtNbackground, NamedPixel("red"), nullptr);
   }
+  // A realized 200x200 Viewport with both bars forced over a 1000x1000 child.
+  Widget MakeForcedViewport(Widget& child) {
+    Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True},
+                              {const_cast<char*>(XtNallowVert), True},
+                              {const_cast<char*>(XtNforceBars), True}});
+    child = MakeChild(vp, 1000, 1000);
+    RealizeAndWait();
+    return vp;
+  }
   static ViewportPart& Part(Widget vp) { return reinterpret_cast<ViewportWidget>(vp)->viewport; }
 
   // The child's window position as the server has it.
@@ -158,11 +167,8 @@ TEST_F(ViewportTest, ScrollbarGesturesMoveTheChildWindow) {
 }
 
 TEST_F(ViewportTest, PositioningFunctionsClampAndReport) {
-  Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True},
-                            {const_cast<char*>(XtNallowVert), True},
-                            {const_cast<char*>(XtNforceBars), True}});
-  Widget child = MakeChild(vp, 1000, 1000);
-  RealizeAndWait();
+  Widget child = nullptr;
+  Widget vp = MakeForcedViewport(child);
   ASSERT_FALSE(reports_.empty());
   EXPECT_EQ(reports_.back().changed, KivReportAll);
   reports_.clear();
@@ -191,11 +197,8 @@ TEST_F(ViewportTest, PositioningFunctionsClampAndReport) {
 
 // A NaN names no place: that axis stays where it is.
 TEST_F(ViewportTest, NaNLocationLeavesItsAxisAlone) {
-  Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True},
-                            {const_cast<char*>(XtNallowVert), True},
-                            {const_cast<char*>(XtNforceBars), True}});
-  Widget child = MakeChild(vp, 1000, 1000);
-  RealizeAndWait();
+  Widget child = nullptr;
+  Widget vp = MakeForcedViewport(child);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   KivViewportSetLocation(vp, 0.25f, 0.5f);
   KivViewportSetLocation(vp, nan, 0.1f);
