@@ -63,6 +63,8 @@ const std::map<std::string, std::vector<Params>> kParams = {
     {"SetField", {{"Search"}, {"Replace"}, {"Elsewhere"}}},
     {"DoSearchAction", {{"Popdown"}}},
     {"DoReplaceAction", {{"Popdown"}}},
+    // The text popups' global action (registered with the first popup)
+    {"KivWMProtocols", {{"WM_DELETE_WINDOW"}, {"WM_TAKE_FOCUS"}}},
     // SimpleMenu's global action
     {"KivPositionSimpleMenu", {{"menu"}, {"nosuchmenu"}, {"menu", "extra"}}},
 };
@@ -193,6 +195,8 @@ TEST_P(EveryAction, DoesNoHarmWithoutAnEvent) {
       CallEverywhere(cls, action, KeyPress);
       CallEverywhere(cls, action, ButtonPress);
     }
+    CallEverywhere(cls, "KivWMProtocols");  // "search" and "insert-file" registered it
+    CallEverywhere(cls, "KivWMProtocols", ClientMessage);
   }
 }
 
