@@ -234,6 +234,11 @@ bool ReadClassRecords(const std::vector<std::string>& extra_pointers,
     auto variable = static_cast<WidgetClass*>(dlsym(RTLD_DEFAULT, pointer.c_str()));
     if (variable && *variable == wc) r.pointers.push_back(pointer);
   }
+  for (WidgetClass wc : order) {
+    ClassRecord& r = by_class[wc];
+    const std::string record = r.label + "ClassRec";
+    if (r.kiv && dlsym(RTLD_DEFAULT, record.c_str()) == static_cast<void*>(wc)) r.record = record;
+  }
   auto vendor = static_cast<WidgetClass*>(dlsym(RTLD_DEFAULT, "vendorShellWidgetClass"));
   if (!vendor || ObjectOf(*vendor) != library) {
     *error = "the vendor shell is not Kiv's: link the tool with -lkiv before -lXt";

@@ -22,6 +22,7 @@ struct ClassRecord {
   WidgetClass widget_class = nullptr;
   std::string label;                  // "simpleMenu": the registry label or the pointer's stem
   std::vector<std::string> pointers;  // "simpleMenuWidgetClass", and any other pointer to it
+  std::string record;                 // "simpleMenuClassRec", the exported record, or ""
   std::string class_name;             // the class_name slot
   bool in_registry = false;
   bool kiv = false;                       // the record lies in libkiv (not in the Intrinsics)

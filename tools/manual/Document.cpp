@@ -288,7 +288,7 @@ void WriteMarkdownBlock(std::string& out, const Block& block, const std::set<std
         }
         // A long term (a function's declaration) stands on its own line.
         std::size_t next = 0;
-        if (d.term.size() > kLongTerm) {
+        if (block.long_terms || d.term.size() > kLongTerm) {
           out += first + "\n";
         } else {
           out += Fill(first + ": " + MarkdownOf(paragraphs[0], pages), "", "  ");
@@ -305,7 +305,7 @@ void WriteMarkdownBlock(std::string& out, const Block& block, const std::set<std
 
 void WriteMarkdownSection(std::string& out, const Section& section, int level,
                           const std::set<std::string>& pages) {
-  out += std::string(level, '#') + " " + section.title + "\n\n";
+  out += std::string(level, '#') + " " + MarkdownEscape(section.title) + "\n\n";
   for (const Block& block : section.blocks) WriteMarkdownBlock(out, block, pages);
   for (const Section& sub : section.subsections) WriteMarkdownSection(out, sub, level + 1, pages);
 }

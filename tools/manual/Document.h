@@ -33,6 +33,7 @@ struct Block {
   std::vector<std::string> items;       // List (inline)
   Table table;                          // Table
   std::vector<Definition> definitions;  // Definitions
+  bool long_terms = false;              // Definitions: every term on a line of its own
 
   static Block Paragraph(std::string text);
   static Block Code(std::string text);

@@ -305,8 +305,8 @@ class PageMaker {
     if (!c.constraints.empty()) page.sections.push_back(ResourceSection(c, prose, true));
     page.sections.push_back(ActionSection(c, prose));
     page.sections.push_back(TranslationSection(c));
-    AddDeclarations(&page, name);
     AddProseSections(&page, prose);
+    AddDeclarations(&page, name);
     page.sections.push_back(SeeAlso(c, prose));
     return page;
   }
@@ -340,8 +340,9 @@ class PageMaker {
     std::string pointers;
     for (const std::string& p : c.pointers)
       pointers += (pointers.empty() ? "" : " and ") + Literal(p);
+    const std::string record = c.record.empty() ? "" : ", class record " + Literal(c.record);
     section.blocks.push_back(Block::Paragraph(
-        "Class pointer " + pointers + ", class name " + Literal(c.class_name) + ", " +
+        "Class pointer " + pointers + record + ", class name " + Literal(c.class_name) + ", " +
         (c.in_registry ? "registered as " + Literal(c.label) + " in `KivWidgetArray`."
                        : "not in the registry `KivWidgetArray`.")));
     section.blocks.push_back(Block::Paragraph("Class hierarchy: " + Joined(chain, " → ") + "."));
@@ -509,18 +510,20 @@ class PageMaker {
     const auto it = headers_of_.find(name);
     if (it == headers_of_.end()) return;
     std::vector<Definition> functions, internal, data;
-    std::vector<Block> types, subclass_types;
+    std::map<std::string, std::vector<Definition>> uninstalled;  // by header
+    std::vector<Block> types;
+    std::vector<std::pair<std::string, std::vector<Block>>> private_types;  // by header
     for (const std::string& path : it->second) {
       const Header& h = s_.headers.at(path);
       const bool installed = path.rfind("include/kiv/", 0) == 0;
       const bool private_header = EndsWith(h.file, "P.h");
       for (const Declaration& d : h.declarations) {
         std::string text = DefinitionText(d.comment);
-        if (!installed)
-          text += std::string(text.empty() ? "" : "\n\n") + "Declared in no installed header.";
         switch (d.kind) {
           case Declaration::Kind::Function:
-            (d.name[0] == '_' || !installed ? internal : functions)
+            (!installed         ? uninstalled[path]
+             : d.name[0] == '_' ? internal
+                                : functions)
                 .push_back({Literal(d.text), text});
             break;
           case Declaration::Kind::Data:
@@ -530,8 +533,11 @@ class PageMaker {
             data.push_back({Literal(d.text), text});
             break;
           case Declaration::Kind::Type: {
-            if (IsForwardTypedef(d) || (private_header && IsRecord(d))) break;
-            auto& target = private_header ? subclass_types : types;
+            if (IsForwardTypedef(d) || (private_header && (IsRecord(d) || IsEmptyClassPart(d))))
+              break;
+            if (private_header && (private_types.empty() || private_types.back().first != h.file))
+              private_types.push_back({h.file, {}});
+            auto& target = private_header ? private_types.back().second : types;
             for (Block& b : CommentBlocks(d.comment)) target.push_back(std::move(b));
             target.push_back(Block::Code(d.text));
             break;
@@ -539,25 +545,56 @@ class PageMaker {
         }
       }
     }
+    auto declarations = [](std::vector<Definition> list) {
+      Block block = Block::Of(std::move(list));
+      block.long_terms = true;
+      return block;
+    };
     if (!functions.empty())
-      page->sections.push_back({"Functions", {Block::Of(std::move(functions))}, {}});
+      page->sections.push_back({"Functions", {declarations(std::move(functions))}, {}});
     if (!internal.empty()) {
       Section section{"Functions for the rest of the library", {}, {}};
       section.blocks.push_back(Block::Paragraph(
           "Exported for the library's own classes and for subclasses; applications have no "
           "need of them."));
-      section.blocks.push_back(Block::Of(std::move(internal)));
+      section.blocks.push_back(declarations(std::move(internal)));
       page->sections.push_back(std::move(section));
     }
-    if (!data.empty()) page->sections.push_back({"Data", {Block::Of(std::move(data))}, {}});
+    for (auto& [path, list] : uninstalled) {
+      Section section{"Functions declared in no installed header", {}, {}};
+      section.blocks.push_back(
+          Block::Paragraph("Exported for the library's own use, and declared in " + Literal(path) +
+                           " of the "
+                           "source tree."));
+      section.blocks.push_back(declarations(std::move(list)));
+      page->sections.push_back(std::move(section));
+    }
+    if (!data.empty()) page->sections.push_back({"Data", {declarations(std::move(data))}, {}});
     if (!types.empty()) page->sections.push_back({"Types", std::move(types), {}});
-    if (!subclass_types.empty())
-      page->sections.push_back({"Types for subclasses", std::move(subclass_types), {}});
+    for (auto& [file, blocks] : private_types)
+      page->sections.push_back({"Types in <kiv/" + file + ">", std::move(blocks), {}});
   }
 
   static bool IsForwardTypedef(const Declaration& d) {
     return d.text.find('{') == std::string::npos && d.text.find("struct _") != std::string::npos;
   }
+  // A class part that adds no methods, only the extension pointer.
+  static bool IsEmptyClassPart(const Declaration& d) {
+    if (!EndsWith(d.name, "ClassPart")) return false;
+    const std::size_t open = d.text.find('{'), close = d.text.rfind('}');
+    if (open == std::string::npos || close == std::string::npos) return false;
+    std::string body = d.text.substr(open + 1, close - open - 1);
+    for (std::size_t c = body.find("/*"); c != std::string::npos; c = body.find("/*")) {
+      const std::size_t end = body.find("*/", c);
+      body.erase(c, end == std::string::npos ? std::string::npos : end + 2 - c);
+    }
+    std::string words;
+    for (char ch : body)
+      if (!std::isspace(static_cast<unsigned char>(ch))) words += ch;
+    // One member that is not a method: the extension pointer, or a filler.
+    return std::count(words.begin(), words.end(), ';') == 1 && words.find('(') == std::string::npos;
+  }
+
   // Instance, constraint and class records, which subclass writers read in
   // the header (a class part, with its methods, is listed).
   static bool IsRecord(const Declaration& d) {
