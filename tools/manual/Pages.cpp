@@ -57,34 +57,31 @@ std::string CommentInline(const std::string& comment) {
   return out + Escaped(plain);
 }
 
-// A comment's paragraphs as blocks: lines that begin with more than one
-// space (or form a table of columns) are kept as code.
-std::vector<Block> CommentBlocks(const std::string& comment) {
-  std::vector<Block> blocks;
+// A comment's paragraphs (separated by blank lines) as inline text, each on
+// one line.
+std::vector<std::string> CommentParagraphs(const std::string& comment) {
+  std::vector<std::string> paragraphs;
   for (std::size_t start = 0; start <= comment.size();) {
     std::size_t end = comment.find("\n\n", start);
     if (end == std::string::npos) end = comment.size();
     std::string part = comment.substr(start, end - start);
-    for (char& c : part)
-      if (c == '\n') c = ' ';
-    if (!part.empty()) blocks.push_back(Block::Paragraph(CommentInline(part)));
+    std::replace(part.begin(), part.end(), '\n', ' ');
+    if (!part.empty()) paragraphs.push_back(CommentInline(part));
     start = end + 2;
   }
+  return paragraphs;
+}
+
+std::vector<Block> CommentBlocks(const std::string& comment) {
+  std::vector<Block> blocks;
+  for (std::string& p : CommentParagraphs(comment)) blocks.push_back(Block::Paragraph(p));
   return blocks;
 }
 
-// Text of a paragraph break inside Definitions: the two lines stay.
+// The text of a definition: its paragraphs separated by blank lines.
 std::string DefinitionText(const std::string& comment) {
   std::string out;
-  for (std::size_t start = 0; start <= comment.size();) {
-    std::size_t end = comment.find("\n\n", start);
-    if (end == std::string::npos) end = comment.size();
-    std::string part = comment.substr(start, end - start);
-    for (char& c : part)
-      if (c == '\n') c = ' ';
-    if (!part.empty()) out += (out.empty() ? "" : "\n\n") + CommentInline(part);
-    start = end + 2;
-  }
+  for (const std::string& p : CommentParagraphs(comment)) out += (out.empty() ? "" : "\n\n") + p;
   return out;
 }
 
