@@ -46,8 +46,10 @@ This package holds the shared library.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkiv-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
-# The headers include the X libraries' headers; kiv.pc names them.
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libx11-dev, libxt-dev, libxmu-dev, libxext-dev")
+# The headers include the X libraries' headers; kiv.pc names them, and Xft
+# with fontconfig, which the library links.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+    "libx11-dev, libxt-dev, libxmu-dev, libxext-dev, libxft-dev, libfontconfig-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "three-dimensional widget set for the X Toolkit Intrinsics (development files)
 Kiv is a complete widget set for programs written against the X Toolkit
 Intrinsics.

@@ -596,8 +596,10 @@ class PageMaker {
   // the header (a class part, with its methods, is listed).
   static bool IsRecord(const Declaration& d) {
     std::string name = d.name;
+    // The tag of "typedef struct _Tag {": a struct named inside the body is
+    // a member's type.
     const std::size_t tag = d.text.find("struct _");
-    if (tag != std::string::npos) {
+    if (tag != std::string::npos && tag < d.text.find('{')) {
       std::size_t end = tag + 8;
       while (end < d.text.size() &&
              (std::isalnum(static_cast<unsigned char>(d.text[end])) || d.text[end] == '_'))

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Makes the documentation's pictures from sample content of its own:
 #   tools/pictures/make-pictures.sh BUILD_DIR
-# writes docs/gallery.png (the gallery), docs/edit.png (kiv-edit on a sample
+# writes docs/gallery.png (the gallery), docs/faces.png (its section of
+# antialiased text), docs/edit.png (kiv-edit on a sample
 # text, its File menu open) and docs/browse.png (kiv-browse in a sample folder
 # tree, a file shown).  BUILD_DIR holds the gallery, the examples and
 # kiv-pictures (./run manual builds them and runs this).
@@ -116,8 +117,9 @@ read -r -t 30 number <"$scratch/displayfd" || { echo "make-pictures: Xvfb did no
 export DISPLAY=:$number
 
 "$GALLERY" --screenshot "$OUT/gallery.png"
+"$GALLERY" --screenshot "$OUT/faces.png" --section faces
 "$SHOOT" edit "$OUT/edit.png" "$EDIT" "$HOME/letters/orchard.txt"
 # The listing of garden/: ../, beds/, compost.txt, greenhouse/, orchard/,
 # planting.txt (item 5), seeds.txt.
 "$SHOOT" browse "$OUT/browse.png" 5 "$BROWSE" "$HOME/garden"
-echo "make-pictures: wrote docs/gallery.png, docs/edit.png and docs/browse.png"
+echo "make-pictures: wrote docs/gallery.png, docs/faces.png, docs/edit.png and docs/browse.png"
