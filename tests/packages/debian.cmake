@@ -122,7 +122,9 @@ foreach(package libkiv0 libkiv-dev kiv-examples)
   endif()
 endforeach()
 
-# No widget set but Kiv among the dependencies, nor brought in by them.
+# No widget set among the dependencies, nor among what they depend on.  (What
+# apt would install for them is the concern of packages.no_other_widget_set:
+# they are all brought in by the packages ./run installs.)
 set(others "")
 foreach(d ${all_depends})
   string(REGEX REPLACE "[ (].*" "" name "${d}")
@@ -131,7 +133,7 @@ foreach(d ${all_depends})
   endif()
 endforeach()
 list(REMOVE_DUPLICATES others)
-execute_process(COMMAND bash ${SOURCE}/tests/packages/no_other_widget_set.sh ${others}
+execute_process(COMMAND bash ${SOURCE}/tests/packages/no_other_widget_set.sh --direct ${others}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 message("${out}")
 if(NOT rc EQUAL 0 AND NOT rc EQUAL 77)
