@@ -28,6 +28,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
 #include <kiv/Simple.h>
+#include <kiv/ScrollMode.h>
 #include <kiv/TextTypes.h>
 
 #ifndef XtNdisplayPosition
@@ -121,8 +122,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef enum { KivScrollNever = 0, KivScrollWhenNeeded = 1, KivScrollAlways = 2 } KivTextScrollMode;
 
 typedef enum { KivWrapNever = 0, KivWrapLine = 1, KivWrapWord = 2 } KivTextWrapMode;
 
