@@ -67,11 +67,11 @@ typedef struct {
   Widget horizontal_bar;
   Boolean vertical_shown;
   Boolean horizontal_shown;
-  Boolean unobscured;  /* known to be wholly visible: copies need no report */
-  int top_row;         /* the first row shown */
-  int left;            /* pixels of the grid scrolled out at the left */
-  int canvas_width;    /* the whole grid's width, margins included */
-  GC copygc;           /* area copies that report what they could not copy */
+  Boolean unobscured;            /* known to be wholly visible: copies need no report */
+  int top_row;                   /* the first row shown */
+  int left;                      /* pixels of the grid scrolled out at the left */
+  int canvas_width;              /* the whole grid's width, margins included */
+  GC copygc;                     /* area copies that report what they could not copy */
   unsigned long copy_request;    /* serial of the last area copy */
   unsigned long repainted_after; /* the copy after which all was repainted */
   /* A List in a Viewport: the move whose uncovered area was painted at once,

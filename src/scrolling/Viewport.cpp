@@ -155,10 +155,10 @@ static XRectangle VisiblePart(Widget w) {
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child, clip = vp.clip;
   const int x = -child->core.x, y = -child->core.y;
-  return {static_cast<short>(x), static_cast<short>(y),
-          static_cast<unsigned short>(std::clamp<int>(child->core.width - x, 0, clip->core.width)),
-          static_cast<unsigned short>(
-              std::clamp<int>(child->core.height - y, 0, clip->core.height))};
+  return {
+      static_cast<short>(x), static_cast<short>(y),
+      static_cast<unsigned short>(std::clamp<int>(child->core.width - x, 0, clip->core.width)),
+      static_cast<unsigned short>(std::clamp<int>(child->core.height - y, 0, clip->core.height))};
 }
 
 // Moves the child to (x, y), kept so that the clip shows no space beyond the

@@ -200,9 +200,7 @@ void Lock(ListPart& lp, int bit, bool lock) {
 
 bool ScrollsVertically(const ListPart& lp) { return lp.scroll_vert != KivScrollNever; }
 bool ScrollsHorizontally(const ListPart& lp) { return lp.scroll_horiz != KivScrollNever; }
-bool ScrollsItself(const ListPart& lp) {
-  return ScrollsVertically(lp) || ScrollsHorizontally(lp);
-}
+bool ScrollsItself(const ListPart& lp) { return ScrollsVertically(lp) || ScrollsHorizontally(lp); }
 
 // What a bar takes from the view: the vertical bar's width and border, the
 // horizontal bar's height and border.
@@ -337,10 +335,10 @@ Plan PlanLayout(Widget w, bool width_free, bool height_free, Dimension& width, D
                         height - hroom);
     if (width_free) width = ToWindowSize(plan.grid.width + vroom);
     if (height_free) height = ToWindowSize(plan.grid.height + hroom);
-    const bool needs_vertical = vertical && (lp.scroll_vert == KivScrollAlways ||
-                                             plan.grid.height > int{height} - hroom);
-    const bool needs_horizontal = horizontal && (lp.scroll_horiz == KivScrollAlways ||
-                                                 plan.grid.width > int{width} - vroom);
+    const bool needs_vertical =
+        vertical && (lp.scroll_vert == KivScrollAlways || plan.grid.height > int{height} - hroom);
+    const bool needs_horizontal =
+        horizontal && (lp.scroll_horiz == KivScrollAlways || plan.grid.width > int{width} - vroom);
     if (needs_vertical == plan.vertical_bar && needs_horizontal == plan.horizontal_bar) break;
     plan.vertical_bar = plan.vertical_bar || needs_vertical;
     plan.horizontal_bar = plan.horizontal_bar || needs_horizontal;
@@ -430,9 +428,8 @@ std::int64_t CellY(Widget w, const View& v, std::int64_t row) {
 int ItemAt(Widget w, int x, int y, bool& out_of_range) {
   const ListPart& lp = PartOf(w);
   const View v = ViewOf(w);
-  const std::int64_t cx =
-      std::max<std::int64_t>(0, (std::int64_t{x} - v.x + lp.left - lp.internal_width) /
-                                    CellWidth(lp));
+  const std::int64_t cx = std::max<std::int64_t>(
+      0, (std::int64_t{x} - v.x + lp.left - lp.internal_width) / CellWidth(lp));
   const std::int64_t cy =
       std::max(0, (y - v.y - lp.internal_height) / CellHeight(lp)) + std::int64_t{lp.top_row};
   std::int64_t item;
@@ -516,8 +513,7 @@ void PaintItem(Widget w, int item) {
   const std::int64_t x = CellX(w, v, cell.column), y = CellY(w, v, cell.row);
   // Cells out of view are not drawn (nor, in a List that does not scroll,
   // those beyond the reach of X coordinates).
-  if (x >= v.x + v.width || x + cell_width <= v.x || y >= v.y + v.height ||
-      y + cell_height <= v.y)
+  if (x >= v.x + v.width || x + cell_width <= v.x || y >= v.y + v.height || y + cell_height <= v.y)
     return;
 
   const GC text_normal = XtIsSensitive(w) ? lp.normgc : lp.graygc;
@@ -550,8 +546,8 @@ void PaintItem(Widget w, int item) {
 
   const int text_x = static_cast<int>(x) + lp.column_space / 2;
   const int clip_x = std::max(text_x, v.x);
-  const int clip_width = static_cast<int>(
-      std::min<std::int64_t>(std::int64_t{text_x} + lp.longest, right) - clip_x);
+  const int clip_width =
+      static_cast<int>(std::min<std::int64_t>(std::int64_t{text_x} + lp.longest, right) - clip_x);
   const int clip_height = v.height - 2 * ih;
   if (clip_width <= 0 || clip_height <= 0) return;
   const int text_y = static_cast<int>(y) + FontAscent(w) + lp.row_space / 2;
@@ -583,7 +579,8 @@ void PaintArea(Widget w, int x, int y, int width, int height) {
       std::min<std::int64_t>(row_of(std::min(y + height, v.y + v.height) - 1), lp.nrows - 1);
   for (std::int64_t row = row_from; row <= row_to; ++row) {
     for (std::int64_t column = column_from; column <= column_to; ++column) {
-      const std::int64_t item = lp.vertical_cols ? column * lp.nrows + row : row * lp.ncols + column;
+      const std::int64_t item =
+          lp.vertical_cols ? column * lp.nrows + row : row * lp.ncols + column;
       if (item >= lp.nitems) break;  // the later cells of the row (column) are past the end
       PaintItem(w, static_cast<int>(item));
     }
@@ -1071,14 +1068,15 @@ void Move(Widget w, XEvent*, String* params, Cardinal* num_params) {
   const std::int64_t down = lp.vertical_cols ? 1 : lp.ncols;
   const std::int64_t across = lp.vertical_cols ? lp.nrows : 1;
   std::int64_t step;
+  bool sideways = false;
   if (!std::strcmp(where, "up"))
     step = -down;
   else if (!std::strcmp(where, "down"))
     step = down;
   else if (!std::strcmp(where, "left"))
-    step = -across;
+    step = -across, sideways = true;
   else if (!std::strcmp(where, "right"))
-    step = across;
+    step = across, sideways = true;
   else if (!std::strcmp(where, "pageup"))
     step = -down * page;
   else if (!std::strcmp(where, "pagedown"))
@@ -1090,10 +1088,16 @@ void Move(Widget w, XEvent*, String* params, Cardinal* num_params) {
   else
     return;
   std::int64_t item;
-  if (lp.highlight == KIV_LIST_NONE && step != INT_MIN && step != INT_MAX)
+  if (lp.highlight == KIV_LIST_NONE && step != INT_MIN && step != INT_MAX) {
     item = FirstItemShown(w);
-  else
-    item = std::int64_t{lp.highlight == KIV_LIST_NONE ? 0 : lp.highlight} + step;
+  } else {
+    const int from = lp.highlight == KIV_LIST_NONE ? 0 : lp.highlight;
+    item = std::int64_t{from} + step;
+    // Sideways the highlight stays in its row (column of a vertical list).
+    if (sideways && (item < 0 || item >= lp.nitems ||
+                     (!lp.vertical_cols && item / lp.ncols != from / lp.ncols)))
+      item = from;
+  }
   item = std::clamp<std::int64_t>(item, 0, lp.nitems - 1);
   KivListHighlight(w, static_cast<int>(item));
   MakeVisible(w, static_cast<int>(item));
@@ -1233,7 +1237,8 @@ XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeo
   Dimension width = (mode & CWWidth) ? intended->width : w->core.width;
   Dimension height = (mode & CWHeight) ? intended->height : w->core.height;
   // The grid stays the one of the List's own size.
-  const bool computed = PlanLayout(w, !(mode & CWWidth), !(mode & CWHeight), width, height).computed;
+  const bool computed =
+      PlanLayout(w, !(mode & CWWidth), !(mode & CWHeight), width, height).computed;
   preferred->request_mode = CWWidth | CWHeight;
   preferred->width = width;
   preferred->height = height;
