@@ -8,6 +8,10 @@
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 
+#include <malloc.h>
+
+#include <cstddef>
+
 #include "BenchDisplay.h"
 
 namespace bench {
@@ -26,19 +30,24 @@ inline XSession& Session(const char* program) {
   return session;
 }
 
+// Bytes of the heap in use, large blocks included.
+inline std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 inline Widget NewShell(const XSession& s) {
   return XtVaAppCreateShell("bench", "Bench", applicationShellWidgetClass, s.dpy, nullptr);
 }
 
-// Until the server has executed the drawing that handling the events sent.
+// Until the server has executed the drawing that handling the events sent:
+// another round trip only when handling them sent requests.
 inline void Drain(const XSession& s) {
-  for (bool handled = true; handled;) {
+  for (bool sent = true; sent;) {
     XSync(s.dpy, False);
-    handled = false;
-    while (XtAppPending(s.app)) {
-      XtAppProcessEvent(s.app, XtIMAll);
-      handled = true;
-    }
+    const unsigned long next = NextRequest(s.dpy);
+    while (XtAppPending(s.app)) XtAppProcessEvent(s.app, XtIMAll);
+    sent = NextRequest(s.dpy) != next;
   }
 }
 
