@@ -270,19 +270,17 @@ TEST_F(FormTest, ChildResizeMayDestroyTheForm) {
 // built before the realize; the shell is asked once for the batch, when the
 // event loop goes idle.
 TEST_F(FormTest, FillingARealizedFormAsksTheShellOncePerBatch) {
+  // Rows of ten: each child right of the one before, each row below the
+  // row before.
   auto fill = [&](Widget form, int from, int to) {
-    Widget previous = form->core.width > 0 && from > 0
-                          ? reinterpret_cast<CompositeWidget>(form)->composite.children[from - 1]
-                          : nullptr;
+    const CompositeWidget cw = reinterpret_cast<CompositeWidget>(form);
     for (int i = from; i < to; ++i) {
       const std::string name = "c" + std::to_string(i);
-      previous = XtVaCreateManagedWidget(name.c_str(), simpleWidgetClass, form, XtNwidth,
-                                         20 + i % 3, XtNheight, 10, XtNborderWidth, 1,
-                                         i % 10 ? XtNfromHoriz : XtNfromVert,
-                                         i % 10 ? previous : nullptr, nullptr);
-      if (i % 10 == 0 && i > 0)
-        XtVaSetValues(previous, XtNfromVert,
-                      reinterpret_cast<CompositeWidget>(form)->composite.children[i - 10], nullptr);
+      Widget left = i % 10 ? cw->composite.children[i - 1] : nullptr;
+      Widget above = i >= 10 ? cw->composite.children[i - i % 10 - 10] : nullptr;
+      XtVaCreateManagedWidget(name.c_str(), simpleWidgetClass, form, XtNwidth, 20 + i % 3,
+                              XtNheight, 10, XtNborderWidth, 1, XtNfromHoriz, left, XtNfromVert,
+                              above, nullptr);
     }
   };
   auto geometries = [](Widget form) {
