@@ -51,4 +51,17 @@ inline void Drain(const XSession& s) {
   }
 }
 
+// As an idle event loop: the pending events, then the work procedures
+// (which the Intrinsics run while waiting for input; a timer a millisecond
+// away ends the wait should nothing come), then what they sent.
+inline void RunIdle(const XSession& s) {
+  Drain(s);
+  bool fired = false;
+  const XtIntervalId timer = XtAppAddTimeOut(
+      s.app, 1, [](XtPointer fired, XtIntervalId*) { *static_cast<bool*>(fired) = true; }, &fired);
+  XtAppProcessEvent(s.app, XtIMAll);
+  if (!fired) XtRemoveTimeOut(timer);
+  Drain(s);
+}
+
 }  // namespace bench
