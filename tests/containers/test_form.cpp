@@ -307,6 +307,9 @@ TEST_F(FormTest, FillingARealizedFormAsksTheShellOncePerBatch) {
   EXPECT_EQ(geometries(form), geometries(built));
   EXPECT_EQ(CoreGeometry(top_).width, CoreGeometry(before).width);
   EXPECT_EQ(CoreGeometry(top_).height, CoreGeometry(before).height);
+  XWindowAttributes attributes;  // (hidden while the batch was mapped, shown again)
+  XGetWindowAttributes(dpy_, XtWindow(form), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
   for (Widget w : {form, reinterpret_cast<CompositeWidget>(form)->composite.children[199]})
     EXPECT_EQ(containers::WindowGeometry(w), CoreGeometry(w));
 }
