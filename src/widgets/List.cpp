@@ -1220,7 +1220,7 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
     if (old_lp.list != lp.list) lp.highlight = lp.is_highlighted = KIV_LIST_NONE;
     PrepareItems(new_w);
     LayoutWithFreedoms(new_w, new_w->core.width, new_w->core.height);
-    if (scrolling_changed) PlaceBars(new_w);
+    if (scrolling_changed || ScrollsItself(lp)) PlaceBars(new_w);
     redisplay = True;
   }
 

@@ -635,6 +635,15 @@ TEST_F(ScrollingListTest, BarsComeWhenNeeded) {
   EXPECT_EQ(Part(list).top_row, 0);
   XGetWindowAttributes(dpy_, XtWindow(Bar(list)), &attributes);
   EXPECT_EQ(attributes.map_state, IsUnmapped);
+
+  // Back on, over fewer strings of the same list, then all of them.
+  XtVaSetValues(list, XtNscrollVertical, KivScrollWhenNeeded, XtNnumberStrings, 5, nullptr);
+  EXPECT_FALSE(Part(list).vertical_shown);
+  XtVaSetValues(list, XtNnumberStrings, 100, nullptr);
+  ProcessPending();
+  EXPECT_TRUE(Part(list).vertical_shown);
+  XGetWindowAttributes(dpy_, XtWindow(Bar(list)), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
 }
 
 TEST_F(ScrollingListTest, BarClicksScrollByTheRowsToThePointer) {
