@@ -11,6 +11,8 @@
    bytes are shown.  The Tree holds the path from the root to the current
    directory and at most "treeLimit" of its subdirectories (a node tells
    how many more there are), so it stays small however many there are.
+   An X protocol error (often another client's doing) is reported on
+   standard error, and browsing goes on.
 
    Usage: kiv-browse [toolkit options] [DIRECTORY]  (the current directory by
    default) */
@@ -40,6 +42,7 @@
 #include <unistd.h>
 
 #include "BrowseFallback.h" /* fallback_resources, made from Browse.ad */
+#include "XErrors.h"
 
 /* ------------------------------------------------------------------------
    Application resources */
@@ -526,6 +529,8 @@ static void CreateWidgets(void) {
 int main(int argc, char **argv) {
   top = XtOpenApplication(&app, "Browse", command_options, XtNumber(command_options), &argc, argv,
                           fallback_resources, applicationShellWidgetClass, NULL, 0);
+  /* Another client's doing must not end it. */
+  ReportXErrors("kiv-browse");
   if (argc > 2) {
     fprintf(stderr, "usage: kiv-browse [toolkit options] [DIRECTORY]\n");
     return 2;

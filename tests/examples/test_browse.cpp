@@ -5,7 +5,9 @@
 // directory tree in a private temporary directory.
 #include "ExampleDriver.h"
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,6 +213,28 @@ TEST_F(BrowseTest, OpensTheDirectoryGivenAndPicksFilesAndDirectories) {
   PickItem(0);  // back up
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.path() && ListHolds(3); }));
   EXPECT_TRUE(process_->Running());
+}
+
+TEST_F(BrowseTest, AnotherClientsProtocolErrorIsReportedAndBrowsingGoesOn) {
+  dir_.File("notes.txt", "Text to select\n");
+  dir_.Directory("sub");
+  ASSERT_NO_FATAL_FAILURE(Start({dir_.path()}, dir_.path()));
+  ASSERT_TRUE(WaitFor([&] { return ListHolds(3); }));
+  PickItem(1);
+  ASSERT_TRUE(WaitFor([&] { return Ink(w_.text) > 100; }));
+  // Text of the file selected with the pointer: browse owns PRIMARY.
+  Rect text = Geometry(w_.text);
+  Drag(text.x + 4, text.y + 8, text.x + 60, text.y + 8);
+  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }));
+
+  RequestMultipleWithNone(XA_PRIMARY);
+  EXPECT_TRUE(WaitFor([&] {
+    return process_->Output().find("kiv-browse: X error: BadAtom") != std::string::npos ||
+           !process_->Running();
+  })) << process_->Output();
+  ASSERT_TRUE(process_->Running()) << process_->Output();
+  PickItem(2);
+  EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("sub"); })) << Name(w_.top);
 }
 
 TEST_F(BrowseTest, ATreeNodeOpensItsDirectory) {
