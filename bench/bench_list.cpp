@@ -335,20 +335,13 @@ BENCHMARK(ScrollThroughScrolling)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(RowStepScrolling)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(JumpToLastScrolling)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(10000000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+// The steps from 10^4 to 10^7 items: their cost must not grow.
+void AnyLength(benchmark::internal::Benchmark* b) {
+  for (int n = 10000; n <= 10000000; n *= 10) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+BENCHMARK(RowStepScrolling)->Apply(AnyLength);
+BENCHMARK(JumpToLastScrolling)->Apply(AnyLength);
 BENCHMARK(PageStepFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK(CreateRealizePaint)

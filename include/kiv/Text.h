@@ -79,18 +79,6 @@
 #ifndef XtCOutput
 #define XtCOutput "Output"
 #endif
-#ifndef XtNscrollVertical
-#define XtNscrollVertical "scrollVertical"
-#endif
-#ifndef XtNscrollHorizontal
-#define XtNscrollHorizontal "scrollHorizontal"
-#endif
-#ifndef XtCScroll
-#define XtCScroll "Scroll"
-#endif
-#ifndef XtRScrollMode
-#define XtRScrollMode "ScrollMode"
-#endif
 #ifndef XtNwrap
 #define XtNwrap "wrap"
 #endif

@@ -741,11 +741,11 @@ TEST_F(ListTest, KeysInAGridMoveByRowsAndColumns) {
 // A List in a Viewport: the wheel and the keys move the Viewport, and what a
 // move uncovers is painted with the move, before its exposures arrive.
 TEST_F(ScrollingListTest, InAViewportTheViewportMovesAndPaintsAtOnce) {
-  Widget viewport = XtVaCreateManagedWidget("viewport", viewportWidgetClass, top_, XtNwidth, 200,
-                                            XtNheight, 150, XtNallowVert, True, nullptr);
+  Arg size[] = {IntArg(XtNwidth, 200), IntArg(XtNheight, 150), IntArg(XtNallowVert, True)};
+  Widget viewport = XtCreateManagedWidget("viewport", viewportWidgetClass, top_, size, 3);
   Items items(1000);
-  Widget list =
-      MakeList(items, {IntArg(XtNdefaultColumns, 1), IntArg(XtNforceColumns, True)}, viewport);
+  Widget list = MakeList(items.list(),
+                         {IntArg(XtNforceColumns, True), IntArg(XtNdefaultColumns, 1)}, viewport);
   RealizeAndWait();
   MovePointer(list, 20, 20);
   PressButton(5);
