@@ -59,6 +59,7 @@
 #include <unistd.h>
 
 #include "EditFallback.h"
+#include "ExampleLocale.h"
 #include "XErrors.h"
 
 /* The file as it was read or last written: the name itself (a symbolic
@@ -119,7 +120,7 @@ static KivTextPosition TextLength(void) {
 
 static void ShowName(void) {
   if (ed.title_given) return;
-  XtVaSetValues(ed.top, XtNtitle, ed.file_name, XtNiconName, ed.file_name, NULL);
+  ExampleSetTitle(ed.top, ed.file_name);
 }
 
 /* Whether name can be opened as a text: a regular file that can be read, or
@@ -824,8 +825,10 @@ static void QuietMissingFile(String name, String type, String class_name, String
 static void Usage(void) { fprintf(stderr, "usage: kiv-edit [toolkit options] FILE\n"); }
 
 int main(int argc, char **argv) {
+  ExampleUseLocale();
   ed.top = XtOpenApplication(&ed.app, "Edit", NULL, 0, &argc, argv, fallback_resources,
                              applicationShellWidgetClass, NULL, 0);
+  ExampleLocaleResources(ed.top);
   /* Another client's doing must not end it; a lost connection leaves a copy. */
   ReportXErrors("kiv-edit");
   XSetIOErrorHandler(ConnectionLost);

@@ -9,6 +9,7 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
+#include <kiv/FaceName.h>
 #include <kiv/SmeThreeD.h>
 
 /* Resources (besides SmeThreeD's):
@@ -21,7 +22,8 @@
    justify      Justify            Justify    left
    foreground   Foreground         Pixel      XtDefaultForeground
    font         Font               FontStruct XtDefaultFont
-   fontSet      FontSet            FontSet    XtDefaultFontSet */
+   fontSet      FontSet            FontSet    XtDefaultFontSet
+   faceName, faceSize (kiv/FaceName.h): antialiased text */
 
 #ifndef XtNfontSet
 #define XtNfontSet "fontSet"

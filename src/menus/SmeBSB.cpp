@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -43,6 +44,7 @@ XtResource resources[] = {
                  XtDefaultFont),
     KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
                  XtDefaultFontSet),
+    KIV_FACE_RESOURCES(OFFSET(face_name), OFFSET(face_size)),
 };
 
 #undef OFFSET
@@ -130,6 +132,7 @@ struct LineMetrics {
 
 LineMetrics MetricsOf(Widget w) {
   SmeBSBPart& part = PartOf(w);
+  if (part.face) return {kiv::FaceAscent(part.face), kiv::FaceHeight(part.face)};
   if (IsInternational(w)) {
     const XRectangle& ink = XExtentsOfFontSet(part.fontset)->max_ink_extent;
     return {ink.y < 0 ? -ink.y : ink.y, ink.height};
@@ -141,9 +144,29 @@ LineMetrics MetricsOf(Widget w) {
 int TextWidth(Widget w) {
   SmeBSBPart& part = PartOf(w);
   if (part.label == nullptr) return 0;
+  if (part.face) {
+    std::u32string chars;
+    kiv::DecodeLocale(part.label, chars);
+    return kiv::TextAdvance(part.face, chars);
+  }
   const int bytes = static_cast<int>(std::strlen(part.label));
   if (IsInternational(w)) return XmbTextEscapement(part.fontset, part.label, bytes);
   return XTextWidth(part.font, part.label, bytes);
+}
+
+// The label antialiased in the entry's face, in the colour of `gc`: the
+// foreground, the menu's background when highlighted, or the gray between
+// them when insensitive.
+void DrawFaceLabel(Widget w, GC gc, int x, int baseline) {
+  SmeBSBPart& part = PartOf(w);
+  Widget menu = kiv::menus::MenuOf(w);
+  const Pixel background = menu->core.background_pixel;
+  const XftColor color = gc == part.norm_gray_gc ? kiv::FaceGray(menu, part.foreground, background)
+                         : gc == part.rev_gc     ? kiv::FaceColor(menu, background)
+                                                 : kiv::FaceColor(menu, part.foreground);
+  std::u32string chars;
+  kiv::DecodeLocale(part.label, chars);
+  kiv::FacePainter(menu, XtWindow(menu)).Draw(part.face, color, x, baseline, chars);
 }
 
 struct Size {
@@ -251,6 +274,8 @@ void ClassInitialize() {
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   SmeBSBPart& part = PartOf(new_w);
   TakeLabel(new_w);
+  part.face = kiv::AcquireFace(new_w, part.face_name, part.face_size);
+  if (part.face) part.face_name = kiv::PatternOf(part.face);
   SetDefaultSize(new_w);
   MakeGCs(new_w);
   part.left_bitmap_width = part.left_bitmap_height = 0;
@@ -262,6 +287,7 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 void Destroy(Widget w) {
   ReleaseGCs(w);
   FreeLabel(w, PartOf(w).label);
+  kiv::ReleaseFace(PartOf(w).face);
 }
 
 // The entry draws itself completely, whatever the event and region.
@@ -299,7 +325,9 @@ void Redisplay(Widget w, XEvent*, Region) {
     const LineMetrics line = MetricsOf(w);
     const int baseline = y0 + (height - line.height) / 2 + line.ascent;
     const int bytes = static_cast<int>(std::strlen(part.label));
-    if (IsInternational(w))
+    if (part.face)
+      DrawFaceLabel(w, gc, x + s, baseline);
+    else if (IsInternational(w))
       XmbDrawString(dpy, window, part.fontset, gc, x + s, baseline, part.label, bytes);
     else
       XDrawString(dpy, window, gc, x + s, baseline, part.label, bytes);
@@ -333,6 +361,13 @@ void FlipColors(Widget w) {
   }
   Widget menu = kiv::menus::MenuOf(w);
   if (!XtIsRealized(menu)) return;
+  if (part.face) {
+    // Antialiased text cannot be inverted in place: the row is drawn anew,
+    // filled while the entry is the active one.
+    XClearArea(XtDisplay(menu), XtWindow(menu), 0, w->core.y, w->core.width, w->core.height, False);
+    Redisplay(w, nullptr, nullptr);
+    return;
+  }
   XFillRectangle(XtDisplay(menu), XtWindow(menu), part.invert_gc, 0, w->core.y, w->core.width,
                  w->core.height);
 }
@@ -363,6 +398,9 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
     changed = true;
   }
   if (IsInternational(new_w) && part.fontset != old_part.fontset) changed = true;
+  if (kiv::UpdateFace(new_w, part.face, old_part.face_name, old_part.face_size, part.face_name,
+                      part.face_size))
+    changed = true;
   if (changed) {
     SetDefaultSize(new_w);
     part.set_values_area_cleared = True;

@@ -44,10 +44,12 @@ bool Until(const std::function<bool()>& pred, int timeout_ms) {
   return true;
 }
 
-// The environment of the test with DISPLAY and the extra entries set.
+// The environment of the test with DISPLAY and the extra entries set.  The
+// programs run in the C locale (their core fonts) unless an entry names
+// another.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> overrides = extra;
-  overrides.insert(overrides.begin(), "DISPLAY=" + TestDisplayName());
+  overrides.insert(overrides.begin(), {"DISPLAY=" + TestDisplayName(), "LC_ALL=C"});
   auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {

@@ -31,10 +31,12 @@ struct BrowseWindows {
 
 class BrowseTest : public ExampleTest {
  protected:
-  // Starts browse with `args` and waits for its window, titled `title`.
-  // With a `runner`, that program starts browse: runner_args, browse, args.
+  // Starts browse with `args` (and `environment`) and waits for its window,
+  // titled `title`.  With a `runner`, that program starts browse:
+  // runner_args, browse, args.
   void Start(const std::vector<std::string>& args, const std::string& title,
-             const std::string& runner = "", const std::vector<std::string>& runner_args = {}) {
+             const std::string& runner = "", const std::vector<std::string>& runner_args = {},
+             const std::vector<std::string>& environment = {}) {
     std::vector<std::string> all = args;
     std::string path = ExampleProgram("browse");
     if (!runner.empty()) {
@@ -42,7 +44,7 @@ class BrowseTest : public ExampleTest {
       all.insert(all.begin(), runner_args.begin(), runner_args.end());
       path = runner;
     }
-    process_ = std::make_unique<ExampleProcess>(path, all);
+    process_ = std::make_unique<ExampleProcess>(path, all, environment);
     Window top = WaitForTopLevel("kiv-browse");
     ASSERT_NE(top, 0u) << process_->Output();
     ASSERT_TRUE(WaitFor([&] { return Name(top) == title; })) << Name(top);
@@ -213,6 +215,29 @@ TEST_F(BrowseTest, OpensTheDirectoryGivenAndPicksFilesAndDirectories) {
   PickItem(0);  // back up
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.path() && ListHolds(3); }));
   EXPECT_TRUE(process_->Running());
+}
+
+// In a UTF-8 locale names are shown whole: the title is the directory's
+// name, in Latin-1 in WM_NAME and in UTF-8 in _NET_WM_NAME, and the font set
+// of the app-defaults has what the names need.
+TEST_F(BrowseTest, Utf8NamesInAUtf8Locale) {
+  dir_.Directory("r\u00e9pertoire");
+  dir_.File("r\u00e9pertoire/\u65e5\u672c.txt", "\u65e5\u672c\u8a9e\n");
+  const std::string dir = dir_.Path("r\u00e9pertoire");
+  std::string latin1 = dir;
+  latin1.replace(latin1.find("\u00e9"), 2, "\xe9");
+  ASSERT_NO_FATAL_FAILURE(Start({dir}, latin1, "", {}, {"LC_ALL=en_US.UTF-8"}));
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* name = nullptr;
+  ASSERT_EQ(XGetWindowProperty(dpy_, w_.top, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 1024,
+                               False, utf8, &type, &format, &count, &after, &name),
+            Success);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name), count), dir);
+  XFree(name);
+  EXPECT_EQ(process_->Output(), "") << "no warning of missing fonts";
 }
 
 TEST_F(BrowseTest, AnotherClientsProtocolErrorIsReportedAndBrowsingGoesOn) {

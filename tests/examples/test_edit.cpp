@@ -276,6 +276,41 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   EXPECT_EQ(edit->Output(), "");
 }
 
+// In a UTF-8 locale a UTF-8 file is edited as such: typed characters go in
+// whole, the save writes UTF-8, and the title reaches the window manager in
+// UTF-8 too.
+TEST_F(EditTest, EditsUtf8InAUtf8Locale) {
+  fs::path file = dir_ / "caf\u00e9.txt";
+  WriteFile(file, "Gr\u00fc\u00dfe, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1\n");
+  auto edit = Start({file.string()}, {"LC_ALL=en_US.UTF-8", "XMODIFIERS=@im=none"});
+  ASSERT_NE(ed_.top, 0u);
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* name = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    if (name) XFree(name);
+    name = nullptr;
+    return XGetWindowProperty(dpy_, ed_.top, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 1024,
+                              False, utf8, &type, &format, &count, &after, &name) == Success &&
+           name && type == utf8;
+  }));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name), count), file.string());
+  XFree(name);
+
+  FocusText();
+  TypeKey(XK_e, ControlMask);
+  TypeKey(XK_BackSpace);
+  TypeKey(XK_BackSpace);
+  TypeText("!");
+  File(kSave);
+  EXPECT_TRUE(FileIs(file, "Gr\u00fc\u00dfe, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad!\n"))
+      << "the last two characters, not bytes, went: " << ReadFile(file);
+  File(kQuit);
+  EXPECT_EQ(edit->WaitForExit(), 0);
+  EXPECT_EQ(edit->Output(), "");
+}
+
 TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   fs::path file = dir_ / "words.txt";
   WriteFile(file, "one two one three one\n");
