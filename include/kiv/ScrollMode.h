@@ -18,6 +18,14 @@
 #define XtRScrollMode "ScrollMode"
 #endif
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 typedef enum { KivScrollNever = 0, KivScrollWhenNeeded = 1, KivScrollAlways = 2 } KivTextScrollMode;
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif /* KIV_SCROLLMODE_H */
