@@ -28,6 +28,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
 #include <kiv/Simple.h>
+#include <kiv/ScrollMode.h>
 #include <kiv/TextTypes.h>
 
 #ifndef XtNdisplayPosition
@@ -78,18 +79,6 @@
 #ifndef XtCOutput
 #define XtCOutput "Output"
 #endif
-#ifndef XtNscrollVertical
-#define XtNscrollVertical "scrollVertical"
-#endif
-#ifndef XtNscrollHorizontal
-#define XtNscrollHorizontal "scrollHorizontal"
-#endif
-#ifndef XtCScroll
-#define XtCScroll "Scroll"
-#endif
-#ifndef XtRScrollMode
-#define XtRScrollMode "ScrollMode"
-#endif
 #ifndef XtNwrap
 #define XtNwrap "wrap"
 #endif
@@ -121,8 +110,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef enum { KivScrollNever = 0, KivScrollWhenNeeded = 1, KivScrollAlways = 2 } KivTextScrollMode;
 
 typedef enum { KivWrapNever = 0, KivWrapLine = 1, KivWrapWord = 2 } KivTextWrapMode;
 

@@ -17,6 +17,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
+#include "scrolling/UncoveredPainter.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -152,9 +153,22 @@ static void UpdateThumbs(Widget w) {
                          static_cast<float>(vp.clip->core.height) / height);
 }
 
+// The part of the child the clip shows, in the child's coordinates.
+static XRectangle VisiblePart(Widget w) {
+  ViewportPart& vp = PartOf(w);
+  Widget child = vp.child, clip = vp.clip;
+  const int x = -child->core.x, y = -child->core.y;
+  return {
+      static_cast<short>(x), static_cast<short>(y),
+      static_cast<unsigned short>(std::clamp<int>(child->core.width - x, 0, clip->core.width)),
+      static_cast<unsigned short>(std::clamp<int>(child->core.height - y, 0, clip->core.height))};
+}
+
 // Moves the child to (x, y), kept so that the clip shows no space beyond the
 // child's edges; a child smaller than the clip sits at 0.  A child wider or
-// taller than the position range reaches stops at the range's end.
+// taller than the position range reaches stops at the range's end.  A child
+// whose class paints what a move uncovers does so in the same batch as the
+// move.
 static void PlaceChild(Widget w, int x, int y) {
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child, clip = vp.clip;
@@ -162,7 +176,14 @@ static void PlaceChild(Widget w, int x, int y) {
   if (clip->core.height - y > child->core.height) y = clip->core.height - child->core.height;
   x = std::min(x, 0);
   y = std::min(y, 0);
-  XtMoveWidget(child, kiv::geometry::ToPosition(x), kiv::geometry::ToPosition(y));
+  const Position to_x = kiv::geometry::ToPosition(x), to_y = kiv::geometry::ToPosition(y);
+  const bool moves = to_x != child->core.x || to_y != child->core.y;
+  const XRectangle before = VisiblePart(w);
+  const unsigned long move_request = NextRequest(XtDisplay(w));
+  XtMoveWidget(child, to_x, to_y);
+  if (moves && XtIsRealized(child))
+    if (kiv::UncoveredPainter paint = kiv::UncoveredPainterOf(child))
+      paint(child, move_request, before, VisiblePart(w));
   UpdateThumbs(w);
 }
 

@@ -34,6 +34,18 @@ using Params = std::vector<std::string>;
 const std::map<std::string, std::vector<Params>> kParams = {
     // Command, Toggle, Repeater, MenuButton
     {"highlight", {{"Always"}, {"WhenUnset"}, {"sometimes"}}},
+    // List
+    {"Move",
+     {{"Up"},
+      {"Down"},
+      {"Left"},
+      {"Right"},
+      {"PageUp"},
+      {"PageDown"},
+      {"Home"},
+      {"End"},
+      {"Sideways"},
+      {"Up", "Down"}}},
     // Scrollbar
     {"StartScroll", {{"Forward"}, {"Backward"}, {"Continuous"}, {"Sideways"}}},
     {"NotifyScroll", {{"Proportional"}, {"FullLength"}, {"Partly"}}},

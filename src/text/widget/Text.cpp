@@ -22,6 +22,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "scrolling/ScrollMode.h"
 #include "text/editing/Editing.h"
 #include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
@@ -81,9 +82,6 @@ XtResource resources[] = {
 
 #undef OFFSET
 
-constexpr kiv::Word kScrollModes[] = {
-    {"never", KivScrollNever}, {"whenneeded", KivScrollWhenNeeded}, {"always", KivScrollAlways}};
-kiv::WordConverter scrollModes{"ScrollMode", kScrollModes};
 constexpr kiv::Word kWrapModes[] = {
     {"never", KivWrapNever}, {"line", KivWrapLine}, {"word", KivWrapWord}};
 kiv::WordConverter wrapModes{"WrapMode", kWrapModes};
@@ -985,7 +983,7 @@ void ClassInitialize() {
   textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
-  kiv::AddWordConverter<scrollModes>(XtRScrollMode);
+  kiv::AddScrollModeConverter();
   kiv::AddWordConverter<wrapModes>(XtRWrapMode);
   kiv::AddWordConverter<resizeModes>(XtRResizeMode);
 }
