@@ -280,8 +280,9 @@ TEST_F(AsciiTextTest, ActionsTableAndDefaultTranslations) {
   EXPECT_EQ(lengths[1], 735u);
   EXPECT_EQ(lengths[2], 791u);
   EXPECT_EQ(lengths[3], 367u);
-  // The class has "undo" after the exported table.
-  EXPECT_EQ(textClassRec.core_class.num_actions, 60u);
+  // The class has its own five after the exported table: "undo",
+  // "toggle-overwrite", "set-keyboard-focus", "keyboard-reset", "indent".
+  EXPECT_EQ(textClassRec.core_class.num_actions, 64u);
 }
 
 TEST_F(AsciiTextTest, CreatesItsNamedPairWithItsOwnArgumentsAndIsOneLineHigh) {

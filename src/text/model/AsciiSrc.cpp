@@ -20,6 +20,7 @@
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
 #include "text/model/PieceSource.h"
+#include "text/model/SourceState.h"
 #include "text/model/TextFile.h"
 
 using Pieces = kiv::PieceList<KivPiece>;
@@ -316,7 +317,7 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   if (!complete) return KivEditError;
-  XtCallCallbackList(w, src.callback, nullptr);
+  if (kiv::CallsBackOnEveryEdit(w)) XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
 }
 
@@ -364,23 +365,23 @@ Boolean KivAsciiSave(Widget w) {
   CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc.");
   if (IsMultiSrc(w)) return _KivMultiSave(w);
   AsciiSrcPart& src = Src(w);
-  if (EditsInPlace(src)) return True;
+  if (EditsInPlace(src)) return kiv::Saved(w);
   if (src.type == KivAsciiString) {
     char* text = StoreToString(w);
     if (src.allocated_string) XtFree(src.string);
     src.string = text;
     src.allocated_string = True;
     src.changes = False;
-    return True;
+    return kiv::Saved(w);
   }
   if (src.file_not_loaded) return False;  // the file keeps its own text
-  if (!src.changes) return True;
+  if (!src.changes) return kiv::Saved(w);
   char* text = StoreToString(w);
   bool ok = kiv::WriteTextFile(src.string, text, static_cast<std::size_t>(src.length));
   XtFree(text);
   if (!ok) return False;
   src.changes = False;
-  return True;
+  return kiv::Saved(w);
 }
 
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {

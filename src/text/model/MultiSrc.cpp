@@ -18,6 +18,7 @@
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
 #include "text/model/PieceSource.h"
+#include "text/model/SourceState.h"
 #include "text/model/Surrogates.h"
 #include "text/model/TextFile.h"
 
@@ -403,7 +404,7 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   XtFree(reinterpret_cast<char*>(chars));
   if (!complete) return KivEditError;
-  XtCallCallbackList(w, src.callback, nullptr);
+  if (kiv::CallsBackOnEveryEdit(w)) XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
 }
 
@@ -471,10 +472,10 @@ void _KivMultiSourceFreeString(Widget w) {
 
 Boolean _KivMultiSave(Widget w) {
   MultiSrcPart& src = Src(w);
-  if (EditsInPlace(src)) return True;
+  if (EditsInPlace(src)) return kiv::Saved(w);
   if (src.type == KivMultiFile) {
     if (src.file_not_loaded) return False;  // the file keeps its own bytes
-    if (!src.changes) return True;
+    if (!src.changes) return kiv::Saved(w);
     int bytes = 0;
     char* text = StoreToString(w, &bytes);
     if (text == nullptr) {
@@ -486,7 +487,7 @@ Boolean _KivMultiSave(Widget w) {
     XtFree(text);
     if (!ok) return False;
     src.changes = False;
-    return True;
+    return kiv::Saved(w);
   }
   int bytes = 0;
   char* text = StoreToString(w, &bytes);
@@ -498,7 +499,7 @@ Boolean _KivMultiSave(Widget w) {
   src.string = text;
   src.allocated_string = True;
   src.changes = False;
-  return True;
+  return kiv::Saved(w);
 }
 
 Boolean _KivMultiSaveAsFile(Widget w, _Xconst char* name) {
