@@ -54,7 +54,10 @@ bool UndoHistory::JoinWithLast(const Body& body, Kind kind) {
   Change& l = into.changes.back();
   const std::size_t before = into.Bytes();
   if (kind == Kind::kTyping) {
-    if (last.kind != Kind::kTyping || c.pos != l.pos + l.new_count) return false;
+    // Typing goes on an overtyped run, as past the end of its line.
+    if ((last.kind != Kind::kTyping && last.kind != Kind::kOvertyping) ||
+        c.pos != l.pos + l.new_count)
+      return false;
     into.chars.append(body.chars);
     l.new_count += c.new_count;
   } else if (kind == Kind::kOvertyping || last.kind == Kind::kOvertyping) {

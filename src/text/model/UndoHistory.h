@@ -8,8 +8,9 @@
 // of one typed character joins the typing step before it when it follows
 // on directly, a one-character deletion the deletion step before it when
 // both go in the same direction, and a step marked as one character typed
-// over another the overtyping step it continues.  No step joins the one
-// that ends in the saved state, so that undoing can stop there.
+// over another the overtyping step it continues (typed characters go on
+// such a run too).  No step joins the one that ends in the saved state, so
+// that undoing can stop there.
 //
 // The history also follows the text's states: every recorded change makes
 // a new one, undoing a step returns to the state before it, and a source

@@ -1760,7 +1760,17 @@ void kiv::text::SourceReloaded(Widget w, Widget source) {
   ReleasePositionReports(w, true);
 }
 
+// A widget whose source goes first shows no text, rather than a dangling one.
 void kiv::text::SourceGone(Widget w, Widget source) {
   TextPart& ctx = Ctx(w);
   if (ctx.view_source == source) ctx.view_source = nullptr;
+  if (ctx.source != source) return;
+  ctx.source = nullptr;
+  ctx.text_length = 0;
+  ctx.insertion_point = ctx.line_table.top = 0;
+  ctx.selection.left = ctx.selection.right = 0;
+  ResetPositions(w);
+  if (w->core.being_destroyed) return;
+  BuildLineTable(w, 0, true);
+  ClearWindow(w);
 }
