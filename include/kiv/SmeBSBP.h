@@ -47,6 +47,8 @@ typedef struct {
   Dimension left_bitmap_height;
   Dimension right_bitmap_width;
   Dimension right_bitmap_height;
+  String menu_name;        /* "menuName": an owned copy, or NULL */
+  Boolean submenu_refused; /* the warning about the submenu was given */
 } SmeBSBPart;
 
 typedef struct _SmeBSBRec {
