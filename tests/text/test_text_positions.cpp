@@ -93,6 +93,22 @@ TEST_F(TextPositionsTest, ReportsTheLineAndColumnOncePerChange) {
   EXPECT_EQ(Last(), (Report{7, 0, 6, 22, false}));
 }
 
+// Far jumps, across many runs of the source, forward and back, and edits
+// before the place last reported.
+TEST_F(TextPositionsTest, FarJumpsAndEditsAboveCountAsWell) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "ab\tc\n";  // 5 characters, 10 columns
+  MakeReporting(text);
+  KivTextSetInsertionPoint(text_, 2499 * 5 + 4);
+  EXPECT_EQ(Last(), (Report{2500, 9, 2499 * 5 + 4, 15000, false}));
+  KivTextSetInsertionPoint(text_, 9 * 5 + 3);
+  EXPECT_EQ(Last(), (Report{10, 8, 48, 15000, false}));
+  KivTextSetInsertionPoint(text_, 2999 * 5 + 2);
+  KivTextBlock empty{0, 0, const_cast<char*>(""), KivFmt8Bit};
+  ASSERT_EQ(KivTextSourceReplace(KivTextGetSource(text_), 10, 20, &empty), KivEditDone);
+  EXPECT_EQ(Last(), (Report{2998, 2, 2999 * 5 - 8, 14990, false}));
+}
+
 // A callback that edits the text is called again once it has returned,
 // with the position its own edit made; never from inside itself.
 TEST_F(TextPositionsTest, ACallbackThatEditsIsCalledAgainAfterwards) {

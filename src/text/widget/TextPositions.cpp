@@ -10,6 +10,8 @@
 #include <kiv/TextSrc.h>
 
 #include <algorithm>
+#include <iterator>
+#include <type_traits>
 
 #include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
@@ -109,21 +111,40 @@ int PlainCharacters(Widget w, KivTextPosition from, KivTextPosition to) {
   return n;
 }
 
-// Walks the counter forward from its place to pos.
+// Walks the counter forward from its place to pos, a run at a time: the
+// newlines are counted, the columns only after the last one.
 void WalkTo(Widget w, PositionState& s, KivTextPosition pos) {
+  Widget source = Ctx(w).source;
   const Units units = UnitsOf(w);
-  ForEachUnit(w, s.pos, pos, [&](KivTextPosition at, unsigned u) {
-    if (u == units.newline) {
-      ++s.line;
-      s.line_start = at + 1;
+  auto walk = [&](const auto* run, int length, KivTextPosition at) {
+    const auto newline = static_cast<std::remove_pointer_t<decltype(run)>>(units.newline);
+    int from = 0;
+    if (const auto* last = std::find(std::make_reverse_iterator(run + length),
+                                     std::make_reverse_iterator(run), newline)
+                               .base();
+        last != run) {
+      s.line += static_cast<int>(std::count(run, last, newline));
+      s.line_start = at + static_cast<KivTextPosition>(last - run);
       s.column = 0;
-    } else if (u == units.tab) {
-      s.column = kiv::text::ColumnAfterTab(w, s.column);
-    } else if (Counts(units, u)) {
-      ++s.column;
+      from = static_cast<int>(last - run);
     }
-    return true;
-  });
+    for (int i = from; i < length; ++i) {
+      if (run[i] == units.tab)
+        s.column = kiv::text::ColumnAfterTab(w, s.column);
+      else if (Counts(units, run[i]))
+        ++s.column;
+    }
+  };
+  for (KivTextPosition at = s.pos; source && at < pos;) {
+    KivTextBlock block{};
+    KivTextSourceRead(source, at, &block, pos - at);
+    if (block.length <= 0 || block.ptr == nullptr) break;
+    if (units.wide)
+      walk(reinterpret_cast<const KivWideChar*>(block.ptr), block.length, at);
+    else
+      walk(reinterpret_cast<const unsigned char*>(block.ptr), block.length, at);
+    at += block.length;
+  }
   s.pos = pos;
 }
 
