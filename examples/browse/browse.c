@@ -11,6 +11,8 @@
    bytes are shown.  The Tree holds the path from the root to the current
    directory and at most "treeLimit" of its subdirectories (a node tells
    how many more there are), so it stays small however many there are.
+   An X protocol error (often another client's doing) is reported on
+   standard error, and browsing goes on.
 
    Usage: kiv-browse [toolkit options] [DIRECTORY]  (the current directory by
    default) */
@@ -39,8 +41,12 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wchar.h>
+#include <wctype.h>
 
 #include "BrowseFallback.h" /* fallback_resources, made from Browse.ad */
+#include "ExampleLocale.h"
+#include "XErrors.h"
 
 /* ------------------------------------------------------------------------
    Application resources */
@@ -101,14 +107,34 @@ static XtErrorMsgHandler previous_warning_handler;
    Names */
 
 /* Writes `name` as a line of text can show it into `out` (room for 4 bytes
-   a byte and the NUL): control bytes, DEL and the C1 range as \ooo.
-   Returns the end of what it wrote. */
+   a byte and the NUL): control bytes, DEL and the C1 range as \ooo.  In a
+   multibyte locale (UTF-8) whole characters are written as they are, and
+   bytes that start none, and control characters, as \ooo.  Returns the end
+   of what it wrote. */
 static char *WriteShown(char *out, const char *name) {
-  for (const unsigned char *in = (const unsigned char *)name; *in; ++in) {
-    if (*in < 0x20 || (*in >= 0x7f && *in < 0xa0))
-      out += sprintf(out, "\\%03o", *in);
-    else
-      *out++ = (char)*in;
+  const size_t length = strlen(name);
+  mbstate_t state;
+  memset(&state, 0, sizeof state);
+  for (size_t at = 0; at < length;) {
+    const unsigned char byte = (unsigned char)name[at];
+    size_t bytes = 1;
+    int shown = byte >= 0x20 && !(byte >= 0x7f && byte < 0xa0);
+    if (MB_CUR_MAX > 1 && byte >= 0x80) {
+      wchar_t wide;
+      bytes = mbrtowc(&wide, name + at, length - at, &state);
+      shown = bytes != (size_t)-1 && bytes != (size_t)-2 && bytes != 0 && !iswcntrl((wint_t)wide);
+      if (!shown) {
+        bytes = 1;
+        memset(&state, 0, sizeof state);
+      }
+    }
+    if (shown) {
+      memcpy(out, name + at, bytes);
+      out += bytes;
+    } else {
+      out += sprintf(out, "\\%03o", byte);
+    }
+    at += bytes;
   }
   *out = '\0';
   return out;
@@ -164,7 +190,7 @@ static void ShowMessage(const char *path, const char *format, ...) {
 static void ShowDirectory(const char *dir) {
   char *shown = Shown(dir);
   ShowMessage(dir, NULL);
-  XtVaSetValues(top, XtNtitle, shown, NULL);
+  ExampleSetTitle(top, shown);
   XtFree(shown);
 }
 
@@ -551,8 +577,12 @@ static void CreateWidgets(void) {
 }
 
 int main(int argc, char **argv) {
+  ExampleUseLocale();
   top = XtOpenApplication(&app, "Browse", command_options, XtNumber(command_options), &argc, argv,
                           fallback_resources, applicationShellWidgetClass, NULL, 0);
+  ExampleLocaleResources(top);
+  /* Another client's doing must not end it. */
+  ReportXErrors("kiv-browse");
   if (argc > 2) {
     fprintf(stderr, "usage: kiv-browse [toolkit options] [DIRECTORY]\n");
     return 2;

@@ -9,6 +9,7 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
+#include <kiv/FaceName.h>
 #include <kiv/SmeThreeD.h>
 
 /* Resources (besides SmeThreeD's):
@@ -22,6 +23,7 @@
    foreground   Foreground         Pixel      XtDefaultForeground
    font         Font               FontStruct XtDefaultFont
    fontSet      FontSet            FontSet    XtDefaultFontSet
+   faceName, faceSize (kiv/FaceName.h): antialiased text
    menuName     MenuName           String     NULL
 
    With a "menuName", highlighting the entry pops up the SimpleMenu of that

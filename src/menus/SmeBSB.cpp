@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -45,6 +46,7 @@ XtResource resources[] = {
                  XtDefaultFont),
     KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
                  XtDefaultFontSet),
+    KIV_FACE_RESOURCES(OFFSET(face_name), OFFSET(face_size)),
     KIV_RESOURCE(XtNmenuName, XtCMenuName, XtRString, sizeof(String), OFFSET(menu_name), XtRString,
                  nullptr),
 };
@@ -134,6 +136,7 @@ struct LineMetrics {
 
 LineMetrics MetricsOf(Widget w) {
   SmeBSBPart& part = PartOf(w);
+  if (part.face) return {kiv::FaceAscent(part.face), kiv::FaceHeight(part.face)};
   if (IsInternational(w)) {
     const XRectangle& ink = XExtentsOfFontSet(part.fontset)->max_ink_extent;
     return {ink.y < 0 ? -ink.y : ink.y, ink.height};
@@ -145,9 +148,29 @@ LineMetrics MetricsOf(Widget w) {
 int TextWidth(Widget w) {
   SmeBSBPart& part = PartOf(w);
   if (part.label == nullptr) return 0;
+  if (part.face) {
+    std::u32string chars;
+    kiv::DecodeLocale(part.label, chars);
+    return kiv::TextAdvance(part.face, chars);
+  }
   const int bytes = static_cast<int>(std::strlen(part.label));
   if (IsInternational(w)) return XmbTextEscapement(part.fontset, part.label, bytes);
   return XTextWidth(part.font, part.label, bytes);
+}
+
+// The label antialiased in the entry's face, in the colour of `gc`: the
+// foreground, the menu's background when highlighted, or the gray between
+// them when insensitive.
+void DrawFaceLabel(Widget w, GC gc, int x, int baseline) {
+  SmeBSBPart& part = PartOf(w);
+  Widget menu = kiv::menus::MenuOf(w);
+  const Pixel background = menu->core.background_pixel;
+  const XftColor color = gc == part.norm_gray_gc ? kiv::FaceGray(menu, part.foreground, background)
+                         : gc == part.rev_gc     ? kiv::FaceColor(menu, background)
+                                                 : kiv::FaceColor(menu, part.foreground);
+  std::u32string chars;
+  kiv::DecodeLocale(part.label, chars);
+  kiv::FacePainter(menu, XtWindow(menu)).Draw(part.face, color, x, baseline, chars);
 }
 
 struct Size {
@@ -278,6 +301,8 @@ void ClassInitialize() {
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   SmeBSBPart& part = PartOf(new_w);
   TakeLabel(new_w);
+  part.face = kiv::AcquireFace(new_w, part.face_name, part.face_size);
+  if (part.face) part.face_name = kiv::PatternOf(part.face);
   if (part.menu_name) part.menu_name = XtNewString(part.menu_name);
   part.submenu_refused = False;
   SetDefaultSize(new_w);
@@ -291,6 +316,7 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 void Destroy(Widget w) {
   ReleaseGCs(w);
   FreeLabel(w, PartOf(w).label);
+  kiv::ReleaseFace(PartOf(w).face);
   XtFree(PartOf(w).menu_name);
 }
 
@@ -329,7 +355,9 @@ void Redisplay(Widget w, XEvent*, Region) {
     const LineMetrics line = MetricsOf(w);
     const int baseline = y0 + (height - line.height) / 2 + line.ascent;
     const int bytes = static_cast<int>(std::strlen(part.label));
-    if (IsInternational(w))
+    if (part.face)
+      DrawFaceLabel(w, gc, x + s, baseline);
+    else if (IsInternational(w))
       XmbDrawString(dpy, window, part.fontset, gc, x + s, baseline, part.label, bytes);
     else
       XDrawString(dpy, window, gc, x + s, baseline, part.label, bytes);
@@ -364,6 +392,13 @@ void FlipColors(Widget w) {
   }
   Widget menu = kiv::menus::MenuOf(w);
   if (!XtIsRealized(menu)) return;
+  if (part.face) {
+    // Antialiased text cannot be inverted in place: the row is drawn anew,
+    // filled while the entry is the active one.
+    XClearArea(XtDisplay(menu), XtWindow(menu), 0, w->core.y, w->core.width, w->core.height, False);
+    Redisplay(w, nullptr, nullptr);
+    return;
+  }
   XFillRectangle(XtDisplay(menu), XtWindow(menu), part.invert_gc, 0, w->core.y, w->core.width,
                  w->core.height);
 }
@@ -394,6 +429,9 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
     changed = true;
   }
   if (IsInternational(new_w) && part.fontset != old_part.fontset) changed = true;
+  if (kiv::UpdateFace(new_w, part.face, old_part.face_name, old_part.face_size, part.face_name,
+                      part.face_size))
+    changed = true;
   if (part.menu_name != old_part.menu_name) {
     XtFree(old_part.menu_name);
     if (part.menu_name) part.menu_name = XtNewString(part.menu_name);

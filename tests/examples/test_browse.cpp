@@ -5,6 +5,8 @@
 // directory tree in a private temporary directory.
 #include "ExampleDriver.h"
 
+#include <X11/Xatom.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +30,12 @@ struct BrowseWindows {
 
 class BrowseTest : public ExampleTest {
  protected:
-  // Starts browse with `args` and waits for its window, titled `title`.
-  // With a `runner`, that program starts browse: runner_args, browse, args.
+  // Starts browse with `args` (and `environment`) and waits for its window,
+  // titled `title`.  With a `runner`, that program starts browse:
+  // runner_args, browse, args.
   void Start(const std::vector<std::string>& args, const std::string& title,
-             const std::string& runner = "", const std::vector<std::string>& runner_args = {}) {
+             const std::string& runner = "", const std::vector<std::string>& runner_args = {},
+             const std::vector<std::string>& environment = {}) {
     std::vector<std::string> all = args;
     std::string path = ExampleProgram("browse");
     if (!runner.empty()) {
@@ -39,7 +43,7 @@ class BrowseTest : public ExampleTest {
       all.insert(all.begin(), runner_args.begin(), runner_args.end());
       path = runner;
     }
-    process_ = std::make_unique<ExampleProcess>(path, all);
+    process_ = std::make_unique<ExampleProcess>(path, all, environment);
     Window top = WaitForTopLevel("kiv-browse");
     ASSERT_NE(top, 0u) << process_->Output();
     ASSERT_TRUE(WaitFor([&] { return Name(top) == title; })) << Name(top);
@@ -213,6 +217,51 @@ TEST_F(BrowseTest, OpensTheDirectoryGivenAndPicksFilesAndDirectories) {
   PickItem(0);  // back up
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.path() && ListHolds(3); }));
   EXPECT_TRUE(process_->Running());
+}
+
+// In a UTF-8 locale names are shown whole: the title is the directory's
+// name, in Latin-1 in WM_NAME and in UTF-8 in _NET_WM_NAME, and the font set
+// of the app-defaults has what the names need.
+TEST_F(BrowseTest, Utf8NamesInAUtf8Locale) {
+  dir_.Directory("r\u00e9pertoire");
+  dir_.File("r\u00e9pertoire/\u65e5\u672c.txt", "\u65e5\u672c\u8a9e\n");
+  const std::string dir = dir_.Path("r\u00e9pertoire");
+  std::string latin1 = dir;
+  latin1.replace(latin1.find("\u00e9"), 2, "\xe9");
+  ASSERT_NO_FATAL_FAILURE(Start({dir}, latin1, "", {}, {"LC_ALL=en_US.UTF-8"}));
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* name = nullptr;
+  ASSERT_EQ(XGetWindowProperty(dpy_, w_.top, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 1024,
+                               False, utf8, &type, &format, &count, &after, &name),
+            Success);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name), count), dir);
+  XFree(name);
+  EXPECT_EQ(process_->Output(), "") << "no warning of missing fonts";
+}
+
+TEST_F(BrowseTest, AnotherClientsProtocolErrorIsReportedAndBrowsingGoesOn) {
+  dir_.File("notes.txt", "Text to select\n");
+  dir_.Directory("sub");
+  ASSERT_NO_FATAL_FAILURE(Start({dir_.path()}, dir_.path()));
+  ASSERT_TRUE(WaitFor([&] { return ListHolds(3); }));
+  PickItem(1);
+  ASSERT_TRUE(WaitFor([&] { return Ink(w_.text) > 100; }));
+  // Text of the file selected with the pointer: browse owns PRIMARY.
+  Rect text = Geometry(w_.text);
+  Drag(text.x + 4, text.y + 8, text.x + 60, text.y + 8);
+  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }));
+
+  RequestMultipleWithNone(XA_PRIMARY);
+  EXPECT_TRUE(WaitFor([&] {
+    return process_->Output().find("kiv-browse: X error: BadAtom") != std::string::npos ||
+           !process_->Running();
+  })) << process_->Output();
+  ASSERT_TRUE(process_->Running()) << process_->Output();
+  PickItem(2);
+  EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("sub"); })) << Name(w_.top);
 }
 
 TEST_F(BrowseTest, ATreeNodeOpensItsDirectory) {

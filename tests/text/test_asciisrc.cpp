@@ -735,6 +735,26 @@ TEST_F(AsciiSrcTest, StringSaveAndGetValues) {
   EXPECT_EQ(Text(src), "abcdef");  // the pieces stay
 }
 
+// An answer to "string" lives until the text changes: reading again, or
+// saving, answers with the same string.
+TEST_F(AsciiSrcTest, StringReadTwiceIsTheSameString) {
+  Widget src = StringSource("abc", 2);
+  char *first = nullptr, *second = nullptr;
+  XtVaGetValues(src, XtNstring, &first, nullptr);
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_STREQ(first, "abc");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(Part(src).string, first);
+
+  ASSERT_EQ(Replace(src, 3, 3, "d"), KivEditDone);
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_STREQ(second, "abcd");
+  XtVaSetValues(src, XtNstring, "new", nullptr);
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_STREQ(second, "new");
+}
+
 TEST_F(AsciiSrcTest, DataCompressionRepacksOnSave) {
   for (bool compress : {true, false}) {
     Widget src = StringSource("abcdefgh", 4);

@@ -113,11 +113,28 @@ bool Search(SearchRec* rec) {
   return true;
 }
 
+// Makes every change of the source while it lives one undo step.
+class UndoGroup {
+ public:
+  explicit UndoGroup(Widget source) : source_(source) {
+    if (source_) _KivTextSourceBeginUndoGroup(source_);
+  }
+  ~UndoGroup() {
+    if (source_) _KivTextSourceEndUndoGroup(source_);
+  }
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+
+ private:
+  Widget source_;
+};
+
 // Replaces the selection by the replacement; once_only: then either stops
 // (show_current) or finds the next occurrence; otherwise goes on through every
-// later occurrence in the direction, in one redisplay.
+// later occurrence in the direction, in one redisplay and one undo step.
 bool Replace(SearchRec* rec, bool once_only, bool show_current) {
   Widget text = XtParent(rec->popup);
+  UndoGroup step(KivTextGetSource(text));
   FieldText find(rec->search_text, text);
   FieldText replacement(rec->replace_text, text);
   KivTextScanDirection direction = Direction(rec);
@@ -257,6 +274,12 @@ void SearchWarning(Widget w, const char* name, const char* what, const char* det
 }
 
 }  // namespace
+
+Widget SearchPopupOf(Widget text) {
+  SearchRec* rec = RecordOf(text);
+  return rec ? rec->popup : nullptr;
+}
+
 }  // namespace kiv::text
 
 using namespace kiv::text;
@@ -280,6 +303,20 @@ void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_param
       SearchWarning(w, "badDirection", "The first parameter must be",
                     "Either 'backward' or 'forward'");
       return;
+  }
+  // In a field of a popup the keys that open the search popup search again
+  // from the text's own popup: a field never gets popups of its own.
+  if (Widget owner = OwnerOfPopupField(w)) {
+    SearchRec* rec = RecordOf(owner);
+    if (rec == nullptr || XtParent(XtParent(w)) != rec->popup) {
+      XBell(XtDisplay(w), 0);
+      return;
+    }
+    if (count == 2) XtVaSetValues(rec->search_text, XtNstring, initial, nullptr);
+    XtVaSetValues(direction == KivScanLeft ? rec->backwards : rec->forwards, XtNstate, True,
+                  nullptr);
+    Search(rec);
+    return;
   }
   TextPart& ctx = reinterpret_cast<TextWidget>(w)->text;
   SearchRec* rec = ctx.search;

@@ -10,6 +10,9 @@
 
 #include <vector>
 
+#include "base/Faces.h"
+#include "init/Resources.h"
+
 // ---------------------------------------------------------------------------
 // Class record
 
@@ -92,6 +95,24 @@ static void ForgetMade(Widget, XtPointer field, XtPointer) {
   *static_cast<Widget*>(field) = nullptr;
 }
 
+// The face resources as they are found for the widget itself ("*text.faceName"
+// as well as "*textSink.faceName" reaches the sink), after the arguments.
+static std::vector<Arg> SinkArguments(Widget w, ArgList args, Cardinal num_args) {
+  struct {
+    String name;
+    int size;
+  } face{};
+  static XtResource face_resources[] = {
+      KIV_FACE_RESOURCES(XtOffsetOf(decltype(face), name), XtOffsetOf(decltype(face), size))};
+  XtGetApplicationResources(w, &face, face_resources, XtNumber(face_resources), args, num_args);
+  std::vector<Arg> sink_args(args, args + num_args);
+  if (face.name) {
+    sink_args.push_back({const_cast<char*>(XtNfaceName), reinterpret_cast<XtArgVal>(face.name)});
+    sink_args.push_back({const_cast<char*>(XtNfaceSize), static_cast<XtArgVal>(face.size)});
+  }
+  return sink_args;
+}
+
 static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num_args) {
   auto* w = reinterpret_cast<AsciiTextWidget>(new_w);
   TextPart& ctx = w->text;
@@ -103,8 +124,9 @@ static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num
   ctx.source =
       XtCreateWidget("textSource", international ? multiSrcObjectClass : asciiSrcObjectClass, new_w,
                      args, *num_args);
+  std::vector<Arg> sink_args = SinkArguments(new_w, args, *num_args);
   ctx.sink = XtCreateWidget("textSink", international ? multiSinkObjectClass : asciiSinkObjectClass,
-                            new_w, args, *num_args);
+                            new_w, sink_args.data(), static_cast<Cardinal>(sink_args.size()));
   w->ascii_text.made_source = ctx.source;
   w->ascii_text.made_sink = ctx.sink;
   XtAddCallback(ctx.source, XtNdestroyCallback, ForgetMade, &w->ascii_text.made_source);

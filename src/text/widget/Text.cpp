@@ -1760,7 +1760,9 @@ void kiv::text::SourceReloaded(Widget w, Widget source) {
   ReleasePositionReports(w, true);
 }
 
-// A widget whose source goes first shows no text, rather than a dangling one.
+// A widget whose source goes first has no text from then on, rather than a
+// dangling source.  Nothing is drawn or measured here: the program may have
+// destroyed the sink before.
 void kiv::text::SourceGone(Widget w, Widget source) {
   TextPart& ctx = Ctx(w);
   if (ctx.view_source == source) ctx.view_source = nullptr;
@@ -1769,8 +1771,8 @@ void kiv::text::SourceGone(Widget w, Widget source) {
   ctx.text_length = 0;
   ctx.insertion_point = ctx.line_table.top = 0;
   ctx.selection.left = ctx.selection.right = 0;
+  ctx.stale_count = 0;
+  KivTextLineTable& lt = ctx.line_table;
+  if (lt.info) std::memset(lt.info, 0, sizeof(KivTextLineTableEntry) * (lt.lines + 1));
   ResetPositions(w);
-  if (w->core.being_destroyed) return;
-  BuildLineTable(w, 0, true);
-  ClearWindow(w);
 }
