@@ -131,6 +131,28 @@ TEST_F(TextPositionsTest, ACallbackThatEditsIsCalledAgainAfterwards) {
   EXPECT_EQ(Last(), (Report{1, 1, 1, 2, false}));
 }
 
+// A change the program makes through the source is reported once the
+// replace is over: an edit the callback makes is a change of its own, which
+// the undo history keeps apart.
+TEST_F(TextPositionsTest, AChangeThroughTheSourceIsReportedAfterItsReplace) {
+  MakeReporting("text", true);
+  on_report_ = [&](Widget w) {
+    if (Contents() != "xtext") return;
+    KivTextBlock y{0, 1, const_cast<char*>("y"), KivFmt8Bit};
+    KivTextReplace(w, 5, 5, &y);
+  };
+  Widget source = KivTextGetSource(text_);
+  KivTextBlock x{0, 1, const_cast<char*>("x"), KivFmt8Bit};
+  ASSERT_EQ(KivTextSourceReplace(source, 0, 0, &x), KivEditDone);
+  EXPECT_EQ(Contents(), "xtexty");
+  EXPECT_EQ(deepest_, 1);
+  on_report_ = nullptr;
+  ASSERT_TRUE(KivTextSourceUndo(source, nullptr, nullptr));
+  EXPECT_EQ(Contents(), "xtext");
+  ASSERT_TRUE(KivTextSourceUndo(source, nullptr, nullptr));
+  EXPECT_EQ(Contents(), "text");
+}
+
 // Typed (inside the event's dispatch) or replaced by the program (outside
 // it, where the widget goes at once).
 TEST_F(TextPositionsTest, ACallbackMayDestroyTheWidget) {

@@ -258,6 +258,26 @@ static int ReplaceShown(Widget w, KivTextPosition start, KivTextPosition end, Ki
   return result;
 }
 
+// After a replace or an undo: the views paint what they were told, unless a
+// view of the source is still making its own change.  Their position
+// callbacks may destroy views, or the source.
+static void SettleViews(Widget w) {
+  const TextSrcPart& src = PartOf(w);
+  if (src.num_text == 0) return;
+  for (Cardinal i = 0; i < src.num_text; ++i)
+    if (kiv::text::ViewIsEditing(src.text[i])) return;
+  const std::vector<Widget> views(src.text, src.text + src.num_text);
+  bool destroyed = false;
+  XtCallbackProc mark = [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; };
+  XtAddCallback(w, XtNdestroyCallback, mark, &destroyed);
+  for (Widget view : views) {
+    if (destroyed) return;
+    if (std::find(src.text, src.text + src.num_text, view) != src.text + src.num_text)
+      kiv::text::SourceSettled(view);
+  }
+  if (!destroyed) XtRemoveCallback(w, XtNdestroyCallback, mark, &destroyed);
+}
+
 // After an edit or an undo: the change state follows the history (without
 // one, any edit changes the text), and a flip is reported when asked for.
 static void UpdateChangeState(Widget w) {
@@ -292,6 +312,7 @@ int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
   const KivTextPosition before = LengthOf(w);
   const int result = kiv::ReplaceRecorded(w, ReplaceShown, start, end, block);
   if (result == KivEditDone || LengthOf(w) != before) UpdateChangeState(w);
+  SettleViews(w);
   return result;
 }
 
@@ -303,6 +324,7 @@ Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) 
   const bool undone = kiv::UndoStep(w, ReplaceShown, from, to);
   src.undo_state = was_undoing;
   UpdateChangeState(w);
+  SettleViews(w);
   return undone;
 }
 

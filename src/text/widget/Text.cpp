@@ -1745,12 +1745,14 @@ void kiv::text::SourceChanged(Widget w, KivTextPosition start, KivTextPosition o
   PositionChanged(w);
   if (ctx.replacing) return TakeChange(w, start, old_end, new_end, true);
   TakeOtherChange(w, start, old_end, new_end);
-  // Nobody's edit to wait for (the program changed the source): shown at once.
-  if (ctx.batch_for_views && !ctx.redisplay_suspended) {
-    for (Widget view : OtherViews(w))
-      if (IsEditing(view)) return;
-    FinishViewBatch(w);
-  }
+}
+
+bool kiv::text::ViewIsEditing(Widget w) { return IsEditing(w); }
+
+// Nobody's edit to wait for (the program changed the source): shown now.
+void kiv::text::SourceSettled(Widget w) {
+  if (w->core.being_destroyed || Ctx(w).redisplay_suspended) return;
+  FinishViewBatch(w);
 }
 
 void kiv::text::SourceReloaded(Widget w, Widget source) {
