@@ -247,6 +247,7 @@ void KivTextSetSelectionArray(Widget w, KivTextSelectType *sarray);
 void KivTextGetSelectionPos(Widget w, KivTextPosition *left, KivTextPosition *right);
 
 /* For the rest of the library: the update batch, scrolling and layout. */
+
 void _KivTextPrepareToUpdate(Widget w);
 void _KivTextExecuteUpdate(Widget w);
 void _KivTextNeedsUpdating(Widget w, KivTextPosition left, KivTextPosition right);

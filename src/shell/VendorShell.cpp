@@ -15,6 +15,7 @@
 
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "shell/LinkOrder.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -209,6 +210,16 @@ static void VendorClassInitialize() {
   XtAddConverter(XtRString, XtRBitmap, XmuCvtStringToBitmap, screen_arg, 1);
   XtSetTypeConverter("CompoundText", XtRString, CvtCompoundTextToString, nullptr, 0, XtCacheNone,
                      nullptr);
+}
+
+// The realize procedure is this file's own, resolved here; the exported
+// class names resolve to whichever library the program searched first, so
+// they tell whose vendor shell the program's shells derive from.
+void kiv::WarnUnlessKivVendorShell() {
+  if (vendorShellWidgetClass->core_class.realize == VendorRealize) return;
+  kiv::Warning({"linkOrder", "vendorShell", kiv::kWarningClass},
+               "The program's shells derive from the Intrinsics' vendor shell, not Kiv's, so Kiv's "
+               "text widgets get no input method: link with -lkiv before -lXt.");
 }
 
 // Every subclass gets the extension record that lets it accept objects.
