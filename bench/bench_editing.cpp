@@ -50,21 +50,48 @@ const std::string& Text(long mb) {
   return text;
 }
 
+// Types n keys into `text`, lines of 63 letters and a Return as a user
+// types them, each dispatched through the translations.
+void TypeKeys(Widget text, int n) {
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = Session().dpy;
+  key.window = XtWindow(text);
+  key.root = DefaultRootWindow(Session().dpy);
+  key.same_screen = True;
+  const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
+  const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
+  for (int i = 0; i < n; ++i) {
+    key.keycode = i % 64 == 63 ? newline : letter;
+    key.time = static_cast<Time>(i + 1);
+    XEvent event;
+    event.xkey = key;
+    XtDispatchEvent(&event);
+  }
+}
+
+// A shell that goes, with its widgets, when the case is done with it.
+struct OwnShell {
+  Widget shell = bench::NewShell(Session());
+  OwnShell() = default;
+  OwnShell(const OwnShell&) = delete;
+  OwnShell& operator=(const OwnShell&) = delete;
+  ~OwnShell() {
+    XtDestroyWidget(shell);
+    bench::Drain(Session());
+  }
+};
+
 // An editable AsciiText of 40 rows and 80 columns over the text, realized.
-struct Editor {
-  Widget shell, text;
+struct Editor : OwnShell {
+  Widget text;
   explicit Editor(long mb) {
-    shell = bench::NewShell(Session());
     static XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
     text = XtVaCreateManagedWidget(
         "text", asciiTextWidgetClass, shell, XtNstring, Text(mb).c_str(), XtNeditType,
         KivEditModeEdit, XtNfont, font, XtNwidth, 80 * font->max_bounds.width + 6, XtNheight,
         40 * (font->ascent + font->descent) + 4, XtNscrollVertical, KivScrollAlways, nullptr);
     XtRealizeWidget(shell);
-    bench::Drain(Session());
-  }
-  ~Editor() {
-    XtDestroyWidget(shell);
     bench::Drain(Session());
   }
 };
@@ -97,23 +124,8 @@ void BM_Typing10k(benchmark::State& state) {
     auto* editor = new Editor(mb);
     KivTextSetInsertionPoint(editor->text, static_cast<KivTextPosition>(mb * kMB / 2));
     bench::Drain(Session());
-    XKeyEvent key{};
-    key.type = KeyPress;
-    key.display = Session().dpy;
-    key.window = XtWindow(editor->text);
-    key.root = DefaultRootWindow(Session().dpy);
-    key.same_screen = True;
-    const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
-    const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
     state.ResumeTiming();
-    for (int i = 0; i < 10000; ++i) {
-      // Lines of 63 letters, as a user types them.
-      key.keycode = i % 64 == 63 ? newline : letter;
-      key.time = static_cast<Time>(i + 1);
-      XEvent event;
-      event.xkey = key;
-      XtDispatchEvent(&event);
-    }
+    TypeKeys(editor->text, 10000);
     bench::Drain(Session());
     state.PauseTiming();
     const KivTextPosition typed = reinterpret_cast<TextWidget>(editor->text)->text.text_length -
@@ -125,37 +137,15 @@ void BM_Typing10k(benchmark::State& state) {
   state.SetLabel(std::to_string(mb) + " MB");
 }
 
-// Types n keys into `text`, lines of 63 letters, each dispatched through
-// the translations.
-void TypeKeys(Widget text, int n) {
-  XKeyEvent key{};
-  key.type = KeyPress;
-  key.display = Session().dpy;
-  key.window = XtWindow(text);
-  key.root = DefaultRootWindow(Session().dpy);
-  key.same_screen = True;
-  const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
-  const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
-  for (int i = 0; i < n; ++i) {
-    key.keycode = i % 64 == 63 ? newline : letter;
-    key.time = static_cast<Time>(i + 1);
-    XEvent event;
-    event.xkey = key;
-    XtDispatchEvent(&event);
-  }
-}
-
 // `count` AsciiText views of one source side by side, 40 rows and 80 columns
 // each, all showing the middle of the text from the line of the first one's
 // insertion point.
-struct Views {
-  Widget shell;
+struct Views : OwnShell {
   std::vector<Widget> texts;
   Views(long mb, int count) {
     static XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
     const int width = 80 * font->max_bounds.width + 6;
     const int height = 40 * (font->ascent + font->descent) + 4;
-    shell = bench::NewShell(Session());
     Widget box = XtVaCreateManagedWidget("box", compositeWidgetClass, shell, XtNwidth,
                                          width * count, XtNheight, height, nullptr);
     for (int i = 0; i < count; ++i) {
@@ -169,10 +159,6 @@ struct Views {
     const auto middle = static_cast<KivTextPosition>(mb * kMB / 2 / 64 * 64);
     KivTextSetInsertionPoint(texts[0], middle);
     for (Widget text : texts) XtVaSetValues(text, XtNdisplayPosition, middle, nullptr);
-    bench::Drain(Session());
-  }
-  ~Views() {
-    XtDestroyWidget(shell);
     bench::Drain(Session());
   }
 };

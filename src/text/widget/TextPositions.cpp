@@ -148,8 +148,10 @@ void WalkTo(Widget w, PositionState& s, KivTextPosition pos) {
   s.pos = pos;
 }
 
-// Moves the counter back to pos, before its place.
-void WalkBackTo(Widget w, PositionState& s, KivTextPosition pos) {
+// Moves the counter back towards pos, before its place, without reading
+// past pos: to pos itself when only plain characters lie between, else to
+// the start of pos's line.
+void StepBackTo(Widget w, PositionState& s, KivTextPosition pos) {
   if (pos >= s.line_start) {
     const int plain = PlainCharacters(w, pos, s.pos);
     if (plain >= 0) {
@@ -158,12 +160,12 @@ void WalkBackTo(Widget w, PositionState& s, KivTextPosition pos) {
       return;
     }
   } else {
-    s.line -= Newlines(w, pos, s.line_start);
-    s.line_start = LineStart(w, pos);
+    const KivTextPosition line_start = LineStart(w, pos);
+    s.line -= Newlines(w, line_start, s.line_start);
+    s.line_start = line_start;
   }
   s.pos = s.line_start;
   s.column = 0;
-  WalkTo(w, s, pos);
 }
 
 void ReportLater(XtPointer client, XtIntervalId*) {
@@ -190,20 +192,7 @@ void kiv::text::PositionsBeforeChange(Widget w, KivTextPosition start) {
   if (start >= s.pos) return;
   // Without a callback to count for, the counter starts again at the top.
   if (Ctx(w).position_callbacks == nullptr) return ResetPositions(w);
-  if (start >= s.line_start) {
-    const int plain = PlainCharacters(w, start, s.pos);
-    if (plain >= 0) {
-      s.column -= plain;
-      s.pos = start;
-      return;
-    }
-  } else {
-    const KivTextPosition line_start = LineStart(w, start);
-    s.line -= Newlines(w, line_start, s.line_start);
-    s.line_start = line_start;
-  }
-  s.pos = s.line_start;
-  s.column = 0;
+  StepBackTo(w, s, start);
 }
 
 void kiv::text::ResetPositions(Widget w) {
@@ -218,10 +207,8 @@ KivTextPositionInfo kiv::text::PositionInfo(Widget w) {
   PositionState& s = StateOf(w);
   const KivTextPosition insert = std::clamp(ctx.insertion_point, 0, ctx.text_length);
   if (s.pos > ctx.text_length) ResetPositions(w);
-  if (insert >= s.pos)
-    WalkTo(w, s, insert);
-  else
-    WalkBackTo(w, s, insert);
+  if (insert < s.pos) StepBackTo(w, s, insert);
+  WalkTo(w, s, insert);
   return KivTextPositionInfo{s.line, s.column, ctx.insertion_point, ctx.text_length,
                              ctx.overwrite_mode};
 }
