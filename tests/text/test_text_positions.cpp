@@ -79,6 +79,13 @@ TEST_F(TextPositionsTest, ReportsTheLineAndColumnOncePerChange) {
     EXPECT_EQ(reports_.size(), before + 1) << XKeysymToString(k.key);
     EXPECT_EQ(Last(), k.expected) << XKeysymToString(k.key);
   }
+  // Set as a resource, reported once XtSetValues is done with the widget.
+  const size_t reported = reports_.size();
+  XtVaSetValues(text_, XtNinsertPosition, 3, nullptr);
+  EXPECT_EQ(reports_.size(), reported);
+  ASSERT_TRUE(WaitFor([&] { return reports_.size() > reported; }));
+  EXPECT_EQ(Last(), (Report{1, 3, 3, 16, false}));
+  XtCallActionProc(text_, "end-of-file", nullptr, nullptr, 0);
   // Lines inserted above by the program, through the source, count too.
   KivTextBlock lines{0, 2, const_cast<char*>("\n\n"), KivFmt8Bit};
   ASSERT_EQ(KivTextSourceReplace(KivTextGetSource(text_), 0, 0, &lines), KivEditDone);

@@ -104,10 +104,22 @@ TEST_F(TextViewsTest, TypingInOneViewShowsInAllThree) {
   ASSERT_EQ(src.num_text, 3u);
   ASSERT_TRUE(AllShow({"first line", "second line"}));
 
+  // The second view hears of the change too: its insertion point, 0, stays
+  // on line 1, the text grows.
+  std::vector<KivTextPosition> lengths;
+  XtAddCallback(
+      views_[1], XtNpositionCallback,
+      [](Widget, XtPointer heard, XtPointer info) {
+        static_cast<std::vector<KivTextPosition>*>(heard)->push_back(
+            static_cast<KivTextPositionInfo*>(info)->last_position);
+      },
+      &lengths);
   KivTextSetInsertionPoint(text_, 6);
   Type("typed ");
   TypeKey(XK_Return);
   EXPECT_TRUE(AllShow({"first typed ", "line", "second line"}));
+  ASSERT_EQ(lengths.size(), 7u);  // one report a key
+  EXPECT_EQ(lengths.back(), 30);
   for (Widget view : views_) {
     EXPECT_EQ(Shown(view), "first typed \nline\nsecond line\n");
     EXPECT_EQ(KivTextLastPosition(view), 30);

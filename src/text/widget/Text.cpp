@@ -1399,6 +1399,8 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* 
   if (old.insertion_point != ctx.insertion_point) {
     ctx.insertion_point = Clamp(new_w, ctx.insertion_point);
     ctx.show_insertion = True;
+    // The batch began at the new point already: the move is reported here.
+    kiv::text::PositionChanged(new_w);
     redisplay = true;
   }
   _KivTextExecuteUpdate(new_w);
