@@ -142,9 +142,12 @@ BENCHMARK(BM_Jumps200)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 void BM_Page1000Screens(benchmark::State& state) {
   TextWindow window(state.range(0));
   for (auto _ : state) {
+    // Every round pages from the start: the display position set as an
+    // application sets it (writing the line table's top alone did not move
+    // the view, so rounds went on where the last one stopped and, in a
+    // shorter text, paged at its end).
     state.PauseTiming();
-    window.Ctx().line_table.top = 0;
-    KivTextDisplay(window.text);
+    XtVaSetValues(window.text, XtNdisplayPosition, 0, nullptr);
     Drain();
     state.ResumeTiming();
     for (int i = 0; i < 1000; ++i) {

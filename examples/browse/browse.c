@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* browse: a file browser.  The window shows, from top to bottom, a message
    line (the current directory, or what went wrong), the entries of the
-   current directory in a List inside a Viewport beside the Tree of the
+   current directory in a List that scrolls itself, beside the Tree of the
    directory hierarchy in a Porthole steered by a Panner, and a read-only
    AsciiText showing the file chosen last.  Picking a directory in the List
    (or a node of the Tree) opens it; picking a file shows it.
@@ -30,7 +30,6 @@
 #include <kiv/Panner.h>
 #include <kiv/Porthole.h>
 #include <kiv/Tree.h>
-#include <kiv/Viewport.h>
 
 #include <dirent.h>
 #include <errno.h>
@@ -74,7 +73,7 @@ static XrmOptionDescRec command_options[] = {
    Widgets and state */
 
 static XtAppContext app;
-static Widget top, message, files, list, porthole, panner, tree, text;
+static Widget top, message, list, porthole, panner, tree, text;
 static Widget current_node; /* the Tree's node of the current directory */
 
 /* One entry of a directory: its own bytes (to open it) and the form the List
@@ -298,37 +297,19 @@ static int ReadListing(const char *dir, Listing *out) {
 /* ------------------------------------------------------------------------
    The List */
 
-/* Neither side of a window passes 32767 pixels.  A long listing is spread
-   over as many columns (filled top to bottom) as keep the List lower than
-   that; one that no window can hold (a great many very long names) is cut
-   to the entries that fit.  Returns the number of entries shown. */
-static int ShowListing(Listing *l) {
-  const int window_limit = 32767;
+/* The List scrolls itself, so it holds any number of entries in its one
+   column; the longest name is measured here once, for the List as well. */
+static void ShowListing(Listing *l) {
   XFontStruct *font = NULL;
-  Dimension row_spacing = 0, column_spacing = 0, internal_width = 0, internal_height = 0;
-  XtVaGetValues(list, XtNfont, &font, XtNrowSpacing, &row_spacing, XtNcolumnSpacing,
-                &column_spacing, XtNinternalWidth, &internal_width, XtNinternalHeight,
-                &internal_height, NULL);
-  int shown = l->count, longest = 0, columns = 1;
-  if (font) {
-    /* Measured here once, for the List as well. */
+  XtVaGetValues(list, XtNfont, &font, NULL);
+  int longest = 0;
+  if (font)
     for (int i = 0; i < l->count; ++i) {
       int width = XTextWidth(font, l->shown[i], (int)strlen(l->shown[i]));
       if (width > longest) longest = width;
     }
-    int row_height = font->max_bounds.ascent + font->max_bounds.descent + row_spacing;
-    int rows = (window_limit - 2 * internal_height) / (row_height > 0 ? row_height : 1);
-    int most_columns = (window_limit - 2 * internal_width) /
-                       (longest + column_spacing > 0 ? longest + column_spacing : 1);
-    if (rows < 1) rows = 1;
-    if (most_columns < 1) most_columns = 1;
-    if ((long long)rows * most_columns < shown) shown = rows * most_columns;
-    columns = (shown + rows - 1) / rows;
-  }
-  XtVaSetValues(list, XtNdefaultColumns, columns > 0 ? columns : 1, NULL);
-  KivListChange(list, l->shown, shown, longest, True);
-  KivViewportSetCoordinates(files, 0, 0);
-  return shown;
+  KivListChange(list, l->shown, l->count, longest, False);
+  KivListScrollTo(list, 0);
 }
 
 /* ------------------------------------------------------------------------
@@ -441,11 +422,6 @@ static void PannerMoved(Widget w, XtPointer client_data, XtPointer call_data) {
 /* ------------------------------------------------------------------------
    Opening directories and files */
 
-static void ShowCut(int shown) {
-  ShowMessage(current_dir, "the first %d of %d entries (no window holds more)", shown,
-              listing.count);
-}
-
 static void OpenDirectory(const char *path) {
   char *dir = realpath(path, NULL);
   if (!dir) {
@@ -462,13 +438,12 @@ static void OpenDirectory(const char *path) {
   }
   Listing old = listing;
   listing = fresh;
-  int shown = ShowListing(&listing);
+  ShowListing(&listing);
   FreeListing(&old); /* only now: the List showed its strings until here */
   free(current_dir);
   current_dir = dir;
   BuildTree(current_dir, &listing);
   ShowDirectory(current_dir);
-  if (shown < listing.count) ShowCut(shown);
 }
 
 static void ClearText(void) { XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL); }
@@ -554,10 +529,8 @@ static void CreateWidgets(void) {
                                     XtNskipAdjust, True, NULL);
   Widget browser = XtVaCreateManagedWidget("browser", panedWidgetClass, paned, XtNorientation,
                                            XtorientHorizontal, NULL);
-  files = XtVaCreateManagedWidget("files", viewportWidgetClass, browser, XtNallowHoriz, True,
-                                  XtNallowVert, True, NULL);
-  list = XtVaCreateManagedWidget("list", listWidgetClass, files, XtNverticalList, True,
-                                 XtNforceColumns, True, XtNdefaultColumns, 1, NULL);
+  list = XtVaCreateManagedWidget("list", listWidgetClass, browser, XtNforceColumns, True,
+                                 XtNdefaultColumns, 1, NULL);
   XtAddCallback(list, XtNcallback, EntryChosen, NULL);
 
   Widget hierarchy = XtVaCreateManagedWidget("hierarchy", formWidgetClass, browser, NULL);
@@ -606,15 +579,12 @@ int main(int argc, char **argv) {
     FinishListing(&listing);
   }
   current_dir = dir;
-  int shown = ShowListing(&listing);
+  ShowListing(&listing);
   BuildTree(current_dir, &listing);
   ShowDirectory(current_dir);
   XtRealizeWidget(top);
   Reveal(current_node);
-  if (error)
-    ShowMessage(current_dir, "%s", strerror(error));
-  else if (shown < listing.count)
-    ShowCut(shown);
+  if (error) ShowMessage(current_dir, "%s", strerror(error));
   XtAppMainLoop(app);
   return 0;
 }

@@ -51,6 +51,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
 #include <kiv/Simple.h>
+#include <kiv/ScrollMode.h>
 #include <kiv/TextTypes.h>
 
 #ifndef XtNdisplayPosition
@@ -100,18 +101,6 @@
 #endif
 #ifndef XtCOutput
 #define XtCOutput "Output"
-#endif
-#ifndef XtNscrollVertical
-#define XtNscrollVertical "scrollVertical"
-#endif
-#ifndef XtNscrollHorizontal
-#define XtNscrollHorizontal "scrollHorizontal"
-#endif
-#ifndef XtCScroll
-#define XtCScroll "Scroll"
-#endif
-#ifndef XtRScrollMode
-#define XtRScrollMode "ScrollMode"
 #endif
 #ifndef XtNwrap
 #define XtNwrap "wrap"
@@ -165,8 +154,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef enum { KivScrollNever = 0, KivScrollWhenNeeded = 1, KivScrollAlways = 2 } KivTextScrollMode;
 
 typedef enum { KivWrapNever = 0, KivWrapLine = 1, KivWrapWord = 2 } KivTextWrapMode;
 

@@ -14,6 +14,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
+#include "scrolling/UncoveredPainter.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -149,8 +150,20 @@ static void UpdateThumbs(Widget w) {
                          static_cast<float>(vp.clip->core.height) / height);
 }
 
+// The part of the child the clip shows, in the child's coordinates.
+static XRectangle VisiblePart(Widget w) {
+  ViewportPart& vp = PartOf(w);
+  Widget child = vp.child, clip = vp.clip;
+  const int x = -child->core.x, y = -child->core.y;
+  return {
+      static_cast<short>(x), static_cast<short>(y),
+      static_cast<unsigned short>(std::clamp<int>(child->core.width - x, 0, clip->core.width)),
+      static_cast<unsigned short>(std::clamp<int>(child->core.height - y, 0, clip->core.height))};
+}
+
 // Moves the child to (x, y), kept so that the clip shows no space beyond the
-// child's edges; a child smaller than the clip sits at 0.
+// child's edges; a child smaller than the clip sits at 0.  A child whose
+// class paints what a move uncovers does so in the same batch as the move.
 static void PlaceChild(Widget w, int x, int y) {
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child, clip = vp.clip;
@@ -158,7 +171,13 @@ static void PlaceChild(Widget w, int x, int y) {
   if (clip->core.height - y > child->core.height) y = clip->core.height - child->core.height;
   x = std::min(x, 0);
   y = std::min(y, 0);
+  const bool moves = x != child->core.x || y != child->core.y;
+  const XRectangle before = VisiblePart(w);
+  const unsigned long move_request = NextRequest(XtDisplay(w));
   XtMoveWidget(child, static_cast<Position>(x), static_cast<Position>(y));
+  if (moves && XtIsRealized(child))
+    if (kiv::UncoveredPainter paint = kiv::UncoveredPainterOf(child))
+      paint(child, move_request, before, VisiblePart(w));
   UpdateThumbs(w);
 }
 

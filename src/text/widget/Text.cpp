@@ -26,6 +26,7 @@
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "scrolling/ScrollMode.h"
 #include "text/editing/Editing.h"
 #include "text/model/SourceViews.h"
 #include "text/model/Surrogates.h"
@@ -94,9 +95,6 @@ XtResource resources[] = {
 
 #undef OFFSET
 
-constexpr kiv::Word kScrollModes[] = {
-    {"never", KivScrollNever}, {"whenneeded", KivScrollWhenNeeded}, {"always", KivScrollAlways}};
-kiv::WordConverter scrollModes{"ScrollMode", kScrollModes, kiv::UnknownWord::Fail};
 constexpr kiv::Word kWrapModes[] = {
     {"never", KivWrapNever}, {"line", KivWrapLine}, {"word", KivWrapWord}};
 kiv::WordConverter wrapModes{"WrapMode", kWrapModes, kiv::UnknownWord::Fail};
@@ -1172,7 +1170,7 @@ void ClassInitialize() {
   textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRScrollMode, kiv::CvtStringToWord<scrollModes>, nullptr, 0);
+  kiv::AddScrollModeConverter();
   XtAddConverter(XtRString, XtRWrapMode, kiv::CvtStringToWord<wrapModes>, nullptr, 0);
   XtAddConverter(XtRString, XtRResizeMode, kiv::CvtStringToWord<resizeModes>, nullptr, 0);
   XtAddConverter(XtRString, XtRJustifyMode, kiv::CvtStringToWord<justifyModes>, nullptr, 0);
