@@ -3,6 +3,7 @@
 // entries in one column.  While a button is held it highlights the entry
 // under the pointer; the release pops it down and notifies that entry.  The
 // global action "KivPositionSimpleMenu" places a menu under the pointer.
+// Entries with a "menuName" open submenus beside themselves (Cascade.cpp).
 #include <kiv/Init.h>
 #include <kiv/SimpleMenuP.h>
 #include <kiv/SmeBSB.h>
@@ -16,6 +17,7 @@
 #include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "menus/Cascade.h"
 #include "menus/MenuLookup.h"
 
 namespace {
@@ -84,6 +86,7 @@ char defaultTranslations[] =
 void ClassInitialize();
 void ClassPartInitialize(WidgetClass);
 void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
 void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
 void Resize(Widget);
 void Redisplay(Widget, XEvent*, Region);
@@ -118,7 +121,7 @@ SimpleMenuClassRec simpleMenuClassRec = {
             .compress_exposure = True,
             .compress_enterleave = True,
             .visible_interest = False,
-            .destroy = nullptr,
+            .destroy = Destroy,
             .resize = Resize,
             .expose = Redisplay,
             .set_values = SetValues,
@@ -407,6 +410,17 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   if (!part.height_fixed) new_w->core.height = MenuHeight(new_w);
 
   XtAddCallback(new_w, XtNpopupCallback, ChangeCursorOnGrab, nullptr);
+  part.submenu = part.submenu_entry = part.parent_menu = nullptr;
+  XtAddCallback(new_w, XtNpopdownCallback, kiv::menus::MenuPoppedDown, nullptr);
+}
+
+// A menu of a chain that goes leaves the others without it.
+void Destroy(Widget w) {
+  SimpleMenuPart& part = PartOf(w);
+  if (part.submenu) PartOf(part.submenu).parent_menu = nullptr;
+  if (Widget parent = part.parent_menu) {
+    PartOf(parent).submenu = PartOf(parent).submenu_entry = nullptr;
+  }
 }
 
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
@@ -452,6 +466,7 @@ void DeleteChild(Widget child) {
   if (part.active_entry == entry) part.active_entry = nullptr;
   if (part.label == entry) part.label = nullptr;
   if (part.popup_entry == entry) part.popup_entry = nullptr;
+  if (part.submenu_entry == child) kiv::menus::CloseSubmenu(XtParent(child));
   overrideShellClassRec.composite_class.delete_child(child);
 }
 
@@ -547,23 +562,28 @@ void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   SimpleMenuPart& part = PartOf(w);
   Widget entry = EntryAt(w, event);
   if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
+  // Another entry closes the submenu the highlighted one opened.
+  if (entry != nullptr) kiv::menus::CloseSubmenu(w);
   Unhighlight(w, event, params, num_params);
   if (entry == nullptr || !XtIsSensitive(entry)) return;
   part.active_entry = reinterpret_cast<SmeObject>(entry);
   EntryClass(entry)->sme_class.highlight(entry);
+  kiv::menus::OpenSubmenu(entry);
 }
 
+// An entry whose submenu is up stays highlighted while the pointer is away.
 void Unhighlight(Widget w, XEvent*, String*, Cardinal*) {
   SimpleMenuPart& part = PartOf(w);
   Widget entry = reinterpret_cast<Widget>(part.active_entry);
-  if (entry == nullptr) return;
+  if (entry == nullptr || kiv::menus::SubmenuIsUp(entry)) return;
   part.active_entry = nullptr;
   EntryClass(entry)->sme_class.unhighlight(entry);
 }
 
 void Notify(Widget w, XEvent*, String*, Cardinal*) {
   Widget entry = reinterpret_cast<Widget>(PartOf(w).active_entry);
-  if (entry != nullptr && XtIsSensitive(entry)) EntryClass(entry)->sme_class.notify(entry);
+  if (entry != nullptr && XtIsSensitive(entry) && !kiv::menus::OpensSubmenu(entry))
+    EntryClass(entry)->sme_class.notify(entry);
 }
 
 void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
