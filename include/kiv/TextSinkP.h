@@ -67,6 +67,8 @@ typedef struct {
   short *tabs;      /* pixel stops from the left margin */
   short *char_tabs; /* the same stops in character columns */
   int tab_count;
+  KivTextPropertyList *properties; /* "textProperties" */
+  XtPointer property_styles;       /* the list's fonts and colours as the sink draws them */
 } TextSinkPart;
 
 typedef struct _TextSinkRec {

@@ -16,6 +16,7 @@
    undoLimit          UndoLimit          Int       16777216 (bytes)
    sourceChanged      SourceChanged      Boolean   False
    reportChangeState  ReportChangeState  Boolean   False
+   propertyCallback   Callback           Callback  NULL
 
    "sourceChanged" tells whether the text differs from the one last loaded
    or saved: True after an edit, False after loading, after KivAsciiSave,
@@ -28,7 +29,19 @@
    replace, with NULL call data.  True: it is called only when
    "sourceChanged" flips through an edit or an undo, with non-NULL call
    data when the text becomes changed and NULL when it is back to its saved
-   state. */
+   state.
+
+   "propertyCallback" is called after every accepted replace, once the
+   entities (below) have moved with the text, with a KivTextPropertyInfo:
+   the range the replace removed, in the text as it was, and the text it
+   put there, a block whose firstPos is the position of its first character
+   in the source (in the source's format).  An undo calls it once for the
+   whole step: the range the step changed, as it was, and the text there
+   now.  It runs inside the update batch of the Text widget that made the
+   change (the other views wait for that batch), so that whatever it marks
+   with _KivTextNeedsUpdating, or changes in the entities, is painted with
+   the edit.  A replace the callback makes itself moves the entities as
+   any other but does not call the list again. */
 #ifndef XtNeditType
 #define XtNeditType "editType"
 #endif
@@ -47,6 +60,9 @@
 #endif
 #define XtNreportChangeState "reportChangeState"
 #define XtCReportChangeState "ReportChangeState"
+#ifndef XtNpropertyCallback
+#define XtNpropertyCallback "propertyCallback"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -107,6 +123,69 @@ void _KivTextSourceEndUndoGroup(Widget w);
 /* The step being made is one character typed over another: it joins the
    overtyping step it continues, as typed characters join. */
 void _KivTextSourceMarkOvertyping(Widget w);
+
+/* Entities: ranges of the text marked with a property, as a syntax
+   highlighter marks the tokens of a program; a sink with "textProperties"
+   draws each with its property's font, colours and flags.  An entity lies
+   from its anchor's position + offset, `length` positions long; anchors
+   come in ascending order, and so do the entities of one anchor (linked by
+   `next`, the last with NULL).  Entities never overlap.  type, flags and
+   data are the program's own.
+
+   Every replace (an undo's too) moves the entities after it by the change,
+   drops those inside the replaced range and cuts those that reach into it;
+   an entity that reaches over the range on both sides keeps its place and
+   takes the new text in, so that typing inside a marked word keeps it
+   marked.  A text loaded anew ("string", a file) has no entities.  Text
+   widgets showing the source whose sink has a property list lay out and
+   repaint the lines whose entities change, at once (or with the edit, in
+   a replace or its property callback).
+
+   An anchor's position is up to date when a function below returns it; an
+   anchor or entity stays valid until the next change of the text or of
+   the entities.  Lookups, additions and removals cost O(log n) in the
+   number of entities; entities added in ascending order, as a file is
+   marked from its start, are appended in constant time. */
+typedef struct _KivTextEntity {
+  short type, flags;
+  struct _KivTextEntity *next; /* the anchor's next entity */
+  XtPointer data;
+  KivTextPosition offset; /* from the anchor's position */
+  Cardinal length;
+  XrmQuark property; /* the name of the property it is drawn with */
+} KivTextEntity;
+
+typedef struct _KivTextAnchor {
+  KivTextPosition position;
+  KivTextEntity *entities;
+} KivTextAnchor;
+
+/* The call data of "propertyCallback". */
+typedef struct {
+  KivTextPosition left, right; /* the range replaced, in the text before the change */
+  KivTextBlock *block;         /* the text put there */
+} KivTextPropertyInfo;
+
+/* Marks position..position + length with `property`; NULL when the range
+   overlaps an entity (nothing is changed), and, with a warning, when it is
+   empty or does not lie within the text, or the source is being
+   destroyed. */
+KivTextEntity *KivTextSourceAddEntity(Widget w, int type, int flags, XtPointer data,
+                                      KivTextPosition position, Cardinal length, XrmQuark property);
+/* Removes the entities inside left..right and cuts those that reach into
+   it (one that reaches over it on both sides becomes two). */
+void KivTextSourceClearEntities(Widget w, KivTextPosition left, KivTextPosition right);
+/* Stores KivTextSourceFindAnchor(pos) in *anchor and, in *entity, the
+   entity covering pos (the result is then True), or else that anchor's
+   first entity after pos (NULL when there is none). */
+Boolean KivTextSourceAnchorAndEntity(Widget w, KivTextPosition pos, KivTextAnchor **anchor,
+                                     KivTextEntity **entity);
+/* The last anchor at or before pos, else the first one after it; NULL when
+   the source has no entities. */
+KivTextAnchor *KivTextSourceFindAnchor(Widget w, KivTextPosition pos);
+/* The anchor after `anchor`; NULL after the last one, or when `anchor` is
+   not one of the source's anchors (any more). */
+KivTextAnchor *KivTextSourceNextAnchor(Widget w, KivTextAnchor *anchor);
 
 /* Converts a zero-terminated wide string to the locale's multibyte encoding;
    stores the byte count in *length and returns the bytes (the caller frees

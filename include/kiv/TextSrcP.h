@@ -62,6 +62,8 @@ typedef struct {
   Boolean undo_state;          /* True while an undo is being applied */
   WidgetList text;             /* the Text widgets showing the source */
   Cardinal num_text;
+  XtCallbackList property_callbacks; /* "propertyCallback" */
+  XtPointer entities;                /* the entities, from the first one added */
 } TextSrcPart;
 
 typedef struct _TextSrcRec {

@@ -322,6 +322,40 @@ bool UpdateFace(Widget w, Face*& face, const char* old_name, int old_size, Strin
 
 String PatternOf(const Face* face) { return const_cast<char*>(face->pattern.c_str()); }
 
+std::string RestyledPattern(const char* pattern, const char* weight, const char* slant,
+                            double points, double pixels) {
+  FcPattern* parsed = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!parsed) return pattern;
+  int value;
+  if (weight && FcNameConstant(reinterpret_cast<const FcChar8*>(weight), &value)) {
+    FcPatternDel(parsed, FC_WEIGHT);
+    FcPatternAddInteger(parsed, FC_WEIGHT, value);
+  }
+  // XLFD slants: roman, italic, oblique, and their reverse forms.
+  static constexpr std::pair<const char*, int> kSlants[] = {{"r", FC_SLANT_ROMAN},
+                                                            {"i", FC_SLANT_ITALIC},
+                                                            {"o", FC_SLANT_OBLIQUE},
+                                                            {"ri", FC_SLANT_ITALIC},
+                                                            {"ro", FC_SLANT_OBLIQUE}};
+  for (const auto& [word, fc_slant] : kSlants) {
+    if (!slant || FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(slant),
+                                     reinterpret_cast<const FcChar8*>(word)) != 0)
+      continue;
+    FcPatternDel(parsed, FC_SLANT);
+    FcPatternAddInteger(parsed, FC_SLANT, fc_slant);
+  }
+  if (points > 0 || pixels > 0) {
+    FcPatternDel(parsed, FC_SIZE);
+    FcPatternDel(parsed, FC_PIXEL_SIZE);
+    FcPatternAddDouble(parsed, points > 0 ? FC_SIZE : FC_PIXEL_SIZE, points > 0 ? points : pixels);
+  }
+  FcChar8* text = FcNameUnparse(parsed);
+  std::string result = text ? reinterpret_cast<const char*>(text) : pattern;
+  std::free(text);
+  FcPatternDestroy(parsed);
+  return result;
+}
+
 int FaceAscent(const Face* face) { return face->font->ascent; }
 int FaceDescent(const Face* face) { return face->font->descent; }
 

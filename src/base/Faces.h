@@ -55,6 +55,11 @@ void ReleaseFace(Face*& face);
 bool UpdateFace(Widget w, Face*& face, const char* old_name, int old_size, String& name, int size);
 // The face's copy of its pattern, for the widget's "faceName".
 String PatternOf(const Face* face);
+// `pattern` with its weight, slant and size replaced where given: the
+// weight and slant as XLFD words ("bold", "i"), the size in points or in
+// pixels (0 for none).  The pattern as it was when it does not parse.
+std::string RestyledPattern(const char* pattern, const char* weight, const char* slant,
+                            double points, double pixels);
 
 int FaceAscent(const Face* face);
 int FaceDescent(const Face* face);

@@ -25,5 +25,10 @@ void SourceSettled(Widget view);
 void SourceReloaded(Widget view, Widget source);
 // The source is being destroyed: the view no longer counts on its list.
 void SourceGone(Widget view, Widget source);
+// The entities of left..right changed (added or cleared, outside a
+// replace, or by the property callback): a view whose sink draws
+// properties lays out and repaints the lines they are on, with the edit
+// when a batch of its is open, else at once.
+void EntitiesChanged(Widget view, KivTextPosition left, KivTextPosition right);
 
 }  // namespace kiv::text

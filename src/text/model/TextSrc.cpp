@@ -3,8 +3,9 @@
 // supplies their defaults, resolves inheritance markers slot by slot, and
 // exports the checked entry points, the multibyte/wide conversions, the
 // format atoms and the "EditMode" converter.  Every change made through the
-// entry points reaches the Text widgets showing the source, and keeps its
-// change state ("sourceChanged") up to date.
+// entry points reaches the Text widgets showing the source, moves its
+// entities (the ranges a highlighter marked) and keeps its change state
+// ("sourceChanged") up to date; the property callback follows.
 #include <kiv/TextP.h>
 #include <kiv/TextSrcP.h>
 
@@ -12,15 +13,18 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/model/Entities.h"
 #include "text/model/SourceState.h"
 #include "text/model/SourceViews.h"
 #include "text/model/Surrogates.h"
@@ -48,6 +52,8 @@ static XtResource resources[] = {
                  XtRImmediate, False),
     KIV_RESOURCE(XtNreportChangeState, XtCReportChangeState, XtRBoolean, sizeof(Boolean),
                  OFFSET(report_change_state), XtRImmediate, False),
+    KIV_RESOURCE(XtNpropertyCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(property_callbacks), XtRCallback, nullptr),
 };
 
 #undef OFFSET
@@ -162,10 +168,13 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   src.undo_state = False;
   src.text = nullptr;
   src.num_text = 0;
+  src.entities = nullptr;
 }
 
 static void Destroy(Widget w) {
   kiv::DestroyHistory(w);
+  delete kiv::EntitiesOf(w);
+  PartOf(w).entities = nullptr;
   TextSrcPart& src = PartOf(w);
   const std::vector<Widget> views(src.text, src.text + src.num_text);
   for (Widget view : views) kiv::text::SourceGone(view, w);
@@ -235,12 +244,33 @@ static KivTextPosition LengthOf(Widget w) {
       ->textSrc_class.scan(w, 0, KivScanAll, KivScanRight, 1, True);
 }
 
-// The class's replace, with the views told before and after.  A refused
-// replace that still changed the text (a full buffer in place) is told too.
+// A copy (XtFree it) of left..right in the source's format.
+static char* TextOf(Widget w, KivTextPosition left, KivTextPosition right) {
+  const std::size_t unit = PartOf(w).text_format == KivFmtWide ? sizeof(KivWideChar) : 1;
+  std::string text;
+  for (KivTextPosition pos = left; pos < right;) {
+    KivTextBlock block{};
+    const KivTextPosition next = reinterpret_cast<TextSrcObjectClass>(XtClass(w))
+                                     ->textSrc_class.read(w, pos, &block, right - pos);
+    if (block.length <= 0) break;
+    text.append(block.ptr, unit * static_cast<std::size_t>(block.length));
+    pos = next;
+  }
+  char* copy = XtMalloc(static_cast<Cardinal>(text.size() + unit));
+  std::memcpy(copy, text.data(), text.size());
+  std::memset(copy + text.size(), 0, unit);
+  return copy;
+}
+
+// The class's replace, with the views told before and after and the
+// entities moved with the text.  A refused replace that still changed the
+// text (a full buffer in place) is told too.
 static int ReplaceShown(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
   const TextSrcPart& src = PartOf(w);
   auto replace = reinterpret_cast<TextSrcObjectClass>(XtClass(w))->textSrc_class.replace;
-  if (src.num_text == 0) return replace(w, start, end, block);
+  kiv::EntityStore* entities = kiv::EntitiesOf(w);
+  if (entities && entities->Empty()) entities = nullptr;
+  if (src.num_text == 0 && !entities) return replace(w, start, end, block);
   // A view may go while it is told (a callback destroying it): each is told
   // only while it is still on the list.
   const std::vector<Widget> views(src.text, src.text + src.num_text);
@@ -252,30 +282,80 @@ static int ReplaceShown(Widget w, KivTextPosition start, KivTextPosition end, Ki
   const int result = replace(w, start, end, block);
   const KivTextPosition after = LengthOf(w);
   if (result == KivEditDone || after != before) {
+    if (entities) entities->Replaced(start, end, end + (after - before));
     for (Widget view : views)
       if (still_shown(view)) kiv::text::SourceChanged(view, start, end, end + (after - before));
   }
   return result;
 }
 
-// After a replace or an undo: the views paint what they were told, unless a
-// view of the source is still making its own change.  Their position
-// callbacks may destroy views, or the source.
-static void SettleViews(Widget w) {
+// Tells each view of the source, while it is still one; a view's callbacks
+// may destroy views, or the source.  False when the source went.
+template <typename Tell>
+static bool TellViews(Widget w, Tell tell) {
   const TextSrcPart& src = PartOf(w);
-  if (src.num_text == 0) return;
-  for (Cardinal i = 0; i < src.num_text; ++i)
-    if (kiv::text::ViewIsEditing(src.text[i])) return;
   const std::vector<Widget> views(src.text, src.text + src.num_text);
   bool destroyed = false;
   XtCallbackProc mark = [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; };
   XtAddCallback(w, XtNdestroyCallback, mark, &destroyed);
   for (Widget view : views) {
-    if (destroyed) return;
-    if (std::find(src.text, src.text + src.num_text, view) != src.text + src.num_text)
-      kiv::text::SourceSettled(view);
+    if (destroyed) return false;
+    if (std::find(src.text, src.text + src.num_text, view) != src.text + src.num_text) tell(view);
   }
-  if (!destroyed) XtRemoveCallback(w, XtNdestroyCallback, mark, &destroyed);
+  if (destroyed) return false;
+  XtRemoveCallback(w, XtNdestroyCallback, mark, &destroyed);
+  return true;
+}
+
+// After a replace or an undo: the views paint what they were told, unless a
+// view of the source is still making its own change.
+static void SettleViews(Widget w) {
+  const TextSrcPart& src = PartOf(w);
+  if (src.num_text == 0) return;
+  for (Cardinal i = 0; i < src.num_text; ++i)
+    if (kiv::text::ViewIsEditing(src.text[i])) return;
+  TellViews(w, [](Widget view) { kiv::text::SourceSettled(view); });
+}
+
+// The sources whose property callback is running: their entities' changes
+// reach the views once it has returned, and their own replaces do not call
+// it again.
+static std::vector<Widget>& CallingBack() {
+  static auto* sources = new std::vector<Widget>;
+  return *sources;
+}
+
+static bool IsCallingBack(Widget w) {
+  const auto& calling = CallingBack();
+  return std::find(calling.begin(), calling.end(), w) != calling.end();
+}
+
+// The views lay out and repaint the lines whose entities changed.  False
+// when the source went.
+static bool ShowEntityChanges(Widget w) {
+  kiv::EntityStore* entities = kiv::EntitiesOf(w);
+  KivTextPosition left, right;
+  if (!entities || IsCallingBack(w) || !entities->TakeChanged(&left, &right)) return true;
+  return TellViews(w, [=](Widget view) { kiv::text::EntitiesChanged(view, left, right); });
+}
+
+// "propertyCallback" for left..right of the old text, now the `length`
+// characters from left on.  False when the source went.
+static bool CallPropertyCallbacks(Widget w, KivTextPosition left, KivTextPosition right,
+                                  const char* chars, KivTextPosition length) {
+  if (IsCallingBack(w) || XtHasCallbacks(w, XtNpropertyCallback) != XtCallbackHasSome) return true;
+  KivTextBlock block{left, length, const_cast<char*>(chars), PartOf(w).text_format};
+  KivTextPropertyInfo info{left, right, &block};
+  bool destroyed = false;
+  XtCallbackProc mark = [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; };
+  XtAddCallback(w, XtNdestroyCallback, mark, &destroyed);
+  CallingBack().push_back(w);
+  XtCallCallbacks(w, XtNpropertyCallback, &info);
+  auto& calling = CallingBack();
+  calling.erase(std::find(calling.begin(), calling.end(), w));
+  if (destroyed) return false;
+  XtRemoveCallback(w, XtNdestroyCallback, mark, &destroyed);
+  return true;
 }
 
 // After an edit or an undo: the change state follows the history (without
@@ -312,6 +392,12 @@ int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
   const KivTextPosition before = LengthOf(w);
   const int result = kiv::ReplaceRecorded(w, ReplaceShown, start, end, block);
   if (result == KivEditDone || LengthOf(w) != before) UpdateChangeState(w);
+  if (result == KivEditDone) {
+    const std::size_t unit = PartOf(w).text_format == KivFmtWide ? sizeof(KivWideChar) : 1;
+    const char* chars = block->ptr ? block->ptr + unit * block->firstPos : nullptr;
+    if (!CallPropertyCallbacks(w, start, end, chars, block->length)) return result;
+  }
+  if (!ShowEntityChanges(w)) return result;
   SettleViews(w);
   return result;
 }
@@ -321,11 +407,96 @@ Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) 
   TextSrcPart& src = PartOf(w);
   const Boolean was_undoing = src.undo_state;
   src.undo_state = True;
-  const bool undone = kiv::UndoStep(w, ReplaceShown, from, to);
+  const KivTextPosition before = LengthOf(w);
+  KivTextPosition first = -1, last = -1;
+  const bool undone = kiv::UndoStep(w, ReplaceShown, &first, &last);
   src.undo_state = was_undoing;
+  // A step applied only in part changed the text too.
+  const bool changed = first >= 0;
+  if (changed && from) *from = first;
+  if (changed && to) *to = last;
   UpdateChangeState(w);
+  if (changed) {
+    // The step as one replace: what lay from `first` in the old text is
+    // first..last now.
+    const KivTextPosition delta = LengthOf(w) - before;
+    char* restored = TextOf(w, first, last);
+    const bool kept = CallPropertyCallbacks(w, first, last - delta, restored, last - first);
+    XtFree(restored);
+    if (!kept) return undone;
+  }
+  if (!ShowEntityChanges(w)) return undone;
   SettleViews(w);
   return undone;
+}
+
+// ---------------------------------------------------------------------------
+// Entities
+
+// The source's entities, made on the first need.
+static kiv::EntityStore& EnsureEntities(Widget w) {
+  TextSrcPart& src = PartOf(w);
+  if (!src.entities) src.entities = new kiv::EntityStore;
+  return *kiv::EntitiesOf(w);
+}
+
+KivTextEntity* KivTextSourceAddEntity(Widget w, int type, int flags, XtPointer data,
+                                      KivTextPosition position, Cardinal length,
+                                      XrmQuark property) {
+  if (!kiv::IsWidgetOf(w, textSrcObjectClass, "KivTextSourceAddEntity")) return nullptr;
+  if (w->core.being_destroyed) {
+    kiv::Warning(w, {"destroyedSource", "KivTextSourceAddEntity", kiv::kWarningClass},
+                 "KivTextSourceAddEntity: the source is being destroyed; no entity is added.");
+    return nullptr;
+  }
+  const KivTextPosition text_length = LengthOf(w);
+  if (position < 0 || length == 0 || length > static_cast<Cardinal>(INT_MAX) ||
+      position > text_length - static_cast<KivTextPosition>(length)) {
+    const std::string at = std::to_string(position), size = std::to_string(length),
+                      text = std::to_string(text_length);
+    kiv::Warning(w, {"badEntity", "KivTextSourceAddEntity", kiv::kWarningClass},
+                 "KivTextSourceAddEntity: an entity of %s positions at %s does not fit the text of "
+                 "%s positions; it is not added.",
+                 {size.c_str(), at.c_str(), text.c_str()});
+    return nullptr;
+  }
+  KivTextEntity* entity = EnsureEntities(w).Add(type, flags, data, position,
+                                                static_cast<KivTextPosition>(length), property);
+  if (entity) ShowEntityChanges(w);
+  return entity;
+}
+
+void KivTextSourceClearEntities(Widget w, KivTextPosition left, KivTextPosition right) {
+  if (!kiv::IsWidgetOf(w, textSrcObjectClass, "KivTextSourceClearEntities")) return;
+  kiv::EntityStore* entities = kiv::EntitiesOf(w);
+  if (!entities || left >= right) return;
+  entities->Clear(left, right);
+  ShowEntityChanges(w);
+}
+
+Boolean KivTextSourceAnchorAndEntity(Widget w, KivTextPosition pos, KivTextAnchor** anchor,
+                                     KivTextEntity** entity) {
+  KivTextAnchor* found_anchor = nullptr;
+  KivTextEntity* found_entity = nullptr;
+  bool covered = false;
+  if (kiv::IsWidgetOf(w, textSrcObjectClass, "KivTextSourceAnchorAndEntity"))
+    if (kiv::EntityStore* entities = kiv::EntitiesOf(w))
+      covered = entities->AnchorAndEntity(pos, &found_anchor, &found_entity);
+  if (anchor) *anchor = found_anchor;
+  if (entity) *entity = found_entity;
+  return covered;
+}
+
+KivTextAnchor* KivTextSourceFindAnchor(Widget w, KivTextPosition pos) {
+  if (!kiv::IsWidgetOf(w, textSrcObjectClass, "KivTextSourceFindAnchor")) return nullptr;
+  kiv::EntityStore* entities = kiv::EntitiesOf(w);
+  return entities ? entities->FindAnchor(pos) : nullptr;
+}
+
+KivTextAnchor* KivTextSourceNextAnchor(Widget w, KivTextAnchor* anchor) {
+  if (!kiv::IsWidgetOf(w, textSrcObjectClass, "KivTextSourceNextAnchor")) return nullptr;
+  kiv::EntityStore* entities = kiv::EntitiesOf(w);
+  return entities ? entities->NextAnchor(anchor) : nullptr;
 }
 
 void KivTextSourceClearUndo(Widget w) {
@@ -472,8 +643,13 @@ unsigned long _KivTextFormat(Widget w) {
 }
 
 void _KivTextSrcRetakenByParent(Widget source) {
-  // A text set up anew starts a fresh history, unchanged.
+  // A text set up anew starts a fresh history, unchanged, without entities.
   if (kiv::UndoHistory* history = kiv::HistoryOf(source)) history->Clear();
+  if (kiv::EntityStore* entities = kiv::EntitiesOf(source)) {
+    entities->ClearAll();
+    KivTextPosition left, right;
+    entities->TakeChanged(&left, &right);
+  }
   kiv::MarkSourceSaved(source);
   TextSrcPart& src = PartOf(source);
   std::vector<Widget> views(src.text, src.text + src.num_text);

@@ -2,7 +2,9 @@
 // AsciiSink: single-byte text in one X font.  Characters are measured one by
 // one (tabs to the next pixel stop, control characters as a caret and a
 // letter or a blank) and drawn in runs, one XDrawImageString per run; the
-// insertion cursor is a small caret copied by exclusive-or.
+// insertion cursor is a small caret copied by exclusive-or.  With a property
+// list the text of the source's entities is measured and drawn in the fonts
+// and colours of their properties (text/render/SinkStyles.h).
 #include <kiv/AsciiSinkP.h>
 #include <kiv/TextP.h>
 #include <kiv/TextSrc.h>
@@ -12,11 +14,13 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Resources.h"
 #include "text/render/SinkCommon.h"
+#include "text/render/SinkStyles.h"
 
 namespace {
 
@@ -119,12 +123,17 @@ namespace {
 
 using kiv::sink::HasText;
 using kiv::sink::kRunSize;
+using kiv::sink::LineMetrics;
+using kiv::sink::RunLook;
 using kiv::sink::Sink;
+using kiv::sink::StyleCursor;
+using kiv::sink::Styles;
 using kiv::sink::TextOf;
 
 AsciiSinkPart& Ascii(Widget w) { return reinterpret_cast<AsciiSinkObject>(w)->ascii_sink; }
 
 int LineHeight(Widget w) {
+  if (const Styles* styles = Styles::Of(w)) return styles->BaseMetrics().Height();
   if (kiv::Face* face = Ascii(w).face) return kiv::FaceHeight(face);
   const XFontStruct* font = Ascii(w).font;
   return font->ascent + font->descent;
@@ -148,12 +157,10 @@ int GlyphWidth(const XFontStruct* font, unsigned c) {
   return fallback ? fallback->width : 0;
 }
 
-// The width of character c whose left edge would be at pixel x: a byte, or
-// with a face a character of the locale's encoding.
-int CharWidth(Widget w, char32_t c, int x) {
-  if (kiv::Face* face = Ascii(w).face)
-    return kiv::sink::FaceCharWidth(w, face, c, x, true, Ascii(w).display_nonprinting);
-  const XFontStruct* font = Ascii(w).font;
+// The width of character c whose left edge would be at pixel x: a byte in
+// the font, or with a face a character of the locale's encoding.
+int CharWidth(Widget w, const XFontStruct* font, kiv::Face* face, char32_t c, int x) {
+  if (face) return kiv::sink::FaceCharWidth(w, face, c, x, true, Ascii(w).display_nonprinting);
   if (c == '\n') return 0;
   if (c == '\t') return kiv::sink::TabWidth(w, x);
   if (c < 32) {
@@ -185,29 +192,65 @@ class Reader : public kiv::sink::UnitReader<unsigned char> {
   std::optional<kiv::LocaleDecoder> decoder_;  // with a face only
 };
 
-// Draws one run at x on the baseline y; returns its width, or 0 when the run
-// was cut off at the right edge and the right margin shows the cut.
-int PaintRun(Widget w, GC gc, int x, int y, const char* bytes, int count) {
+// Measures with the reader: each character in the sink's font, or in the
+// style of its position when the sink has a property list.
+template <class Measure>
+void WithCharWidths(Widget w, Reader& reader, Measure measure) {
+  if (const Styles* styles = Styles::Of(w)) {
+    StyleCursor cursor(*styles, reader.Source());
+    measure([w, styles, &cursor](char32_t c, int x, KivTextPosition pos) {
+      const kiv::sink::Style& style = (*styles)[cursor.At(pos)];
+      return CharWidth(w, style.font, style.face, c, x);
+    });
+    return;
+  }
+  measure([w](char32_t c, int x, KivTextPosition) {
+    return CharWidth(w, Ascii(w).font, Ascii(w).face, c, x);
+  });
+}
+
+// The height of the line start..end (its tallest font with a property list).
+int HeightOf(Widget w, Widget source, KivTextPosition start, KivTextPosition end) {
+  const Styles* styles = Styles::Of(w);
+  return styles ? styles->Metrics(source, start, end).Height() : LineHeight(w);
+}
+
+// Draws one run at x in the font and look; returns its width, or 0 when the
+// run was cut off at the right edge and the right margin shows the cut.
+int PaintRun(Widget w, const XFontStruct* font, const RunLook& look, int x, const char* bytes,
+             int count) {
   const AsciiSinkPart& sink = Ascii(w);
-  int width = XTextWidth(sink.font, bytes, count);
+  int width = XTextWidth(const_cast<XFontStruct*>(font), bytes, count);
   if (width <= -x) return width;
   Widget tw = XtParent(w);
-  XDrawImageString(XtDisplay(tw), XtWindow(tw), gc, x, y, bytes, count);
-  if (kiv::sink::CutAtRightMargin(w, sink.normgc, x, y, width, sink.font->ascent, LineHeight(w)))
-    return 0;
+  if (look.image) {
+    XDrawImageString(XtDisplay(tw), XtWindow(tw), look.gc, x, look.baseline, bytes, count);
+  } else {
+    kiv::sink::FillRun(w, look, x, width);
+    XDrawString(XtDisplay(tw), XtWindow(tw), look.gc, x, look.baseline, bytes, count);
+  }
+  kiv::sink::Decorate(w, look, x, width);
+  if (kiv::sink::CutAtRightMargin(w, sink.normgc, x, look.top, width, 0, look.height)) return 0;
   return static_cast<Dimension>(width);
 }
 
 void MakeGCs(Widget w) { kiv::sink::MakeGCs(w, Ascii(w), Ascii(w).font, false); }
+
+void InstallStyles(Widget w) {
+  const AsciiSinkPart& sink = Ascii(w);
+  Styles::Install(w, kiv::sink::SinkFonts{sink.font, nullptr, sink.face, sink.face_size});
+}
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   AsciiSinkPart& sink = Ascii(new_w);
   sink.face = kiv::AcquireFace(new_w, sink.face_name, sink.face_size);
   if (sink.face) sink.face_name = kiv::PatternOf(sink.face);
   kiv::sink::InitializeSink(new_w, sink, sink.font, false);
+  InstallStyles(new_w);
 }
 
 void Destroy(Widget w) {
+  Styles::Remove(w);
   kiv::sink::DestroySink(w, Ascii(w));
   kiv::ReleaseFace(Ascii(w).face);
 }
@@ -215,14 +258,20 @@ void Destroy(Widget w) {
 Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   const AsciiSinkPart& old_sink = Ascii(current);
   AsciiSinkPart& sink = Ascii(new_w);
-  if (kiv::UpdateFace(new_w, sink.face, old_sink.face_name, old_sink.face_size, sink.face_name,
-                      sink.face_size)) {
+  const bool face_changed = kiv::UpdateFace(new_w, sink.face, old_sink.face_name,
+                                            old_sink.face_size, sink.face_name, sink.face_size);
+  const bool colours_changed = Sink(current).background != Sink(new_w).background ||
+                               Sink(current).foreground != Sink(new_w).foreground;
+  const bool properties_changed = Sink(current).properties != Sink(new_w).properties;
+  if (properties_changed ||
+      ((face_changed || colours_changed || old_sink.font != sink.font) && Styles::Of(new_w)))
+    InstallStyles(new_w);
+  if (face_changed || properties_changed) {
     // The same columns in the new face's figures; the lines are laid out anew.
     TextSinkPart& tabs = Sink(new_w);
     SetTabs(new_w, tabs.tab_count, tabs.char_tabs);
   }
-  if (old_sink.font != sink.font || Sink(current).background != Sink(new_w).background ||
-      Sink(current).foreground != Sink(new_w).foreground) {
+  if (old_sink.font != sink.font || colours_changed) {
     kiv::sink::ReleaseGCs(new_w, Ascii(new_w));
     MakeGCs(new_w);
     kiv::sink::SetNeedsRedisplay(new_w);
@@ -230,10 +279,12 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
              old_sink.display_nonprinting != sink.display_nonprinting) {
     kiv::sink::SetNeedsRedisplay(new_w);
   }
+  if (properties_changed) kiv::sink::ShowNewProperties(new_w);
   return False;
 }
 
-// The range's bytes as characters of the locale's encoding, drawn in the face.
+// The range's bytes as characters of the locale's encoding, drawn in the
+// face (the faces of their properties with a list).
 void DisplayFaceText(Widget w, Widget source, Position x, Position y, KivTextPosition start,
                      KivTextPosition end, bool highlight) {
   std::string bytes;
@@ -245,8 +296,21 @@ void DisplayFaceText(Widget w, Widget source, Position x, Position y, KivTextPos
     pos = next;
   }
   std::u32string chars;
-  kiv::DecodeLocale(bytes, chars);
-  kiv::sink::DisplayFaceText(w, Ascii(w), x, y, chars, highlight, true);
+  const Styles* styles = Styles::Of(w);
+  if (!styles) {
+    kiv::DecodeLocale(bytes, chars);
+    return kiv::sink::DisplayFaceText(w, Ascii(w), x, y, chars, highlight, true);
+  }
+  std::vector<KivTextPosition> positions;
+  kiv::LocaleDecoder decoder;
+  for (size_t at = 0; at < bytes.size();) {
+    int length = 1;
+    chars.push_back(decoder.Next(std::string_view(bytes).substr(at), &length));
+    positions.push_back(start + static_cast<KivTextPosition>(at));
+    at += static_cast<size_t>(length);
+  }
+  kiv::sink::DisplayStyledFaces(w, Ascii(w), *styles, source, x, y, chars, positions, start, end,
+                                highlight, true);
 }
 
 void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTextPosition end,
@@ -256,17 +320,25 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   Reader reader(w);
   if (!reader.Valid()) return;
   if (sink.face) return DisplayFaceText(w, reader.Source(), x, y, start, end, highlight);
-  GC gc = highlight ? sink.invgc : sink.normgc;
-  GC fill = highlight ? sink.normgc : sink.invgc;
-  const int ascent = sink.font->ascent;
-  const int baseline = y + ascent;
-  const int height = LineHeight(w);
+  // Without a property list the whole range is one style, the sink's own.
+  const Styles* styles = Styles::Of(w);
+  std::optional<StyleCursor> cursor;
+  LineMetrics line;
+  if (styles) {
+    cursor.emplace(*styles, reader.Source());
+    line = styles->LineAround(w, reader.Source(), start, end);
+  }
+  const XFontStruct* font = sink.font;
+  RunLook look = kiv::sink::PlainLook(highlight ? sink.invgc : sink.normgc,
+                                      highlight ? sink.normgc : sink.invgc, 0, y, sink.font->ascent,
+                                      LineHeight(w));
+  int style = -1;
 
   char buffer[kRunSize];
   int used = 0;
   int left = x;
   auto paint = [&](int at, const char* chars, int count) {
-    return PaintRun(w, gc, at, baseline, chars, count);
+    return PaintRun(w, font, look, at, chars, count);
   };
   KivTextPosition pos = start;
   while (pos < end) {
@@ -275,15 +347,29 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
     if (block.length <= 0) break;
     for (int i = 0; i < block.length; ++i) {
       auto c = static_cast<unsigned char>(block.ptr[i]);
+      if (cursor) {
+        const int at = cursor->At(pos + i);
+        if (at != style) {
+          if (used > 0) {
+            const int painted = paint(left, buffer, used);
+            if (painted == 0) return;
+            left += painted;
+            used = 0;
+          }
+          style = at;
+          font = (*styles)[style].font;
+          look = styles->Look(style, highlight, y, line);
+        }
+      }
       if (c == '\n') continue;
       if (c == '\t') {
-        if (!kiv::sink::PaintTab(w, paint, fill, buffer, used, left, baseline - ascent, height))
+        if (!kiv::sink::PaintTab(w, paint, look.fill, buffer, used, left, look.top, look.height))
           return;
         continue;
       }
       bool shown_control = c < 32 && sink.display_nonprinting;
       if (used + (shown_control ? 2 : 1) > kRunSize) {
-        left += PaintRun(w, gc, left, baseline, buffer, used);
+        left += paint(left, buffer, used);
         used = 0;
       }
       if (shown_control) {
@@ -295,7 +381,7 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
     }
     pos = next;
   }
-  if (used > 0) PaintRun(w, gc, left, baseline, buffer, used);
+  if (used > 0) paint(left, buffer, used);
 }
 
 void GetCursorBounds(Widget w, XRectangle* rect) { kiv::sink::CursorBounds(Ascii(w), rect); }
@@ -308,21 +394,23 @@ void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition 
                   int* result_width, KivTextPosition* result_pos, int* result_height) {
   Reader reader(w);
   // With a face a character may span several positions.
-  kiv::sink::FindDistanceIn(
-      reader, start, start_x, end, Ascii(w).face == nullptr, static_cast<char32_t>('\n'),
-      [w](char32_t c, int x) { return CharWidth(w, c, x); }, result_width, result_pos);
-  *result_height = LineHeight(w);
+  WithCharWidths(w, reader, [&](auto width_of) {
+    kiv::sink::FindDistanceIn(reader, start, start_x, end, Ascii(w).face == nullptr,
+                              static_cast<char32_t>('\n'), width_of, result_width, result_pos);
+  });
+  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
 }
 
 void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
                   Boolean stop_at_word_break, KivTextPosition* result_pos, int* result_width,
                   int* result_height) {
   Reader reader(w);
-  kiv::sink::FindPositionIn(
-      reader, start, start_x, width, stop_at_word_break,
-      kiv::sink::Breaks<char32_t>{'\n', ' ', '\t'},
-      [w](char32_t c, int x) { return CharWidth(w, c, x); }, result_pos, result_width);
-  *result_height = LineHeight(w);
+  WithCharWidths(w, reader, [&](auto width_of) {
+    kiv::sink::FindPositionIn(reader, start, start_x, width, stop_at_word_break,
+                              kiv::sink::Breaks<char32_t>{'\n', ' ', '\t'}, width_of, result_pos,
+                              result_width);
+  });
+  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
 }
 
 void Resolve(Widget w, KivTextPosition position, int start_x, int width,
@@ -335,11 +423,14 @@ int MaxLines(Widget w, Dimension height) { return height / LineHeight(w); }
 int MaxHeight(Widget w, int lines) { return lines * LineHeight(w); }
 
 void SetTabs(Widget w, int tab_count, short* columns) {
-  const XFontStruct* font = Ascii(w).font;
+  // Columns are figures of the font of the text no property covers.
+  const Styles* styles = Styles::Of(w);
+  const XFontStruct* font = styles ? styles->Base().font : Ascii(w).font;
+  kiv::Face* face = styles ? styles->Base().face : Ascii(w).face;
   unsigned long figure_width = 0;
   Atom figure = XInternAtom(XtDisplayOfObject(w), "FIGURE_WIDTH", False);
-  if (Ascii(w).face) {
-    figure_width = kiv::sink::FaceFigureWidth(Ascii(w).face);
+  if (face) {
+    figure_width = kiv::sink::FaceFigureWidth(face);
   } else if (!XGetFontProperty(const_cast<XFontStruct*>(font), figure, &figure_width) ||
              figure_width == 0) {
     if (const XCharStruct* dollar = Glyph(font, '$'))

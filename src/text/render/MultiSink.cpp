@@ -3,7 +3,9 @@
 // one by one (tabs to the next pixel stop, characters the font set cannot
 // draw as "@" or a blank) and drawn in runs with XwcDrawImageString; a
 // surrogate pair is one character.  The insertion cursor is AsciiSink's
-// caret, copied by exclusive-or.
+// caret, copied by exclusive-or.  With a property list the text of the
+// source's entities is measured and drawn in font sets (or faces) made from
+// their properties (text/render/SinkStyles.h).
 #include <kiv/InputMethod.h>
 #include <kiv/MultiSinkP.h>
 #include <kiv/TextP.h>
@@ -12,13 +14,16 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Resources.h"
 #include "text/model/Surrogates.h"
 #include "text/render/SinkCommon.h"
+#include "text/render/SinkStyles.h"
 
 namespace {
 
@@ -121,7 +126,11 @@ namespace {
 
 using kiv::sink::HasText;
 using kiv::sink::kRunSize;
+using kiv::sink::LineMetrics;
+using kiv::sink::RunLook;
 using kiv::sink::Sink;
+using kiv::sink::StyleCursor;
+using kiv::sink::Styles;
 using kiv::sink::TextOf;
 
 MultiSinkPart& Multi(Widget w) { return reinterpret_cast<MultiSinkObject>(w)->multi_sink; }
@@ -130,34 +139,33 @@ const XRectangle& LogicalExtent(Widget w) {
   return XExtentsOfFontSet(Multi(w).fontset)->max_logical_extent;
 }
 int LineHeight(Widget w) {
+  if (const Styles* styles = Styles::Of(w)) return styles->BaseMetrics().Height();
   if (kiv::Face* face = Multi(w).face) return kiv::FaceHeight(face);
   return LogicalExtent(w).height;
 }
 int Ascent(Widget w) {
+  if (const Styles* styles = Styles::Of(w)) return styles->BaseMetrics().ascent;
   if (kiv::Face* face = Multi(w).face) return kiv::FaceAscent(face);
   return std::abs(LogicalExtent(w).y);
 }
 
-int Escapement(Widget w, wchar_t c) { return XwcTextEscapement(Multi(w).fontset, &c, 1); }
+int Escapement(XFontSet fontset, wchar_t c) { return XwcTextEscapement(fontset, &c, 1); }
 
 // The character drawn for c: c itself, or "@" or a blank when the font set
 // has nothing to draw it with.
-wchar_t Shown(Widget w, wchar_t c) {
-  if (Escapement(w, c) != 0) return c;
+wchar_t Shown(Widget w, XFontSet fontset, wchar_t c) {
+  if (Escapement(fontset, c) != 0) return c;
   return Multi(w).display_nonprinting ? L'@' : L' ';
 }
 
-// The width of character c whose left edge would be at pixel x.  A face
-// draws every character, with its sign for a missing glyph.
-int CharWidth(Widget w, wchar_t c, int x) {
-  if (kiv::Face* face = Multi(w).face) {
-    if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) return 0;
-    if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) return kiv::sink::TabWidth(w, x);
-    return kiv::CharAdvance(face, static_cast<char32_t>(c));
-  }
+// The width of character c whose left edge would be at pixel x, in the font
+// set or the face.  A face draws every character, with its sign for a
+// missing glyph.
+int CharWidth(Widget w, XFontSet fontset, kiv::Face* face, wchar_t c, int x) {
   if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) return 0;
   if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) return kiv::sink::TabWidth(w, x);
-  return Escapement(w, Shown(w, c));
+  if (face) return kiv::CharAdvance(face, static_cast<char32_t>(c));
+  return Escapement(fontset, Shown(w, fontset, c));
 }
 
 // Reads the parent's wide source a character at a time: a surrogate pair
@@ -183,28 +191,59 @@ class Reader : public kiv::sink::UnitReader<KivWideChar> {
   std::uint32_t Unit(KivTextPosition pos) { return UnitAt(pos); }
 };
 
-// Draws one run at x on the baseline y; returns its width, or 0 when the run
-// was cut off at the right edge and the right margin shows the cut.
-int PaintRun(Widget w, GC gc, int x, int y, const wchar_t* chars, int count) {
+// Measures with the reader: each character in the sink's font set or face,
+// or in the style of its position when the sink has a property list.
+template <class Measure>
+void WithCharWidths(Widget w, Reader& reader, Measure measure) {
+  if (const Styles* styles = Styles::Of(w)) {
+    StyleCursor cursor(*styles, reader.Source());
+    measure([w, styles, &cursor](wchar_t c, int x, KivTextPosition pos) {
+      const kiv::sink::Style& style = (*styles)[cursor.At(pos)];
+      return CharWidth(w, style.fontset, style.face, c, x);
+    });
+    return;
+  }
+  measure([w](wchar_t c, int x, KivTextPosition) {
+    return CharWidth(w, Multi(w).fontset, Multi(w).face, c, x);
+  });
+}
+
+// The height of the line start..end (its tallest font with a property list).
+int HeightOf(Widget w, Widget source, KivTextPosition start, KivTextPosition end) {
+  const Styles* styles = Styles::Of(w);
+  return styles ? styles->Metrics(source, start, end).Height() : LineHeight(w);
+}
+
+// Draws one run at x in the font set and look; returns its width, or 0 when
+// the run was cut off at the right edge and the right margin shows the cut.
+int PaintRun(Widget w, XFontSet fontset, const RunLook& look, int x, const wchar_t* chars,
+             int count) {
   const MultiSinkPart& sink = Multi(w);
-  int width = XwcTextEscapement(sink.fontset, chars, count);
+  int width = XwcTextEscapement(fontset, chars, count);
   if (width <= -x) return width;
   Widget tw = XtParent(w);
-  XwcDrawImageString(XtDisplay(tw), XtWindow(tw), sink.fontset, gc, x, y, chars, count);
-  if (kiv::sink::CutAtRightMargin(w, sink.normgc, x, y, width, Ascent(w), LineHeight(w))) return 0;
+  if (look.image) {
+    XwcDrawImageString(XtDisplay(tw), XtWindow(tw), fontset, look.gc, x, look.baseline, chars,
+                       count);
+  } else {
+    kiv::sink::FillRun(w, look, x, width);
+    XwcDrawString(XtDisplay(tw), XtWindow(tw), fontset, look.gc, x, look.baseline, chars, count);
+  }
+  kiv::sink::Decorate(w, look, x, width);
+  if (kiv::sink::CutAtRightMargin(w, sink.normgc, x, look.top, width, 0, look.height)) return 0;
   return width;
 }
 
 // The width of one figure in the face, or in the font set's first font, for
 // tab stops.
-unsigned long FigureWidth(Widget w) {
-  if (Multi(w).face) return kiv::sink::FaceFigureWidth(Multi(w).face);
+unsigned long FigureWidth(XFontSet fontset, kiv::Face* face, Display* dpy) {
+  if (face) return kiv::sink::FaceFigureWidth(face);
   XFontStruct** fonts = nullptr;
   char** names = nullptr;
-  if (XFontsOfFontSet(Multi(w).fontset, &fonts, &names) < 1) return 0;
+  if (XFontsOfFontSet(fontset, &fonts, &names) < 1) return 0;
   XFontStruct* font = fonts[0];
   unsigned long width = 0;
-  Atom figure = XInternAtom(XtDisplayOfObject(w), "FIGURE_WIDTH", False);
+  Atom figure = XInternAtom(dpy, "FIGURE_WIDTH", False);
   if (XGetFontProperty(font, figure, &width) && width != 0) return width;
   if (font->per_char && '$' >= font->min_char_or_byte2 && '$' <= font->max_char_or_byte2) {
     const XCharStruct& dollar = font->per_char['$' - font->min_char_or_byte2];
@@ -213,8 +252,17 @@ unsigned long FigureWidth(Widget w) {
   return static_cast<unsigned long>(font->max_bounds.width);
 }
 
+// Columns are figures of the font of the text no property covers.
 void StoreTabs(Widget w, int tab_count, const short* columns) {
-  kiv::sink::StoreTabs(w, tab_count, columns, FigureWidth(w));
+  const Styles* styles = Styles::Of(w);
+  XFontSet fontset = styles ? styles->Base().fontset : Multi(w).fontset;
+  kiv::Face* face = styles ? styles->Base().face : Multi(w).face;
+  kiv::sink::StoreTabs(w, tab_count, columns, FigureWidth(fontset, face, XtDisplayOfObject(w)));
+}
+
+void InstallStyles(Widget w) {
+  const MultiSinkPart& sink = Multi(w);
+  Styles::Install(w, kiv::sink::SinkFonts{nullptr, sink.fontset, sink.face, sink.face_size});
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
@@ -222,9 +270,11 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   sink.face = kiv::AcquireFace(new_w, sink.face_name, sink.face_size);
   if (sink.face) sink.face_name = kiv::PatternOf(sink.face);
   kiv::sink::InitializeSink(new_w, sink, nullptr, true);
+  InstallStyles(new_w);
 }
 
 void Destroy(Widget w) {
+  Styles::Remove(w);
   kiv::sink::DestroySink(w, Multi(w));
   kiv::ReleaseFace(Multi(w).face);
 }
@@ -234,14 +284,19 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   MultiSinkPart& sink = Multi(new_w);
   const bool face_changed = kiv::UpdateFace(new_w, sink.face, old_sink.face_name,
                                             old_sink.face_size, sink.face_name, sink.face_size);
-  if (old_sink.fontset != sink.fontset || face_changed) {
+  const bool colours_changed = Sink(current).background != Sink(new_w).background ||
+                               Sink(current).foreground != Sink(new_w).foreground;
+  const bool properties_changed = Sink(current).properties != Sink(new_w).properties;
+  const bool fonts_changed = old_sink.fontset != sink.fontset || face_changed;
+  if (properties_changed || ((fonts_changed || colours_changed) && Styles::Of(new_w)))
+    InstallStyles(new_w);
+  if (fonts_changed || properties_changed) {
     kiv::sink::SetNeedsRedisplay(new_w);
     // The same columns, measured with the new font set.
     TextSinkPart& tabs = Sink(new_w);
     StoreTabs(new_w, tabs.tab_count, tabs.char_tabs);
   }
-  if (Sink(current).background != Sink(new_w).background ||
-      Sink(current).foreground != Sink(new_w).foreground) {
+  if (colours_changed) {
     kiv::sink::ReleaseGCs(new_w, Multi(new_w));
     kiv::sink::MakeGCs(new_w, Multi(new_w), nullptr, true);
     kiv::sink::SetNeedsRedisplay(new_w);
@@ -249,6 +304,7 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
              old_sink.display_nonprinting != sink.display_nonprinting) {
     kiv::sink::SetNeedsRedisplay(new_w);
   }
+  if (properties_changed) kiv::sink::ShowNewProperties(new_w);
   return False;
 }
 
@@ -259,43 +315,70 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   Reader reader(w);
   if (!reader.Valid()) return;
   const KivTextPosition length = std::min(end, reader.Length());
+  const Styles* styles = Styles::Of(w);
   if (sink.face) {
     std::u32string chars;
+    std::vector<KivTextPosition> positions;
     for (KivTextPosition pos = start; pos < length;) {
       int units = 1;
+      positions.push_back(pos);
       chars.push_back(static_cast<char32_t>(reader.At(pos, length, &units)));
       pos += units;
     }
+    if (styles)
+      return kiv::sink::DisplayStyledFaces(w, sink, *styles, reader.Source(), x, y, chars,
+                                           positions, start, end, highlight, false);
     return kiv::sink::DisplayFaceText(w, sink, x, y, chars, highlight, false);
   }
-  GC gc = highlight ? sink.invgc : sink.normgc;
-  GC fill = highlight ? sink.normgc : sink.invgc;
-  const int ascent = Ascent(w);
-  const int baseline = y + ascent;
-  const int height = LineHeight(w);
+  // Without a property list the whole range is one style, the sink's own.
+  std::optional<StyleCursor> cursor;
+  LineMetrics line;
+  if (styles) {
+    cursor.emplace(*styles, reader.Source());
+    line = styles->LineAround(w, reader.Source(), start, end);
+  }
+  XFontSet fontset = sink.fontset;
+  RunLook look =
+      kiv::sink::PlainLook(highlight ? sink.invgc : sink.normgc,
+                           highlight ? sink.normgc : sink.invgc, 0, y, Ascent(w), LineHeight(w));
+  int style = -1;
   wchar_t buffer[kRunSize];
   int used = 0;
   int left = x;
   auto paint = [&](int at, const wchar_t* chars, int count) {
-    return PaintRun(w, gc, at, baseline, chars, count);
+    return PaintRun(w, fontset, look, at, chars, count);
   };
   for (KivTextPosition pos = start; pos < length;) {
     int units = 1;
     wchar_t c = reader.At(pos, length, &units);
+    if (cursor) {
+      const int at = cursor->At(pos);
+      if (at != style) {
+        if (used > 0) {
+          const int painted = paint(left, buffer, used);
+          if (painted == 0) return;
+          left += painted;
+          used = 0;
+        }
+        style = at;
+        fontset = (*styles)[style].fontset;
+        look = styles->Look(style, highlight, y, line);
+      }
+    }
     pos += units;
     if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) continue;
     if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) {
-      if (!kiv::sink::PaintTab(w, paint, fill, buffer, used, left, baseline - ascent, height))
+      if (!kiv::sink::PaintTab(w, paint, look.fill, buffer, used, left, look.top, look.height))
         return;
       continue;
     }
     if (used == kRunSize) {
-      left += PaintRun(w, gc, left, baseline, buffer, used);
+      left += PaintRun(w, fontset, look, left, buffer, used);
       used = 0;
     }
-    buffer[used++] = Shown(w, c);
+    buffer[used++] = Shown(w, fontset, c);
   }
-  if (used > 0) PaintRun(w, gc, left, baseline, buffer, used);
+  if (used > 0) paint(left, buffer, used);
 }
 
 void GetCursorBounds(Widget w, XRectangle* rect) { kiv::sink::CursorBounds(Multi(w), rect); }
@@ -307,10 +390,12 @@ void InsertCursor(Widget w, Position x, Position y, KivTextInsertState state) {
 void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition end,
                   int* result_width, KivTextPosition* result_pos, int* result_height) {
   Reader reader(w);
-  kiv::sink::FindDistanceIn(
-      reader, start, start_x, end, false, static_cast<wchar_t>(_Kiv_atowc('\n')),
-      [w](wchar_t c, int x) { return CharWidth(w, c, x); }, result_width, result_pos);
-  *result_height = LineHeight(w);
+  WithCharWidths(w, reader, [&](auto width_of) {
+    kiv::sink::FindDistanceIn(reader, start, start_x, end, false,
+                              static_cast<wchar_t>(_Kiv_atowc('\n')), width_of, result_width,
+                              result_pos);
+  });
+  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
 }
 
 void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
@@ -320,10 +405,11 @@ void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
   const kiv::sink::Breaks<wchar_t> breaks{static_cast<wchar_t>(_Kiv_atowc('\n')),
                                           static_cast<wchar_t>(_Kiv_atowc(' ')),
                                           static_cast<wchar_t>(_Kiv_atowc('\t'))};
-  kiv::sink::FindPositionIn(
-      reader, start, start_x, width, stop_at_word_break, breaks,
-      [w](wchar_t c, int x) { return CharWidth(w, c, x); }, result_pos, result_width);
-  *result_height = LineHeight(w);
+  WithCharWidths(w, reader, [&](auto width_of) {
+    kiv::sink::FindPositionIn(reader, start, start_x, width, stop_at_word_break, breaks, width_of,
+                              result_pos, result_width);
+  });
+  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
 }
 
 void Resolve(Widget w, KivTextPosition position, int start_x, int width,

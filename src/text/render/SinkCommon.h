@@ -135,6 +135,45 @@ void MoveCursor(Widget w, Part& part, Position x, Position y, KivTextInsertState
   part.laststate = state;
 }
 
+// How one run of characters is drawn: its GC, the GC of its background (and
+// of its tabs), its colour (for faces), the line it is on, its baseline,
+// and the lines drawn over it.  `image` draws characters and background in
+// one request, when the font fills the line exactly.
+struct RunLook {
+  GC gc, fill;
+  Pixel ink;
+  int top, height, baseline;
+  bool image;
+  unsigned long flags;       // KivTextPropertyUnderline, KivTextPropertyOverstrike
+  int underline, thickness;  // below the baseline; the width of the lines
+  int strike;                // above the baseline
+};
+
+// A run in the sink's own font on a line of its own height.
+inline RunLook PlainLook(GC gc, GC fill, Pixel ink, int top, int ascent, int height) {
+  return RunLook{gc, fill, ink, top, height, top + ascent, true, 0, 0, 0, 0};
+}
+
+// The background of a run that is not drawn as an image: from x over width.
+inline void FillRun(Widget w, const RunLook& look, int x, int width) {
+  Widget tw = XtParent(w);
+  XFillRectangle(XtDisplay(tw), XtWindow(tw), look.fill, x, look.top, static_cast<unsigned>(width),
+                 static_cast<unsigned>(look.height));
+}
+
+// The underline and the line through a run drawn at x over width.
+inline void Decorate(Widget w, const RunLook& look, int x, int width) {
+  if (!(look.flags & (KivTextPropertyUnderline | KivTextPropertyOverstrike)) || width <= 0) return;
+  Widget tw = XtParent(w);
+  const auto thickness = static_cast<unsigned>(std::max(look.thickness, 1));
+  if (look.flags & KivTextPropertyUnderline)
+    XFillRectangle(XtDisplay(tw), XtWindow(tw), look.gc, x, look.baseline + look.underline,
+                   static_cast<unsigned>(width), thickness);
+  if (look.flags & KivTextPropertyOverstrike)
+    XFillRectangle(XtDisplay(tw), XtWindow(tw), look.gc, x, look.baseline - look.strike,
+                   static_cast<unsigned>(width), thickness);
+}
+
 // After a run of the given width was drawn at x on the baseline y: when it
 // ran past the right edge and there is a right margin, paints the margin over
 // the cut and returns true.
@@ -211,7 +250,7 @@ struct Breaks {
 
 // The width from start to end (or to the end of the line or text), for a
 // sink whose reader yields At(pos, length, &units) characters and whose
-// width_of(c, x) measures one.  until_equal walks until pos equals end, as a
+// width_of(c, x, pos) measures the one at pos.  until_equal walks until pos equals end, as a
 // sink of one unit per character does; otherwise it stops at or past end.
 template <class Reader, typename Char, class Width>
 void FindDistanceIn(Reader& reader, KivTextPosition start, int start_x, KivTextPosition end,
@@ -224,7 +263,7 @@ void FindDistanceIn(Reader& reader, KivTextPosition start, int start_x, KivTextP
     while ((until_equal ? pos != end : pos < end) && pos < length) {
       int units = 1;
       Char c = reader.At(pos, length, &units);
-      width += width_of(c, start_x + width);
+      width += width_of(c, start_x + width, pos);
       pos += units;
       if (c == newline) break;
     }
@@ -255,7 +294,7 @@ void FindPositionIn(Reader& reader, KivTextPosition start, int start_x, int widt
       last = c;
       before = used;
       last_start = pos;
-      used += width_of(c, start_x + used);
+      used += width_of(c, start_x + used, pos);
       if ((c == breaks.space || c == breaks.tab) && used <= width) {
         break_pos = pos;
         break_width = used;
@@ -294,34 +333,28 @@ inline int FaceCharWidth(Widget w, Face* face, char32_t c, int x, bool caret_con
   return CharAdvance(face, c);
 }
 
-// Draws the characters of one line from x, the line's top at y: each run on
-// the background of its mode (the fill of XDrawImageString), tabs filled,
+// Draws characters of one line from x in one face and look: each run on the
+// background of its look (the fill of XDrawImageString), tabs filled,
 // control characters as the single-byte sinks show them with
-// `caret_controls`, and the cut at the right margin as in the core drawing.
+// `caret_controls`, and the cut at the right margin as in the core
+// drawing.  Returns how far x got, or -1 when the line was cut there.
 template <class Part>
-void DisplayFaceText(Widget w, const Part& part, int x, int y, std::u32string_view text,
-                     bool highlight, bool caret_controls) {
-  Face* face = part.face;
+int DisplayFaceRun(Widget w, const Part& part, FacePainter& painter, Face* face,
+                   const RunLook& look, int x, std::u32string_view text, bool caret_controls) {
   Widget tw = XtParent(w);
-  Display* dpy = XtDisplay(tw);
   const int window_width = tw->core.width;
-  FacePainter painter(tw, XtWindow(tw));
-  const TextSinkPart& colours = Sink(w);
-  const XftColor color = FaceColor(tw, highlight ? colours.background : colours.foreground);
-  GC fill = highlight ? part.normgc : part.invgc;
-  const int ascent = FaceAscent(face), height = FaceHeight(face);
-  const int baseline = y + ascent;
+  const XftColor color = FaceColor(tw, look.ink);
+  const int ascent = look.baseline - look.top;
 
   auto paint = [&](int at, const char32_t* chars, int count) {
     std::u32string_view run(chars, static_cast<size_t>(count));
     const int width = TextAdvance(face, run);
     if (width <= -at) return width;
     const int from = std::max(at, 0), to = std::min(at + width, window_width);
-    if (to > from)
-      XFillRectangle(dpy, XtWindow(tw), fill, from, y, static_cast<unsigned>(to - from),
-                     static_cast<unsigned>(height));
-    painter.Draw(face, color, at, baseline, run, window_width);
-    if (CutAtRightMargin(w, part.normgc, at, baseline, width, ascent, height)) return 0;
+    if (to > from) FillRun(w, look, from, to - from);
+    painter.Draw(face, color, at, look.baseline, run, window_width);
+    Decorate(w, look, at, width);
+    if (CutAtRightMargin(w, part.normgc, at, look.baseline, width, ascent, look.height)) return 0;
     return width;
   };
   char32_t buffer[kRunSize];
@@ -330,7 +363,7 @@ void DisplayFaceText(Widget w, const Part& part, int x, int y, std::u32string_vi
   for (char32_t c : text) {
     if (c == '\n') continue;
     if (c == '\t') {
-      if (!PaintTab(w, paint, fill, buffer, used, left, y, height)) return;
+      if (!PaintTab(w, paint, look.fill, buffer, used, left, look.top, look.height)) return -1;
       continue;
     }
     const bool shown_control = caret_controls && c < 32 && part.display_nonprinting;
@@ -345,7 +378,27 @@ void DisplayFaceText(Widget w, const Part& part, int x, int y, std::u32string_vi
       buffer[used++] = caret_controls && c < 32 ? ' ' : c;
     }
   }
-  if (used > 0) paint(left, buffer, used);
+  if (used > 0) {
+    const int painted = paint(left, buffer, used);
+    if (painted == 0) return -1;
+    left += painted;
+  }
+  return left;
+}
+
+// The characters of one line in the sink's own face, from x, the line's
+// top at y.
+template <class Part>
+void DisplayFaceText(Widget w, const Part& part, int x, int y, std::u32string_view text,
+                     bool highlight, bool caret_controls) {
+  Widget tw = XtParent(w);
+  FacePainter painter(tw, XtWindow(tw));
+  const TextSinkPart& colours = Sink(w);
+  const RunLook look =
+      PlainLook(highlight ? part.invgc : part.normgc, highlight ? part.normgc : part.invgc,
+                highlight ? colours.background : colours.foreground, y, FaceAscent(part.face),
+                FaceHeight(part.face));
+  DisplayFaceRun(w, part, painter, part.face, look, x, text, caret_controls);
 }
 
 // The width of one figure in a face, for tab stops.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // TextSink: the abstract text sink.  It declares the ten sink methods,
 // supplies their defaults, resolves inheritance markers slot by slot and
-// exports one entry point per method.
+// exports one entry point per method.  Its "textProperties" is the list of
+// properties the concrete sinks draw entities with.
 #include <kiv/TextP.h>
 #include <kiv/TextSinkP.h>
 
@@ -10,6 +11,7 @@
 #include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "text/render/TextProperties.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -21,6 +23,8 @@ static XtResource resources[] = {
                  XtRString, XtDefaultForeground),
     KIV_RESOURCE(XtNbackground, XtCBackground, XtRPixel, sizeof(Pixel), OFFSET(background),
                  XtRString, XtDefaultBackground),
+    KIV_RESOURCE(XtNtextProperties, XtCTextProperties, XtRTextProperties,
+                 sizeof(KivTextPropertyList*), OFFSET(properties), XtRImmediate, nullptr),
 };
 
 #undef OFFSET
@@ -107,7 +111,10 @@ WidgetClass textSinkObjectClass = reinterpret_cast<WidgetClass>(&textSinkClassRe
 
 static TextSinkPart& Sink(Widget w) { return reinterpret_cast<TextSinkObject>(w)->text_sink; }
 
-static void ClassInitialize() { KivInitializeWidgetSet(); }
+static void ClassInitialize() {
+  KivInitializeWidgetSet();
+  kiv::sink::AddTextPropertiesConverter();
+}
 
 static void ClassPartInitialize(WidgetClass wc) {
   if (wc == textSinkObjectClass) return;
@@ -130,6 +137,7 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   sink.tabs = nullptr;
   sink.char_tabs = nullptr;
   sink.tab_count = 0;
+  sink.property_styles = nullptr;
 }
 
 static void Destroy(Widget w) {

@@ -13,6 +13,7 @@
 
 #include <kiv/InputMethod.h>
 #include <kiv/Scrollbar.h>
+#include <kiv/TextSinkP.h>
 #include <kiv/TextSrcP.h>
 
 #include <X11/Xmu/CharSet.h>
@@ -228,6 +229,14 @@ bool IsValid(const TextPart& ctx, int line) {
          (line == 0 || ctx.line_table.info[line].position != 0);
 }
 
+// Whether the sink draws entities with the fonts of a property list (so
+// that lines may differ in height).
+bool DrawsProperties(Widget w) {
+  Widget sink = Ctx(w).sink;
+  return sink && XtIsSubclass(sink, textSinkObjectClass) &&
+         reinterpret_cast<TextSinkObject>(sink)->text_sink.properties != nullptr;
+}
+
 int BarWidth(Widget bar) { return bar ? bar->core.width + bar->core.border_width : 0; }
 
 int UsableBottom(Widget w) {
@@ -269,7 +278,9 @@ KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min
       break;
     ++line;
     if (line > lt.lines) return lt.info[line - 1].position;
-    if (lt.info[line].position == end && end > min_pos) return end;
+    // The rest of the table still holds, unless lines of other heights
+    // (a sink's property fonts) moved it up or down.
+    if (lt.info[line].position == end && lt.info[line].y == y && end > min_pos) return end;
     pos = end;
   }
   // The end of the text: end markers, then cleared entries.
@@ -772,8 +783,14 @@ void ScrollLines(Widget w, int n) {
     } else {
       CopyArea(w, 0, y, w->core.width, height - y, 0, top_margin,
                XPoint{0, static_cast<short>(-y)});
-      ClearArea(w, 0, top_margin + height - y, w->core.width, y - top_margin);
+      const int uncovered = top_margin + height - y;
+      ClearArea(w, 0, uncovered, w->core.width, y - top_margin);
       int from = lt.lines - n - (n < lt.lines ? 1 : 0);
+      // Lines of other heights (property fonts): from the first one that
+      // reaches into the uncovered strip.
+      if (DrawsProperties(w))
+        for (int line = 0; line < from; ++line)
+          if (IsValid(ctx, line + 1) && lt.info[line + 1].y > uncovered) from = line;
       NeedsUpdating(w, lt.info[std::max(from, 0)].position, ctx.text_length);
       SetScrollBars(w);
     }
@@ -1760,6 +1777,27 @@ void kiv::text::SourceReloaded(Widget w, Widget source) {
   HoldPositionReports(w);
   KivTextSetSource(w, source, 0);
   ReleasePositionReports(w, true);
+}
+
+void kiv::text::EntitiesChanged(Widget w, KivTextPosition left, KivTextPosition right) {
+  if (w->core.being_destroyed) return;
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
+  if (!DrawsProperties(w)) return;
+  if (!lt.info || lt.lines <= 0 || right <= lt.top || left >= lt.info[lt.lines].position) return;
+  const bool in_batch = ctx.batch_start_insertion >= 0;
+  if (!in_batch) {
+    HoldPositionReports(w);
+    _KivTextPrepareToUpdate(w);
+  }
+  const int line = LineOf(w, std::max(left, lt.top));
+  const KivTextPosition laid_to = LayoutLines(w, lt.info[line].position, right, line);
+  NeedsUpdating(w, lt.info[line].position, std::max(laid_to, right));
+  if (!in_batch) {
+    _KivTextExecuteUpdate(w);
+    SetScrollBars(w);
+    ReleasePositionReports(w);
+  }
 }
 
 // A widget whose source goes first has no text from then on, rather than a

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// A sink's property list as it draws it: one style per property (its font,
+// colours, flags, metrics and GCs), resolved against the sink's own font
+// when the list is installed, and the walk that tells the style of each
+// position of the text from the source's entities.
+//
+// Style 0 is the look of the text no entity of the list covers: the sink's
+// own, or that of the property named "default"; every other property takes
+// what it leaves unset from style 0.
+#pragma once
+
+#include <kiv/TextSinkP.h>
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/Faces.h"
+#include "text/model/Entities.h"
+#include "text/render/SinkCommon.h"
+
+namespace kiv::sink {
+
+// What the sink itself draws in: a core font, a font set, or a face.
+struct SinkFonts {
+  const XFontStruct* font = nullptr;
+  XFontSet fontset = nullptr;
+  Face* face = nullptr;
+  int face_size = 0;  // "faceSize"
+};
+
+struct Style {
+  const XFontStruct* font = nullptr;
+  XFontSet fontset = nullptr;
+  Face* face = nullptr;
+  bool own_face = false;  // a reference of the style's own
+  Pixel foreground = 0, background = 0;
+  unsigned long flags = 0;  // the KivTextProperty... flags that are on
+  int ascent = 0, descent = 0;
+  int shift = 0;  // of the baseline: down for subscript, up (negative) for superscript
+  int underline = 1, thickness = 1, strike = 1;
+  GC normal = nullptr, inverse = nullptr;  // foreground on background, and the reverse
+};
+
+// How far a line reaches above and below its baseline.
+struct LineMetrics {
+  int ascent = 0, descent = 0;
+  int Height() const { return ascent + descent; }
+};
+
+class Styles {
+ public:
+  // Makes the styles of the sink's "textProperties" anew over its fonts
+  // and colours (none without a list).  Cost: a lookup per property, the
+  // fonts loaded once per display.
+  static void Install(Widget sink, const SinkFonts& fonts);
+  static void Remove(Widget sink);
+  static const Styles* Of(Widget sink) {
+    return static_cast<const Styles*>(Sink(sink).property_styles);
+  }
+
+  // The style of a property; 0 for one not in the list.  Cost: O(log n).
+  int IndexOf(XrmQuark property) const;
+  const Style& operator[](int index) const { return styles_[static_cast<size_t>(index)]; }
+  const Style& Base() const { return styles_.front(); }
+  LineMetrics BaseMetrics() const { return MetricsOf(Base()); }
+  // The metrics of start..end: the tallest of style 0 and the styles of the
+  // entities there.  Cost: O(log n) and a step per entity.
+  LineMetrics Metrics(Widget source, KivTextPosition start, KivTextPosition end) const;
+  // The metrics of the line of the parent Text widget's line table that
+  // holds pos (of pos..end when none does).
+  LineMetrics LineAround(Widget sink, Widget source, KivTextPosition pos,
+                         KivTextPosition end) const;
+  // The look of a run of the style on a line whose top is at `top`.
+  RunLook Look(int index, bool highlight, int top, const LineMetrics& line) const;
+
+ private:
+  static LineMetrics MetricsOf(const Style& style) {
+    return {style.ascent - style.shift, style.descent + style.shift};
+  }
+  Style Derive(Widget sink, const Style& from, const KivTextProperty& property,
+               const SinkFonts& fonts) const;
+
+  std::vector<Style> styles_;
+  std::vector<std::pair<XrmQuark, int>> index_;  // sorted by quark
+};
+
+// The style of each position of a forward walk through the text (a line
+// being measured or drawn).  Cost: constant per step, O(log n) to start
+// and on stepping back.
+class StyleCursor {
+ public:
+  StyleCursor(const Styles& styles, Widget source);
+  int At(KivTextPosition pos) {
+    if (pos >= start_ && pos < end_) return style_;
+    return Seek(pos);
+  }
+
+ private:
+  int Seek(KivTextPosition pos);
+
+  const Styles& styles_;
+  const EntityStore* entities_;
+  EntityStore::Walk walk_;
+  bool walking_ = false;
+  KivTextPosition start_ = 1, end_ = 0;
+  int style_ = 0;
+};
+
+// Draws characters of one line from x, the line's top at y, each in the
+// face and look of the style of its position (positions[i] is where
+// chars[i] starts; start..end the range drawn).
+template <class Part>
+void DisplayStyledFaces(Widget w, const Part& part, const Styles& styles, Widget source, int x,
+                        int y, std::u32string_view chars,
+                        const std::vector<KivTextPosition>& positions, KivTextPosition start,
+                        KivTextPosition end, bool highlight, bool caret_controls) {
+  Widget tw = XtParent(w);
+  FacePainter painter(tw, XtWindow(tw));
+  StyleCursor cursor(styles, source);
+  const LineMetrics line = styles.LineAround(w, source, start, end);
+  int left = x;
+  for (size_t from = 0; from < chars.size() && left >= 0;) {
+    const int style = cursor.At(positions[from]);
+    size_t to = from + 1;
+    while (to < chars.size() && cursor.At(positions[to]) == style) ++to;
+    left =
+        DisplayFaceRun(w, part, painter, styles[style].face, styles.Look(style, highlight, y, line),
+                       left, chars.substr(from, to - from), caret_controls);
+    from = to;
+  }
+}
+
+// After the sink took another property list: its Text widget lays its lines
+// out and repaints, unless it is in the middle of a change that will (its
+// set_values, an update batch).
+inline void ShowNewProperties(Widget w) {
+  SetNeedsRedisplay(w);
+  if (!HasText(w)) return;
+  Widget text = XtParent(w);
+  const TextPart& ctx = TextOf(w)->text;
+  if (ctx.batch_start_insertion >= 0 || ctx.sink != w) return;
+  _KivTextBuildLineTable(text, ctx.line_table.top, True);
+  if (XtIsRealized(text)) KivTextDisplay(text);
+}
+
+}  // namespace kiv::sink
