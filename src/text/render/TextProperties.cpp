@@ -184,7 +184,14 @@ class PropertyParser {
       p->flags = on ? p->flags | flag.bit : p->flags & ~flag.bit;
       return true;
     }
-    if (!has_value) return Fail(fault, "names the unknown flag \"" + std::string(key) + "\"");
+    if (!has_value) {
+      const bool attribute = SameWord(key, "font") || SameWord(key, "foreground") ||
+                             SameWord(key, "background") ||
+                             std::any_of(std::begin(kFieldNames), std::end(kFieldNames),
+                                         [&](const char* field) { return SameWord(key, field); });
+      return Fail(fault, attribute ? "gives no value to \"" + std::string(key) + "\""
+                                   : "names the unknown flag \"" + std::string(key) + "\"");
+    }
     if (SameWord(key, "foreground") || SameWord(key, "background")) {
       const bool fore = SameWord(key, "foreground");
       Pixel pixel;
