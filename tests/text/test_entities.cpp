@@ -201,11 +201,28 @@ TEST_F(EntitiesTest, RandomSequencesFollowTheModel) {
         std::sort(model.begin(), model.end(),
                   [](const Span& a, const Span& b) { return a.start < b.start; });
       }
-    } else if (kind < 7) {
+    } else if (kind < 7 && pick(2) == 0) {
       const KivTextPosition left = pick(static_cast<int>(length)), right = left + pick(40);
       what << "clear " << left << " " << right;
       KivTextSourceClearEntities(src, left, right);
       model = ModelClear(model, left, right);
+    } else if (kind < 7) {
+      // A line marked anew, as a highlighter does: cleared, and its
+      // entities added again in order, with one more at its end.
+      const KivTextPosition left = pick(static_cast<int>(length)), right = left + 80;
+      what << "remark " << left << " " << right;
+      std::vector<Span> inside;
+      for (const Span& s : model)
+        if (s.start >= left && s.end <= right) inside.push_back(s);
+      KivTextSourceClearEntities(src, left, right);
+      model = ModelClear(model, left, right);
+      for (const Span& s : inside) {
+        ASSERT_NE(Add(src, s.start, static_cast<Cardinal>(s.end - s.start), s.property), nullptr)
+            << what.str();
+        model.push_back(s);
+      }
+      std::sort(model.begin(), model.end(),
+                [](const Span& a, const Span& b) { return a.start < b.start; });
     } else {
       const KivTextPosition start = pick(static_cast<int>(length));
       const KivTextPosition end = std::min(length, start + pick(kind == 9 ? 60 : 4));

@@ -319,7 +319,7 @@ TEST_F(TextPropertiesTest, FlagsDrawLinesAndMoveTheBaseline) {
 }
 
 TEST_F(TextPropertiesTest, ChangedEntitiesArePaintedAtOnce) {
-  KivTextPropertyList* list = List("now", "keyword?foreground=red");
+  KivTextPropertyList* list = List("now", "keyword?foreground=red,other?foreground=blue");
   Shown("while (1) {}\n", list);
   const int top = Ctx(text_).margin.top, left = Ctx(text_).margin.left;
   const int box_width = 5 * CharWidth();
@@ -327,6 +327,13 @@ TEST_F(TextPropertiesTest, ChangedEntitiesArePaintedAtOnce) {
   ASSERT_NE(Mark(0, 5, "keyword"), nullptr);
   XSync(dpy_, False);
   EXPECT_GT(Count(text_, red_, left, top, box_width, LineHeight()), 10);
+  // Marked anew with another property in the same place.
+  KivTextSourceClearEntities(source_, 0, 5);
+  ASSERT_NE(Mark(0, 5, "other"), nullptr);
+  XSync(dpy_, False);
+  EXPECT_GT(Count(text_, blue_, left, top, box_width, LineHeight()), 10);
+  KivTextSourceClearEntities(source_, 0, 5);
+  ASSERT_NE(Mark(0, 5, "keyword"), nullptr);
   KivTextSourceClearEntities(source_, 0, 5);
   XSync(dpy_, False);
   EXPECT_EQ(Count(text_, red_, left, top, box_width, LineHeight()), 0);

@@ -45,7 +45,7 @@ class EntityStore::Pool {
       return item;
     }
     if (chunks_.empty() || used_ == kChunk) {
-      chunks_.push_back(std::make_unique<T[]>(kChunk));
+      chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));  // filled in by the caller
       used_ = 0;
     }
     return &chunks_.back()[used_++];
@@ -68,7 +68,7 @@ class EntityStore::Pool {
   }
 
  private:
-  static constexpr int kChunk = 1024;
+  static constexpr int kChunk = 4096;
   std::vector<std::unique_ptr<T[]>> chunks_;
   std::vector<T*> free_;
   int used_ = kChunk;
@@ -216,6 +216,7 @@ void EntityStore::Erase(Node* node) {
   else
     node->parent->right = child;
   if (tail_ == node) tail_ = nullptr;
+  hint_ = nullptr;
   node->live = false;
   nodes_->Put(node);
 }
@@ -237,6 +238,7 @@ void EntityStore::ShiftFrom(KivTextPosition from, KivTextPosition delta) {
     }
   }
   if (tail_ && tail_abs_ >= from) tail_abs_ += delta;
+  hint_ = nullptr;
 }
 
 // Moves one anchor without its neighbours (which keep their order with it).
@@ -246,6 +248,7 @@ void EntityStore::SetPosition(Node* node, KivTextPosition old_abs, KivTextPositi
   if (node->left) node->left->rel -= diff;
   if (node->right) node->right->rel -= diff;
   if (tail_ == node) tail_abs_ = new_abs;
+  hint_ = nullptr;
 }
 
 // SetPosition, the entities staying where they are in the text.
@@ -274,6 +277,7 @@ void EntityStore::SplitIfFull(Node* node, KivTextPosition abs) {
     tail_ = half;
     tail_abs_ = half_abs;
   }
+  hint_ = nullptr;
 }
 
 KivTextAnchor* EntityStore::HandOut(Node* node, KivTextPosition abs) {
@@ -309,7 +313,36 @@ void EntityStore::Touch(KivTextPosition left, KivTextPosition right) {
   }
 }
 
+// An entity added where one just like it was removed (a line marked anew
+// the way it was) changes nothing that shows.
+void EntityStore::Added(KivTextPosition start, KivTextPosition end, XrmQuark property) {
+  if (!removed_.empty()) {
+    if (!removed_sorted_) {
+      std::sort(removed_.begin(), removed_.end(),
+                [](const Removed& a, const Removed& b) { return a.start < b.start; });
+      removed_sorted_ = true;
+    }
+    auto same = std::lower_bound(removed_.begin(), removed_.end(), start,
+                                 [](const Removed& r, KivTextPosition at) { return r.start < at; });
+    if (same != removed_.end() && same->start == start && same->end == end &&
+        same->property == property && !same->back) {
+      same->back = true;
+      return;
+    }
+  }
+  Touch(start, end);
+}
+
+// The removed entities that did not come back are changes.
+void EntityStore::SettleRemoved() {
+  for (const Removed& r : removed_)
+    if (!r.back) Touch(r.start, r.end);
+  removed_.clear();
+  removed_sorted_ = true;
+}
+
 bool EntityStore::TakeChanged(KivTextPosition* left, KivTextPosition* right) {
+  SettleRemoved();
   if (changed_left_ >= changed_right_) return false;
   *left = changed_left_;
   *right = changed_right_;
@@ -319,6 +352,7 @@ bool EntityStore::TakeChanged(KivTextPosition* left, KivTextPosition* right) {
 
 KivTextEntity* EntityStore::Add(int type, int flags, XtPointer data, KivTextPosition position,
                                 KivTextPosition length, XrmQuark property) {
+  ++version_;
   const KivTextPosition end = position + length;
   auto append_node = [&](KivTextEntity* e) {
     Node* node = NewNode();
@@ -342,7 +376,7 @@ KivTextEntity* EntityStore::Add(int type, int flags, XtPointer data, KivTextPosi
       tail_->last = e;
       ++tail_->count;
     }
-    Touch(position, end);
+    Added(position, end, property);
     return e;
   }
 
@@ -351,12 +385,28 @@ KivTextEntity* EntityStore::Add(int type, int flags, XtPointer data, KivTextPosi
     e->length = static_cast<Cardinal>(length);
     tail_ = append_node(e);
     tail_abs_ = position;
-    Touch(position, end);
+    Added(position, end, property);
     return e;
   }
 
   KivTextPosition abs = 0;
-  Node* node = FindLE(position, &abs);
+  Node* node = nullptr;
+  KivTextEntity* before = nullptr;
+  // Ascending additions inside the text (a line marked anew) go after the
+  // entity added last, when nothing lies between.
+  auto nothing_between = [&] {
+    if (hint_->next) return hint_abs_ + hint_->next->offset >= end;
+    KivTextPosition next_abs = hint_abs_;
+    const Node* next = Successor(hint_node_, &next_abs);
+    return !next || next_abs + next->anchor.entities->offset >= end;
+  };
+  if (hint_ && position >= EndOf(hint_abs_, hint_) && nothing_between()) {
+    node = hint_node_;
+    abs = hint_abs_;
+    before = hint_;
+  } else {
+    node = FindLE(position, &abs);
+  }
   if (!node) {
     // Before the first anchor.
     Node* first = First(&abs);
@@ -373,13 +423,12 @@ KivTextEntity* EntityStore::Add(int type, int flags, XtPointer data, KivTextPosi
       first->anchor.entities = e;
       ++first->count;
     }
-    Touch(position, end);
+    Added(position, end, property);
     return e;
   }
 
   // Within the anchor: after the last entity that starts before it.
-  KivTextEntity* before = nullptr;
-  for (KivTextEntity* e = node->anchor.entities; e; e = e->next) {
+  for (KivTextEntity* e = before ? before->next : node->anchor.entities; e; e = e->next) {
     const KivTextPosition start = abs + e->offset;
     if (start >= end) break;
     if (EndOf(abs, e) > position) return nullptr;
@@ -401,6 +450,8 @@ KivTextEntity* EntityStore::Add(int type, int flags, XtPointer data, KivTextPosi
       tail_ = added;
       tail_abs_ = position;
     }
+    hint_node_ = added;
+    hint_abs_ = position;
   } else {
     if (before == node->last && !next) {
       tail_ = node;
@@ -412,14 +463,22 @@ KivTextEntity* EntityStore::Add(int type, int flags, XtPointer data, KivTextPosi
     *link = e;
     if (before == node->last) node->last = e;
     ++node->count;
-    SplitIfFull(node, abs);
+    hint_node_ = node;
+    hint_abs_ = abs;
+    if (node->count > kAnchorCapacity) {
+      SplitIfFull(node, abs);
+      hint_node_ = nullptr;
+    }
   }
-  Touch(position, end);
+  hint_ = hint_node_ ? e : nullptr;
+  Added(position, end, property);
   return e;
 }
 
 void EntityStore::Clear(KivTextPosition left, KivTextPosition right) {
   if (left >= right || !root_) return;
+  ++version_;
+  hint_ = nullptr;
   KivTextPosition abs = 0;
   Node* node = FindLE(left, &abs);
   if (!node) node = First(&abs);
@@ -435,7 +494,11 @@ void EntityStore::Clear(KivTextPosition left, KivTextPosition right) {
         e = following;
         continue;
       }
-      Touch(std::max(start, left), std::min(stop, right));
+      if (start >= left && stop <= right) {
+        if (!removed_.empty() && removed_.back().start > start) removed_sorted_ = false;
+        removed_.push_back({start, stop, e->property});
+      } else
+        Touch(std::max(start, left), std::min(stop, right));
       if (start < left && stop > right) {
         // Over the whole range: the part after it becomes an entity of its own.
         KivTextEntity* rest = NewEntity(e->type, e->flags, e->data, e->property);
@@ -472,8 +535,11 @@ void EntityStore::Clear(KivTextPosition left, KivTextPosition right) {
 }
 
 void EntityStore::ClearAll() {
+  ++version_;
   if (root_) Touch(0, std::numeric_limits<KivTextPosition>::max());
-  root_ = tail_ = nullptr;
+  removed_.clear();
+  root_ = tail_ = hint_node_ = nullptr;
+  hint_ = nullptr;
   nodes_->Reset();
   entities_->Reset();
   entity_count_ = 0;
@@ -481,8 +547,19 @@ void EntityStore::ClearAll() {
 
 void EntityStore::Replaced(KivTextPosition start, KivTextPosition old_end,
                            KivTextPosition new_end) {
-  if (!root_) return;
   const KivTextPosition delta = new_end - old_end;
+  ++version_;
+  // Changes not shown yet follow the text.
+  SettleRemoved();
+  if (changed_left_ < changed_right_) {
+    auto follow = [&](KivTextPosition pos, KivTextPosition inside) {
+      return pos <= start ? pos : pos >= old_end ? pos + delta : inside;
+    };
+    changed_left_ = follow(changed_left_, start);
+    changed_right_ = std::max(follow(changed_right_, new_end), changed_left_ + 1);
+  }
+  if (!root_) return;
+  hint_ = nullptr;
   // The anchors that may hold entities meeting the range: the last one at
   // or before its start, and those inside it.
   affected_.clear();

@@ -56,6 +56,9 @@ class EntityStore {
   bool AnchorAndEntity(KivTextPosition pos, KivTextAnchor** anchor, KivTextEntity** entity);
 
   bool Empty() const { return root_ == nullptr; }
+  // Changes with every change of the store: a Walk made at one version
+  // holds until the next.
+  std::uint64_t Version() const { return version_; }
   std::size_t Count() const { return entity_count_; }
   // The range whose entities were added or cleared since the last call;
   // false when none were.
@@ -100,9 +103,12 @@ class EntityStore {
   KivTextEntity* NewEntity(int type, int flags, XtPointer data, XrmQuark property);
   void FreeEntity(KivTextEntity* entity);
   void Touch(KivTextPosition left, KivTextPosition right);
+  void Added(KivTextPosition start, KivTextPosition end, XrmQuark property);
+  void SettleRemoved();
   KivTextAnchor* HandOut(Node* node, KivTextPosition abs);
 
   Node* root_ = nullptr;
+  std::uint64_t version_ = 0;
   std::unique_ptr<Pool<Node>> nodes_;
   std::unique_ptr<Pool<KivTextEntity>> entities_;
   std::size_t entity_count_ = 0;
@@ -112,6 +118,20 @@ class EntityStore {
   Node* tail_ = nullptr;
   KivTextPosition tail_abs_ = 0;
   KivTextPosition changed_left_ = 0, changed_right_ = 0;
+  // Entities removed whole since the last TakeChanged, and whether one just
+  // like it was added since.
+  struct Removed {
+    KivTextPosition start, end;
+    XrmQuark property;
+    bool back = false;
+  };
+  std::vector<Removed> removed_;
+  bool removed_sorted_ = true;
+  // The entity added last, its anchor and the anchor's position, until the
+  // store changes otherwise.
+  KivTextEntity* hint_ = nullptr;
+  Node* hint_node_ = nullptr;
+  KivTextPosition hint_abs_ = 0;
   std::vector<std::pair<Node*, KivTextPosition>> affected_;  // reused by Replaced
 };
 

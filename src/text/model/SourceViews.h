@@ -30,5 +30,7 @@ void SourceGone(Widget view, Widget source);
 // properties lays out and repaints the lines they are on, with the edit
 // when a batch of its is open, else at once.
 void EntitiesChanged(Widget view, KivTextPosition left, KivTextPosition right);
+// Whether EntitiesChanged would lay out anything (without a change).
+bool ShowsEntities(Widget view, KivTextPosition left, KivTextPosition right);
 
 }  // namespace kiv::text

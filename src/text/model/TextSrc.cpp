@@ -327,6 +327,7 @@ static std::vector<Widget>& CallingBack() {
 
 static bool IsCallingBack(Widget w) {
   const auto& calling = CallingBack();
+  if (calling.empty()) return false;
   return std::find(calling.begin(), calling.end(), w) != calling.end();
 }
 
@@ -336,6 +337,14 @@ static bool ShowEntityChanges(Widget w) {
   kiv::EntityStore* entities = kiv::EntitiesOf(w);
   KivTextPosition left, right;
   if (!entities || IsCallingBack(w) || !entities->TakeChanged(&left, &right)) return true;
+  // Marking a whole file, with the view showing a screen of it, tells the
+  // view of the few entities on that screen only.
+  const TextSrcPart& src = PartOf(w);
+  if (src.num_text == 0) return true;
+  bool shown = false;
+  for (Cardinal i = 0; i < src.num_text && !shown; ++i)
+    shown = kiv::text::ShowsEntities(src.text[i], left, right);
+  if (!shown) return true;
   return TellViews(w, [=](Widget view) { kiv::text::EntitiesChanged(view, left, right); });
 }
 

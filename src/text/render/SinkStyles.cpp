@@ -139,6 +139,12 @@ void Styles::Install(Widget w, const SinkFonts& fonts) {
     styles->styles_.push_back(styles->Derive(w, styles->styles_.front(), properties[i], fonts));
   }
   std::sort(styles->index_.begin(), styles->index_.end());
+  const LineMetrics base_metrics = styles->BaseMetrics();
+  for (const Style& style : styles->styles_) {
+    const LineMetrics of = MetricsOf(style);
+    styles->uniform_ =
+        styles->uniform_ && of.ascent <= base_metrics.ascent && of.descent <= base_metrics.descent;
+  }
   Widget parent = XtParent(w);
   for (Style& style : styles->styles_) {
     XGCValues values;
@@ -176,6 +182,7 @@ int Styles::IndexOf(XrmQuark property) const {
 
 LineMetrics Styles::Metrics(Widget source, KivTextPosition start, KivTextPosition end) const {
   LineMetrics metrics = BaseMetrics();
+  if (uniform_) return metrics;
   const EntityStore* entities =
       source && XtIsSubclass(source, textSrcObjectClass) ? EntitiesOf(source) : nullptr;
   if (!entities || start >= end) return metrics;
@@ -226,18 +233,33 @@ StyleCursor::StyleCursor(const Styles& styles, Widget source)
       entities_(source && XtIsSubclass(source, textSrcObjectClass) ? EntitiesOf(source) : nullptr) {
 }
 
+StyleCursor::~StyleCursor() {
+  if (!walking_) return;
+  styles_.walked_ = entities_;
+  styles_.walked_version_ = entities_->Version();
+  styles_.walked_to_ = walked_to_;
+  styles_.walk_ = walk_;
+}
+
 int StyleCursor::Seek(KivTextPosition pos) {
   if (!entities_) {
     start_ = INT_MIN;
     end_ = INT_MAX;
     return style_ = 0;
   }
-  if (!walking_ || pos < start_) {
-    walk_ = EntityStore::Walk(*entities_, pos);
+  if (!walking_ || pos < walked_to_) {
+    // From where the cursor before stopped, when nothing changed since and
+    // it stopped at or before pos.
+    if (styles_.walked_ == entities_ && styles_.walked_version_ == entities_->Version() &&
+        styles_.walked_to_ <= pos) {
+      walk_ = styles_.walk_;
+    } else {
+      walk_ = EntityStore::Walk(*entities_, pos);
+    }
     walking_ = true;
-  } else {
-    while (!walk_.Done() && walk_.End() <= pos) walk_.Next();
   }
+  while (!walk_.Done() && walk_.End() <= pos) walk_.Next();
+  walked_to_ = pos;
   if (walk_.Done()) {
     start_ = pos;
     end_ = INT_MAX;

@@ -12,6 +12,7 @@
 #include <kiv/TextSinkP.h>
 
 #include <string_view>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,15 @@ class Styles {
 
   std::vector<Style> styles_;
   std::vector<std::pair<XrmQuark, int>> index_;  // sorted by quark
+  bool uniform_ = true;  // every style reaches as high and as low as style 0
+
+  // Where the last cursor stopped, for the next one to go on from: a line
+  // is measured and drawn several times over between two changes.
+  friend class StyleCursor;
+  mutable const EntityStore* walked_ = nullptr;
+  mutable std::uint64_t walked_version_ = 0;
+  mutable KivTextPosition walked_to_ = 0;
+  mutable EntityStore::Walk walk_;
 };
 
 // The style of each position of a forward walk through the text (a line
@@ -91,6 +101,9 @@ class Styles {
 class StyleCursor {
  public:
   StyleCursor(const Styles& styles, Widget source);
+  ~StyleCursor();
+  StyleCursor(const StyleCursor&) = delete;
+  StyleCursor& operator=(const StyleCursor&) = delete;
   int At(KivTextPosition pos) {
     if (pos >= start_ && pos < end_) return style_;
     return Seek(pos);
@@ -103,6 +116,7 @@ class StyleCursor {
   const EntityStore* entities_;
   EntityStore::Walk walk_;
   bool walking_ = false;
+  KivTextPosition walked_to_ = 0;  // the walk is at the first entity ending after it
   KivTextPosition start_ = 1, end_ = 0;
   int style_ = 0;
 };

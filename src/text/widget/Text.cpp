@@ -1779,20 +1779,29 @@ void kiv::text::SourceReloaded(Widget w, Widget source) {
   ReleasePositionReports(w, true);
 }
 
+bool kiv::text::ShowsEntities(Widget w, KivTextPosition left, KivTextPosition right) {
+  const KivTextLineTable& lt = Ctx(w).line_table;
+  return !w->core.being_destroyed && DrawsProperties(w) && lt.info && lt.lines > 0 &&
+         right > lt.top && left < lt.info[lt.lines].position;
+}
+
 void kiv::text::EntitiesChanged(Widget w, KivTextPosition left, KivTextPosition right) {
-  if (w->core.being_destroyed) return;
+  if (!ShowsEntities(w, left, right)) return;
   TextPart& ctx = Ctx(w);
   KivTextLineTable& lt = ctx.line_table;
-  if (!DrawsProperties(w)) return;
-  if (!lt.info || lt.lines <= 0 || right <= lt.top || left >= lt.info[lt.lines].position) return;
   const bool in_batch = ctx.batch_start_insertion >= 0;
   if (!in_batch) {
     HoldPositionReports(w);
     _KivTextPrepareToUpdate(w);
   }
   const int line = LineOf(w, std::max(left, lt.top));
+  const int height = lt.info[line + 1].y - lt.info[line].y;
   const KivTextPosition laid_to = LayoutLines(w, lt.info[line].position, right, line);
-  NeedsUpdating(w, lt.info[line].position, std::max(laid_to, right));
+  // The line from where the entities changed on, or all of it when it took
+  // another height (its baseline moved).
+  const bool same_height = lt.info[line + 1].y - lt.info[line].y == height;
+  NeedsUpdating(w, same_height ? std::max(left, lt.info[line].position) : lt.info[line].position,
+                std::max(laid_to, right));
   if (!in_batch) {
     _KivTextExecuteUpdate(w);
     SetScrollBars(w);
