@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Text: read-only texts of several paragraphs in each wrap mode with their
 // scrollbars, one showing tab stops, control characters and a selected
-// range; an editable AsciiText beside an international one; and the two
-// popups of the editable text, search and replace and insert file, which
-// the screenshot shows opened over the room the section keeps for them.
+// range; an editable AsciiText beside an international one; a highlighted
+// C snippet; and the two popups of the editable text, search and replace
+// and insert file, which the screenshot shows opened over the room the
+// section keeps for them.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
 #include <kiv/AsciiSink.h>
@@ -99,11 +100,16 @@ Widget MakeTextSection(Widget parent) {
       nullptr);
   AddInternationalText(editing);
 
+  Widget highlight = MakeRow(section, editing, "highlight",
+                             "Syntax highlighting: a C snippet's tokens marked as entities of "
+                             "its source, drawn by a property list on its sink");
+  AddHighlightedText(highlight);
+
   Widget heading =
       MakeTitle(section, "popupsTitle",
                 "The editable text's popups: search and replace (Ctrl-S), insert file (Meta-I)",
                 TitleSize::Row);
-  XtVaSetValues(heading, XtNfromVert, editing, XtNvertDistance, kGap + kGap / 2, nullptr);
+  XtVaSetValues(heading, XtNfromVert, highlight, XtNvertDistance, kGap + kGap / 2, nullptr);
   Widget left_of = nullptr;
   for (Popup& popup : g_popups) {
     popup.room = XtVaCreateManagedWidget(
