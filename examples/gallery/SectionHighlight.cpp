@@ -18,7 +18,6 @@ namespace {
 
 const char kSnippet[] =
     "#include <stdio.h>\n"
-    "\n"
     "/* Prints the squares up to n. */\n"
     "static int squares(int n) {\n"
     "  for (int i = 1; i <= n; ++i)\n"
@@ -97,17 +96,18 @@ void Highlight(Widget source) {
 
 }  // namespace
 
-void AddHighlightedText(Widget row) {
-  Screen* screen = XtScreen(row);
+Widget MakeHighlightedText(Widget form) {
+  Screen* screen = XtScreen(form);
   KivTextPropertyList* properties = KivTextSinkConvertPropertyList(
       const_cast<char*>("gallery C"), const_cast<char*>(kProperties), screen,
       DefaultColormapOfScreen(screen), DefaultDepthOfScreen(screen));
   Widget text =
-      XtVaCreateManagedWidget("highlighted", asciiTextWidgetClass, row, XtNstring, kSnippet,
-                              XtNeditType, KivEditModeEdit, XtNwidth, 380, XtNheight, 112,
+      XtVaCreateManagedWidget("highlighted", asciiTextWidgetClass, form, XtNstring, kSnippet,
+                              XtNeditType, KivEditModeEdit, XtNwidth, 310, XtNheight, 108,
                               XtNdisplayCaret, False, XtNtextProperties, properties, nullptr);
   Widget source = KivTextGetSource(text);
   Highlight(source);
   XtAddCallback(
       source, XtNpropertyCallback, [](Widget w, XtPointer, XtPointer) { Highlight(w); }, nullptr);
+  return text;
 }

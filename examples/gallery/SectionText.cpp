@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Text: read-only texts of several paragraphs in each wrap mode with their
 // scrollbars, one showing tab stops, control characters and a selected
-// range; an editable AsciiText beside an international one; a highlighted
-// C snippet; and the two popups of the editable text, search and replace
-// and insert file, which the screenshot shows opened over the room the
-// section keeps for them.
+// range; an editable AsciiText beside an international one; the two popups
+// of the editable text, search and replace and insert file, which the
+// screenshot shows opened over the room the section keeps for them; and a
+// syntax-highlighted C snippet beside them.
 #include <X11/IntrinsicP.h>
 #include <X11/StringDefs.h>
 #include <kiv/AsciiSink.h>
@@ -100,16 +100,10 @@ Widget MakeTextSection(Widget parent) {
       nullptr);
   AddInternationalText(editing);
 
-  Widget highlight = MakeRow(section, editing, "highlight",
-                             "Syntax highlighting: a C snippet's tokens marked as entities of "
-                             "its source, drawn by a property list on its sink");
-  AddHighlightedText(highlight);
-
   Widget heading =
       MakeTitle(section, "popupsTitle",
-                "The editable text's popups: search and replace (Ctrl-S), insert file (Meta-I)",
-                TitleSize::Row);
-  XtVaSetValues(heading, XtNfromVert, highlight, XtNvertDistance, kGap + kGap / 2, nullptr);
+                "Its popups: search and replace (Ctrl-S), insert file (Meta-I)", TitleSize::Row);
+  XtVaSetValues(heading, XtNfromVert, editing, XtNvertDistance, kGap + kGap / 2, nullptr);
   Widget left_of = nullptr;
   for (Popup& popup : g_popups) {
     popup.room = XtVaCreateManagedWidget(
@@ -118,6 +112,15 @@ Widget MakeTextSection(Widget parent) {
         XtNfromHoriz, left_of, XtNhorizDistance, left_of ? 3 * kGap : kGap, nullptr);
     left_of = popup.room;
   }
+
+  // Right of the popups: a highlighted C snippet.
+  Widget highlight_title = MakeTitle(section, "highlightTitle",
+                                     "Syntax highlighting by a property list", TitleSize::Row);
+  XtVaSetValues(highlight_title, XtNfromVert, editing, XtNvertDistance, kGap + kGap / 2,
+                XtNfromHoriz, left_of, XtNhorizDistance, 3 * kGap, nullptr);
+  Widget highlighted = MakeHighlightedText(section);
+  XtVaSetValues(highlighted, XtNfromVert, highlight_title, XtNvertDistance, kGap / 2, XtNfromHoriz,
+                left_of, XtNhorizDistance, 3 * kGap, nullptr);
   return section;
 }
 

@@ -39,6 +39,6 @@ void ShowTextSection(XtAppContext app);
 void AddDialogs(Widget box);
 // Adds an international AsciiText to a row of the Text section.
 void AddInternationalText(Widget row);
-// Adds an AsciiText with a syntax-highlighted C snippet to a row of the
-// Text section.
-void AddHighlightedText(Widget row);
+// An AsciiText with a syntax-highlighted C snippet, in a Form of the Text
+// section (placed by the caller).
+Widget MakeHighlightedText(Widget form);
