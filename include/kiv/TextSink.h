@@ -111,9 +111,9 @@ typedef struct _KivTextPropertyList {
    superscript (also flag=True or flag=False).  A property with an unknown
    attribute or flag, or of another form, is skipped with a warning; a
    colour that cannot be allocated leaves the property without it, with a
-   warning.  Fonts are loaded when a sink first draws with them; one that
-   cannot be loaded is replaced by the sink's font, with one warning per
-   pattern.  The lists live as long as their display.  NULL (with a
+   warning.  Fonts are loaded when a sink takes the list (once per display
+   and pattern); one that cannot be loaded is replaced by the sink's font,
+   with one warning per pattern.  The lists live as long as their display.  NULL (with a
    warning) without a name or a screen. */
 KivTextPropertyList *KivTextSinkConvertPropertyList(String name, String spec, Screen *screen,
                                                     Colormap colormap, int depth);
