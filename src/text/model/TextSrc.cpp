@@ -348,11 +348,15 @@ static bool ShowEntityChanges(Widget w) {
   return TellViews(w, [=](Widget view) { kiv::text::EntitiesChanged(view, left, right); });
 }
 
+static bool HasPropertyCallbacks(Widget w) {
+  return !IsCallingBack(w) && XtHasCallbacks(w, XtNpropertyCallback) == XtCallbackHasSome;
+}
+
 // "propertyCallback" for left..right of the old text, now the `length`
 // characters from left on.  False when the source went.
 static bool CallPropertyCallbacks(Widget w, KivTextPosition left, KivTextPosition right,
                                   const char* chars, KivTextPosition length) {
-  if (IsCallingBack(w) || XtHasCallbacks(w, XtNpropertyCallback) != XtCallbackHasSome) return true;
+  if (!HasPropertyCallbacks(w)) return true;
   KivTextBlock block{left, length, const_cast<char*>(chars), PartOf(w).text_format};
   KivTextPropertyInfo info{left, right, &block};
   bool destroyed = false;
@@ -401,7 +405,7 @@ int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
   const KivTextPosition before = LengthOf(w);
   const int result = kiv::ReplaceRecorded(w, ReplaceShown, start, end, block);
   if (result == KivEditDone || LengthOf(w) != before) UpdateChangeState(w);
-  if (result == KivEditDone) {
+  if (result == KivEditDone && block && HasPropertyCallbacks(w)) {
     const std::size_t unit = PartOf(w).text_format == KivFmtWide ? sizeof(KivWideChar) : 1;
     const char* chars = block->ptr ? block->ptr + unit * block->firstPos : nullptr;
     if (!CallPropertyCallbacks(w, start, end, chars, block->length)) return result;
@@ -425,7 +429,7 @@ Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) 
   if (changed && from) *from = first;
   if (changed && to) *to = last;
   UpdateChangeState(w);
-  if (changed) {
+  if (changed && HasPropertyCallbacks(w)) {
     // The step as one replace: what lay from `first` in the old text is
     // first..last now.
     const KivTextPosition delta = LengthOf(w) - before;
