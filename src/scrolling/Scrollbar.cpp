@@ -17,7 +17,9 @@
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
 #include "scrolling/Shared.h"
+#include "scrolling/Wheel.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ XtResource resources[] = {
                  &kZero),
     KIV_RESOURCE(XtNminimumThumb, XtCMinimumThumb, XtRDimension, sizeof(Dimension),
                  OFFSET(min_thumb), XtRImmediate, 7),
+    KIV_RESOURCE(XtNwheelStep, XtCWheelStep, XtRDimension, sizeof(Dimension), OFFSET(wheel_step),
+                 XtRImmediate, 0),
 };
 
 #undef OFFSET
@@ -74,6 +78,7 @@ void MoveThumb(Widget, XEvent*, String*, Cardinal*);
 void NotifyThumb(Widget, XEvent*, String*, Cardinal*);
 void NotifyScroll(Widget, XEvent*, String*, Cardinal*);
 void EndScroll(Widget, XEvent*, String*, Cardinal*);
+void Wheel(Widget, XEvent*, String*, Cardinal*);
 
 XtActionsRec actions[] = {
     {const_cast<char*>("StartScroll"), StartScroll},
@@ -81,6 +86,7 @@ XtActionsRec actions[] = {
     {const_cast<char*>("NotifyThumb"), NotifyThumb},
     {const_cast<char*>("NotifyScroll"), NotifyScroll},
     {const_cast<char*>("EndScroll"), EndScroll},
+    {const_cast<char*>("Wheel"), Wheel},
 };
 
 const char defaultTranslations[] =
@@ -89,6 +95,10 @@ const char defaultTranslations[] =
     "     <Btn3Down>:   StartScroll(Backward) \n"
     "     <Btn2Motion>: MoveThumb() NotifyThumb() \n"
     "     <BtnUp>:      NotifyScroll(Proportional) EndScroll()";
+
+// Beside the classic table: buttons 4 to 7, which have no names of their own
+// in translations, come through the catch-all press after buttons 1 to 3.
+const char wheelTranslations[] = "<BtnDown>:    Wheel()";
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -373,6 +383,17 @@ void EndScroll(Widget w, XEvent*, String*, Cardinal*) {
   sb.direction = 0;
 }
 
+// A wheel notch is a step of its own: up or left scrolls back, down or
+// right forward, by "wheelStep" pixels (a tenth of the length when 0).
+void Wheel(Widget w, XEvent* event, String*, Cardinal*) {
+  const std::optional<kiv::wheel::Notch> notch = kiv::wheel::NotchOf(event);
+  if (!notch) return;
+  ScrollbarPart& sb = PartOf(w);
+  const int step = sb.wheel_step ? sb.wheel_step : kiv::wheel::DefaultStep(sb.length);
+  const int value = notch->dx + notch->dy > 0 ? step : -step;
+  XtCallCallbacks(w, XtNscrollProc, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(value)));
+}
+
 // ---------------------------------------------------------------------------
 // Public function
 
@@ -402,6 +423,8 @@ namespace {
 void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtROrientation, XmuCvtStringToOrientation, nullptr, 0);
+  static char* table = kiv::JoinTranslations({defaultTranslations, wheelTranslations});
+  scrollbarClassRec.core_class.tm_table = table;
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
