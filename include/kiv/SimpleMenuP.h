@@ -44,6 +44,10 @@ typedef struct {
   Boolean width_fixed;              /* the width was given, not computed */
   Boolean height_fixed;             /* the height was given, not computed */
   SmeObject active_entry;           /* the highlighted entry, or NULL */
+
+  Boolean stay_up_on_click; /* resource "stayUpOnClick" */
+  Boolean entered;          /* the pointer entered the menu since it popped up */
+  Boolean stays_up;         /* up with no button held, pointer and keyboard grabbed */
 } SimpleMenuPart;
 
 typedef struct _SimpleMenuRec {

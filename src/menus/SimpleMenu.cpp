@@ -6,16 +6,22 @@
 #include <kiv/Init.h>
 #include <kiv/SimpleMenuP.h>
 #include <kiv/SmeBSB.h>
+#include <kiv/SmeLine.h>
 
 #include <X11/Xmu/Converters.h>
 #include <X11/Xmu/Initer.h>
 
+#include <X11/Xmu/CharSet.h>
+
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
 #include "menus/MenuLookup.h"
+#include "scrolling/Wheel.h"
 
 namespace {
 
@@ -48,6 +54,8 @@ XtResource resources[] = {
                  XtRWidget, nullptr),
     KIV_RESOURCE(XtNbackingStore, XtCBackingStore, XtRBackingStore, sizeof(int),
                  OFFSET(backing_store), XtRImmediate, kServerBackingStore),
+    KIV_RESOURCE(XtNstayUpOnClick, XtCStayUpOnClick, XtRBoolean, sizeof(Boolean),
+                 OFFSET(stay_up_on_click), XtRImmediate, False),
 };
 
 #undef OFFSET
@@ -58,12 +66,22 @@ XtResource resources[] = {
 void Highlight(Widget, XEvent*, String*, Cardinal*);
 void Unhighlight(Widget, XEvent*, String*, Cardinal*);
 void Notify(Widget, XEvent*, String*, Cardinal*);
+void Press(Widget, XEvent*, String*, Cardinal*);
+void Track(Widget, XEvent*, String*, Cardinal*);
+void Move(Widget, XEvent*, String*, Cardinal*);
+void Activate(Widget, XEvent*, String*, Cardinal*);
+void Popdown(Widget, XEvent*, String*, Cardinal*);
 void PositionMenuAction(Widget, XEvent*, String*, Cardinal*);
 
 XtActionsRec actions[] = {
     {const_cast<char*>("notify"), Notify},
     {const_cast<char*>("highlight"), Highlight},
     {const_cast<char*>("unhighlight"), Unhighlight},
+    {const_cast<char*>("press"), Press},
+    {const_cast<char*>("track"), Track},
+    {const_cast<char*>("move"), Move},
+    {const_cast<char*>("activate"), Activate},
+    {const_cast<char*>("popdown"), Popdown},
 };
 
 // Registered with every application context that has a menu.
@@ -76,6 +94,21 @@ char defaultTranslations[] =
     "     :<LeaveWindow>:     unhighlight()           \n"
     "     :<BtnMotion>:       highlight()             \n"
     "     :<BtnUp>:           MenuPopdown() notify() unhighlight()";
+
+// Beside the classic table: every press (the wheel, and clicks while the
+// menu stays up), motion without a button held, and the keys of a menu that
+// stays up.
+const char stayUpTranslations[] =
+    "<BtnDown>:     press()\n"
+    "<Motion>:      track()\n"
+    "<Key>Up:       move(previous)\n"
+    "<Key>Down:     move(next)\n"
+    "<Key>Home:     move(first)\n"
+    "<Key>End:      move(last)\n"
+    "<Key>Return:   activate()\n"
+    "<Key>KP_Enter: activate()\n"
+    "<Key>space:    activate()\n"
+    "<Key>Escape:   popdown()";
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -369,6 +402,109 @@ void ChangeCursorOnGrab(Widget w, XtPointer, XtPointer) {
                            XtLastTimestampProcessed(XtDisplay(w)));
 }
 
+// ---------------------------------------------------------------------------
+// Staying up
+
+void ForgetEntering(Widget w, XtPointer, XtPointer) { PartOf(w).entered = False; }
+
+void EndStayingUp(Widget w, XtPointer, XtPointer) {
+  SimpleMenuPart& part = PartOf(w);
+  part.entered = False;
+  if (!part.stays_up) return;
+  part.stays_up = False;
+  XtUngrabPointer(w, XtLastTimestampProcessed(XtDisplay(w)));
+  XtUngrabKeyboard(w, XtLastTimestampProcessed(XtDisplay(w)));
+}
+
+bool IsUp(Widget w) { return AsMenu(w)->shell.popped_up; }
+
+// The menu stays up with no button held: it takes the pointer (all of its
+// events, wherever it is) and the keyboard.  A menu that cannot take them
+// pops down.
+void StayUp(Widget w, Time time) {
+  SimpleMenuPart& part = PartOf(w);
+  const unsigned mask =
+      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+  if (XtGrabPointer(w, False, mask, GrabModeAsync, GrabModeAsync, None, part.cursor, time) !=
+      GrabSuccess) {
+    XtPopdown(w);
+    return;
+  }
+  XtGrabKeyboard(w, False, GrabModeAsync, GrabModeAsync, time);
+  part.stays_up = True;
+}
+
+// Whether a root position lies outside the menu's window.
+bool OutsideMenu(Widget w, int x_root, int y_root) {
+  const int border = 2 * w->core.border_width;
+  return x_root < w->core.x || y_root < w->core.y || x_root >= w->core.x + w->core.width + border ||
+         y_root >= w->core.y + w->core.height + border;
+}
+
+// Ahead of the translations: notes the pointer entering the menu; keeps
+// the wheel's releases from popping the menu down; and turns the release of
+// a click on the button that popped the menu up into a menu that stays up.
+void WatchPointer(Widget w, XtPointer, XEvent* event, Boolean* continue_to_dispatch) {
+  SimpleMenuPart& part = PartOf(w);
+  if (event->type == EnterNotify || event->type == LeaveNotify) {
+    const bool normal = event->xcrossing.mode == NotifyNormal;
+    if (event->type == EnterNotify && normal) part.entered = True;
+    // The crossings of taking the pointer say nothing of where it is.
+    if (part.stays_up && !normal) *continue_to_dispatch = False;
+    return;
+  }
+  if (event->type != ButtonRelease) return;
+  const XButtonEvent& release = event->xbutton;
+  if (release.button > Button3) {
+    *continue_to_dispatch = False;
+    return;
+  }
+  if (part.stay_up_on_click && !part.entered && !part.stays_up && IsUp(w) &&
+      OutsideMenu(w, release.x_root, release.y_root)) {
+    *continue_to_dispatch = False;
+    StayUp(w, release.time);
+  }
+}
+
+// Entries the keyboard moves through: managed, sensitive, neither the
+// label nor a line.
+bool IsSelectable(Widget w, Widget entry) {
+  return XtIsManaged(entry) && XtIsSensitive(entry) &&
+         entry != reinterpret_cast<Widget>(PartOf(w).label) &&
+         !XtIsSubclass(entry, smeLineObjectClass);
+}
+
+// A menu taller than the screen moves so that more of it shows: by
+// `pixels` (positive shows what lies below), never leaving space above its
+// top or below its bottom.
+void ScrollMenu(Widget w, int pixels) {
+  const int screen_height = HeightOfScreen(XtScreen(w));
+  const int height = w->core.height + 2 * w->core.border_width;
+  if (height <= screen_height) return;
+  const int y = std::clamp(w->core.y - pixels, screen_height - height, 0);
+  if (y != w->core.y) XtVaSetValues(w, XtNy, y, nullptr);
+}
+
+// Moves a menu taller than the screen so that the whole entry shows.
+void ShowEntry(Widget w, Widget entry) {
+  const int screen_height = HeightOfScreen(XtScreen(w));
+  const int top = w->core.y + w->core.border_width + entry->core.y;
+  if (top < 0)
+    ScrollMenu(w, top);
+  else if (top + entry->core.height > screen_height)
+    ScrollMenu(w, top + entry->core.height - screen_height);
+}
+
+// Makes `entry` the highlighted one.
+void Select(Widget w, Widget entry) {
+  SimpleMenuPart& part = PartOf(w);
+  if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
+  Unhighlight(w, nullptr, nullptr, nullptr);
+  part.active_entry = reinterpret_cast<SmeObject>(entry);
+  EntryClass(entry)->sme_class.highlight(entry);
+  ShowEntry(w, entry);
+}
+
 void AddGlobalActions(XtAppContext app, XPointer) {
   XtAppAddActions(app, globalActions, XtNumber(globalActions));
 }
@@ -399,6 +535,8 @@ void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRBackingStore, XmuCvtStringToBackingStore, nullptr, 0);
   XmuAddInitializer(AddGlobalActions, nullptr);
+  static char* table = kiv::JoinTranslations({defaultTranslations, stayUpTranslations});
+  simpleMenuClassRec.core_class.tm_table = table;
 }
 
 // Lets windowless entries be children: the class's composite extension
@@ -430,6 +568,12 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   if (!part.height_fixed) new_w->core.height = MenuHeight(new_w);
 
   XtAddCallback(new_w, XtNpopupCallback, ChangeCursorOnGrab, nullptr);
+  part.entered = part.stays_up = False;
+  XtAddCallback(new_w, XtNpopupCallback, ForgetEntering, nullptr);
+  XtAddCallback(new_w, XtNpopdownCallback, EndStayingUp, nullptr);
+  // Ahead of the translations, which would pop the menu down on any release.
+  XtInsertEventHandler(new_w, ButtonReleaseMask | EnterWindowMask | LeaveWindowMask, False,
+                       WatchPointer, nullptr, XtListHead);
 }
 
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
@@ -610,4 +754,87 @@ void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_p
   PositionMenu(menu, location);
 }
 
+// "press()": the wheel scrolls a menu taller than the screen by three
+// rows; while the menu stays up a press outside it pops it down and one
+// inside highlights the entry under the pointer.
+void Press(Widget w, XEvent* event, String*, Cardinal*) {
+  SimpleMenuPart& part = PartOf(w);
+  if (const auto notch = kiv::wheel::NotchOf(event)) {
+    if (notch->dy == 0) return;
+    int row = part.row_height;
+    ForEachManaged(w, [&](Widget child) {
+      if (row == 0 && IsSelectable(w, child)) row = child->core.height;
+    });
+    ScrollMenu(w, notch->dy * 3 * std::max(row, 1));
+    return;
+  }
+  if (!part.stays_up || event == nullptr || event->type != ButtonPress) return;
+  if (OutsideMenu(w, event->xbutton.x_root, event->xbutton.y_root)) {
+    Popdown(w, event, nullptr, nullptr);
+    return;
+  }
+  Highlight(w, event, nullptr, nullptr);
+}
+
+// "track()": while the menu stays up, the entry under the pointer is
+// highlighted as it moves.
+void Track(Widget w, XEvent* event, String*, Cardinal*) {
+  if (PartOf(w).stays_up && event != nullptr) Highlight(w, event, nullptr, nullptr);
+}
+
+// "move(previous|next|first|last)": the highlight goes to that sensitive
+// entry, wrapping around at either end.
+void Move(Widget w, XEvent*, String* params, Cardinal* num_params) {
+  if (!IsUp(w) || !XtIsSensitive(w) || num_params == nullptr || *num_params != 1) return;
+  std::vector<Widget> entries;
+  ForEachManaged(w, [&](Widget child) {
+    if (IsSelectable(w, child)) entries.push_back(child);
+  });
+  if (entries.empty()) return;
+  const auto active =
+      std::find(entries.begin(), entries.end(), reinterpret_cast<Widget>(PartOf(w).active_entry));
+  const long count = static_cast<long>(entries.size());
+  const long at = active == entries.end() ? -1 : active - entries.begin();
+  long to;
+  if (XmuCompareISOLatin1(params[0], "next") == 0)
+    to = (at + 1) % count;
+  else if (XmuCompareISOLatin1(params[0], "previous") == 0)
+    to = at < 0 ? count - 1 : (at + count - 1) % count;
+  else if (XmuCompareISOLatin1(params[0], "first") == 0)
+    to = 0;
+  else if (XmuCompareISOLatin1(params[0], "last") == 0)
+    to = count - 1;
+  else
+    return;
+  Select(w, entries[static_cast<size_t>(to)]);
+}
+
+// "activate()": pops the menu down and notifies the highlighted entry.
+void Activate(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (!IsUp(w) || PartOf(w).active_entry == nullptr) return;
+  XtPopdown(w);
+  Notify(w, event, params, num_params);
+  Unhighlight(w, event, params, num_params);
+}
+
+// "popdown()": pops the menu down, notifying nothing.
+void Popdown(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (!IsUp(w)) return;
+  Unhighlight(w, event, params, num_params);
+  XtPopdown(w);
+}
+
 }  // namespace
+
+void kiv::menus::PopupStayingUp(Widget menu, Time time) {
+  if (!XtIsSubclass(menu, simpleMenuWidgetClass)) {
+    XtPopup(menu, XtGrabExclusive);
+    return;
+  }
+  XtPopup(menu, XtGrabExclusive);
+  StayUp(menu, time);
+  if (!IsUp(menu)) return;
+  String first = const_cast<char*>("first");
+  Cardinal one = 1;
+  Move(menu, nullptr, &first, &one);
+}
