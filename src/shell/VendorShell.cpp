@@ -15,6 +15,7 @@
 
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "shell/FocusTraversal.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -22,6 +23,8 @@
 static XtResource vendorResources[] = {
     KIV_RESOURCE(XtNinput, XtCInput, XtRBool, sizeof(Bool),
                  XtOffsetOf(VendorShellRec, wm.wm_hints.input), XtRImmediate, True),
+    KIV_RESOURCE(XtNkeyboardFocusTraversal, XtCKeyboardFocusTraversal, XtRBoolean, sizeof(Boolean),
+                 XtOffsetOf(VendorShellRec, vendor.vendor_specific), XtRImmediate, False),
 };
 
 #define EXT_OFFSET(field) XtOffsetOf(KivVendorShellExtRec, vendor_ext.field)
@@ -96,7 +99,7 @@ static void VendorClassInitialize();
 static void VendorClassPartInitialize(WidgetClass);
 static void VendorInitialize(Widget, Widget, ArgList, Cardinal*);
 static void VendorRealize(Widget, XtValueMask*, XSetWindowAttributes*);
-static Boolean VendorSetValues(Widget, Widget, Widget, ArgList, Cardinal*) { return False; }
+static Boolean VendorSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static XtGeometryResult VendorGeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
 static void VendorChangeManaged(Widget);
 
@@ -236,6 +239,13 @@ static void VendorInitialize(Widget, Widget new_w, ArgList args, Cardinal* num_a
 static void VendorRealize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   wmShellClassRec.core_class.realize(w, mask, attributes);
   _KivImRealize(w);
+  kiv::focus::ShellChanged(w);
+}
+
+static Boolean VendorSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  if (KivVendorShellTraversal(current) != KivVendorShellTraversal(new_w))
+    kiv::focus::ShellChanged(new_w);
+  return False;
 }
 
 extern "C" void KivVendorShellExtResize(Widget w) {
@@ -288,9 +298,12 @@ static void VendorChangeManaged(Widget w) {
       break;
     }
   }
+  // With traversal the keys go to the focused widget instead.
+  if (KivVendorShellTraversal(w)) kiv::focus::ShellChanged(w);
 }
 
 static void ExtInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  reinterpret_cast<KivVendorShellExtWidget>(new_w)->vendor_ext.traversal_focus = nullptr;
   _KivImInitialize(XtParent(new_w), new_w);
 }
 
