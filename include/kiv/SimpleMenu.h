@@ -36,11 +36,19 @@
    (a MenuButton with the keyboard focus) stays up the same way with its
    first entry highlighted.  While it stays up, Up, Down, Home and End move
    the highlight through the sensitive entries ("move(previous)",
-   "move(next)", "move(first)", "move(last)"), Return, KP_Enter and space
-   notify the highlighted entry ("activate()") and Escape pops the menu down
-   ("popdown()").  A menu taller than the screen scrolls with the wheel
+   "move(next)", "move(first)", "move(last)"), Right goes into the submenu
+   of the highlighted entry and Left back out of it ("move(into)",
+   "move(out)"), Return, KP_Enter and space notify the highlighted entry or
+   go into its submenu ("activate()") and Escape leaves a submenu or pops
+   the menu down ("popdown()").  A menu taller than the screen scrolls with the wheel
    ("press()", bound to every press; "track()" follows the pointer while
-   the menu stays up). */
+   the menu stays up).
+
+   An entry with a "menuName" (SmeBSB) opens that menu beside itself when it
+   is highlighted: a submenu, which the pointer may move into to choose.
+   The entry stays highlighted while its submenu is up and calls no
+   callback of its own; choosing in a submenu, or releasing the button
+   outside the menus, closes the whole chain. */
 
 #ifndef XtNcursor
 #define XtNcursor "cursor"

@@ -63,6 +63,7 @@ typedef struct _KivVendorShellExtRec {
   (*(Boolean *)&((VendorShellWidget)(shell))->vendor.vendor_specific)
 
 /* The input-method layer's side of the shell. */
+
 void _KivImInitialize(Widget shell, Widget ext);
 void _KivImDestroy(Widget shell, Widget ext);
 void _KivImRealize(Widget shell);

@@ -19,7 +19,7 @@ inline Widget FindMenu(Widget w, const char* name) {
 // Pops `menu` up to stay up with the pointer and keyboard grabbed (as after
 // a click, see SimpleMenu's "stayUpOnClick"), its first entry highlighted;
 // `time` is the time of the key that opened it.  A menu of another class
-// is only popped up, with an exclusive grab.
+// is only popped up.
 void PopupStayingUp(Widget menu, Time time);
 
 }  // namespace kiv::menus

@@ -3,6 +3,7 @@
 // entries in one column.  While a button is held it highlights the entry
 // under the pointer; the release pops it down and notifies that entry.  The
 // global action "KivPositionSimpleMenu" places a menu under the pointer.
+// Entries with a "menuName" open submenus beside themselves (Cascade.cpp).
 #include <kiv/Init.h>
 #include <kiv/SimpleMenuP.h>
 #include <kiv/SmeBSB.h>
@@ -17,9 +18,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/Translations.h"
+#include "menus/Cascade.h"
 #include "menus/MenuLookup.h"
 #include "scrolling/Wheel.h"
 
@@ -105,6 +108,8 @@ const char stayUpTranslations[] =
     "<Key>Down:     move(next)\n"
     "<Key>Home:     move(first)\n"
     "<Key>End:      move(last)\n"
+    "<Key>Right:    move(into)\n"
+    "<Key>Left:     move(out)\n"
     "<Key>Return:   activate()\n"
     "<Key>KP_Enter: activate()\n"
     "<Key>space:    activate()\n"
@@ -116,6 +121,7 @@ const char stayUpTranslations[] =
 void ClassInitialize();
 void ClassPartInitialize(WidgetClass);
 void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
 void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
 void Resize(Widget);
 void Redisplay(Widget, XEvent*, Region);
@@ -150,7 +156,7 @@ SimpleMenuClassRec simpleMenuClassRec = {
             .compress_exposure = True,
             .compress_enterleave = True,
             .visible_interest = False,
-            .destroy = nullptr,
+            .destroy = Destroy,
             .resize = Resize,
             .expose = Redisplay,
             .set_values = SetValues,
@@ -231,9 +237,12 @@ Dimension MenuHeight(Widget w) {
 void RedrawAll(Widget w) { Redisplay(w, nullptr, nullptr); }
 
 // Asks for the menu's new size through its own set values, which then
-// neither fixes the size nor lays the menu out again.
+// neither fixes the size nor lays the menu out again.  A menu without
+// entries asks for 1x1: X has no windows of size 0.
 void RequestNewSize(Widget w, Dimension width, Dimension height) {
   SimpleMenuPart& part = PartOf(w);
+  width = std::max<Dimension>(width, 1);
+  height = std::max<Dimension>(height, 1);
   if (!part.size_request_in_progress) {
     if (width != w->core.width || height != w->core.height) {
       part.size_request_in_progress = True;
@@ -307,39 +316,12 @@ void CreateLabel(Widget w) {
   XtManageChild(label);
 }
 
-// Where a pointer or crossing event happened, in its window and on the
-// root; nothing for other events.
-struct PointerPosition {
-  int x, y, x_root, y_root;
-};
-
-std::optional<PointerPosition> PositionOf(const XEvent* event) {
-  if (event == nullptr) return std::nullopt;
-  switch (event->type) {
-    case ButtonPress:
-    case ButtonRelease: {
-      const XButtonEvent& e = event->xbutton;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    case MotionNotify: {
-      const XMotionEvent& e = event->xmotion;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    case EnterNotify:
-    case LeaveNotify: {
-      const XCrossingEvent& e = event->xcrossing;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    default: return std::nullopt;
-  }
-}
-
 // The entry under the pointer position of `event`, never the label.  An
 // action called without an event has no entry.
 Widget EntryAt(Widget w, XEvent* event) {
   if (event == nullptr) return nullptr;
-  const std::optional<PointerPosition> at = PositionOf(event);
-  if (!at)
+  const std::optional<kiv::EventPoint> at = kiv::PointOf(event);
+  if (!at || at->key)
     kiv::Error(w, {"unknownEvent", "simpleMenu", kiv::kErrorClass},
                "Unknown event type in GetEventEntry().");
   const int x = at->x, y = at->y;
@@ -418,20 +400,52 @@ void EndStayingUp(Widget w, XtPointer, XtPointer) {
 
 bool IsUp(Widget w) { return AsMenu(w)->shell.popped_up; }
 
-// The menu stays up with no button held: it takes the pointer (all of its
-// events, wherever it is) and the keyboard.  A menu that cannot take them
-// pops down.
+// The menu stays up with no button held: it takes the pointer (its
+// submenus still hear it over them; elsewhere the menu does) and all of the
+// keyboard.  A menu that cannot take them pops down.
 void StayUp(Widget w, Time time) {
   SimpleMenuPart& part = PartOf(w);
   const unsigned mask =
       ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-  if (XtGrabPointer(w, False, mask, GrabModeAsync, GrabModeAsync, None, part.cursor, time) !=
+  if (XtGrabPointer(w, True, mask, GrabModeAsync, GrabModeAsync, None, part.cursor, time) !=
       GrabSuccess) {
     XtPopdown(w);
     return;
   }
   XtGrabKeyboard(w, False, GrabModeAsync, GrabModeAsync, time);
   part.stays_up = True;
+  part.key_menu = w;
+}
+
+// The first menu of the chain a menu is in (itself when it is no submenu).
+Widget ChainTop(Widget w) {
+  while (PartOf(w).parent_menu) w = PartOf(w).parent_menu;
+  return w;
+}
+
+bool ChainStaysUp(Widget w) { return PartOf(ChainTop(w)).stays_up; }
+
+// The menu of the chain that the keys move in: the top one, or a submenu
+// the keys went into while it is still up.
+Widget KeyMenu(Widget top) {
+  for (Widget menu = top; menu; menu = PartOf(menu).submenu)
+    if (menu == PartOf(top).key_menu) return menu;
+  return top;
+}
+
+// The event with its position in w's window, taken from its root position:
+// events come to a menu that stays up from any window.
+XEvent InMenu(Widget w, const XEvent* event) {
+  XEvent moved = *event;
+  const int border = w->core.border_width;
+  if (event->type == MotionNotify) {
+    moved.xmotion.x = event->xmotion.x_root - w->core.x - border;
+    moved.xmotion.y = event->xmotion.y_root - w->core.y - border;
+  } else if (event->type == ButtonPress || event->type == ButtonRelease) {
+    moved.xbutton.x = event->xbutton.x_root - w->core.x - border;
+    moved.xbutton.y = event->xbutton.y_root - w->core.y - border;
+  }
+  return moved;
 }
 
 // Whether a root position lies outside the menu's window.
@@ -441,16 +455,29 @@ bool OutsideMenu(Widget w, int x_root, int y_root) {
          y_root >= w->core.y + w->core.height + border;
 }
 
+// Whether a root position lies outside every menu of w's chain.
+bool OutsideChain(Widget w, int x_root, int y_root) {
+  for (Widget menu = ChainTop(w); menu; menu = PartOf(menu).submenu)
+    if (!OutsideMenu(menu, x_root, y_root)) return false;
+  return true;
+}
+
 // Ahead of the translations: notes the pointer entering the menu; keeps
-// the wheel's releases from popping the menu down; and turns the release of
-// a click on the button that popped the menu up into a menu that stays up.
+// the wheel's releases from popping the menu down; turns the release of a
+// click on the button that popped the menu up into a menu that stays up;
+// and lets through only the keys the menu took itself (the Intrinsics also
+// hand a spring-loaded menu the key that popped it up).
 void WatchPointer(Widget w, XtPointer, XEvent* event, Boolean* continue_to_dispatch) {
   SimpleMenuPart& part = PartOf(w);
+  if (event->type == KeyPress) {
+    if (event->xkey.window != XtWindow(w)) *continue_to_dispatch = False;
+    return;
+  }
   if (event->type == EnterNotify || event->type == LeaveNotify) {
     const bool normal = event->xcrossing.mode == NotifyNormal;
     if (event->type == EnterNotify && normal) part.entered = True;
     // The crossings of taking the pointer say nothing of where it is.
-    if (part.stays_up && !normal) *continue_to_dispatch = False;
+    if (!normal && ChainStaysUp(w)) *continue_to_dispatch = False;
     return;
   }
   if (event->type != ButtonRelease) return;
@@ -459,7 +486,7 @@ void WatchPointer(Widget w, XtPointer, XEvent* event, Boolean* continue_to_dispa
     *continue_to_dispatch = False;
     return;
   }
-  if (part.stay_up_on_click && !part.entered && !part.stays_up && IsUp(w) &&
+  if (part.stay_up_on_click && !part.entered && !part.stays_up && !part.parent_menu && IsUp(w) &&
       OutsideMenu(w, release.x_root, release.y_root)) {
     *continue_to_dispatch = False;
     StayUp(w, release.time);
@@ -495,13 +522,23 @@ void ShowEntry(Widget w, Widget entry) {
     ScrollMenu(w, top + entry->core.height - screen_height);
 }
 
-// Makes `entry` the highlighted one.
-void Select(Widget w, Widget entry) {
+// Makes `entry` (or none) the highlighted one; an entry with a submenu
+// opens it, and another entry closes the submenu the highlighted one
+// opened.
+void HighlightEntry(Widget w, Widget entry) {
   SimpleMenuPart& part = PartOf(w);
   if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
+  if (entry != nullptr) kiv::menus::CloseSubmenu(w);
   Unhighlight(w, nullptr, nullptr, nullptr);
+  if (entry == nullptr || !XtIsSensitive(entry)) return;
   part.active_entry = reinterpret_cast<SmeObject>(entry);
   EntryClass(entry)->sme_class.highlight(entry);
+  kiv::menus::OpenSubmenu(entry);
+}
+
+// The keys' highlight: the entry also comes into view.
+void Select(Widget w, Widget entry) {
+  HighlightEntry(w, entry);
   ShowEntry(w, entry);
 }
 
@@ -569,11 +606,23 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 
   XtAddCallback(new_w, XtNpopupCallback, ChangeCursorOnGrab, nullptr);
   part.entered = part.stays_up = False;
+  part.key_menu = nullptr;
   XtAddCallback(new_w, XtNpopupCallback, ForgetEntering, nullptr);
   XtAddCallback(new_w, XtNpopdownCallback, EndStayingUp, nullptr);
   // Ahead of the translations, which would pop the menu down on any release.
-  XtInsertEventHandler(new_w, ButtonReleaseMask | EnterWindowMask | LeaveWindowMask, False,
-                       WatchPointer, nullptr, XtListHead);
+  XtInsertEventHandler(new_w, KeyPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask,
+                       False, WatchPointer, nullptr, XtListHead);
+  part.submenu = part.submenu_entry = part.parent_menu = nullptr;
+  XtAddCallback(new_w, XtNpopdownCallback, kiv::menus::MenuPoppedDown, nullptr);
+}
+
+// A menu of a chain that goes leaves the others without it.
+void Destroy(Widget w) {
+  SimpleMenuPart& part = PartOf(w);
+  if (part.submenu) PartOf(part.submenu).parent_menu = nullptr;
+  if (Widget parent = part.parent_menu) {
+    PartOf(parent).submenu = PartOf(parent).submenu_entry = nullptr;
+  }
 }
 
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
@@ -619,6 +668,7 @@ void DeleteChild(Widget child) {
   if (part.active_entry == entry) part.active_entry = nullptr;
   if (part.label == entry) part.label = nullptr;
   if (part.popup_entry == entry) part.popup_entry = nullptr;
+  if (part.submenu_entry == child) kiv::menus::CloseSubmenu(XtParent(child));
   overrideShellClassRec.composite_class.delete_child(child);
 }
 
@@ -709,28 +759,23 @@ Boolean SetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
 // ---------------------------------------------------------------------------
 // Actions
 
-void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_params) {
-  if (!XtIsSensitive(w)) return;
-  SimpleMenuPart& part = PartOf(w);
-  Widget entry = EntryAt(w, event);
-  if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
-  Unhighlight(w, event, params, num_params);
-  if (entry == nullptr || !XtIsSensitive(entry)) return;
-  part.active_entry = reinterpret_cast<SmeObject>(entry);
-  EntryClass(entry)->sme_class.highlight(entry);
+void Highlight(Widget w, XEvent* event, String*, Cardinal*) {
+  if (XtIsSensitive(w)) HighlightEntry(w, EntryAt(w, event));
 }
 
+// An entry whose submenu is up stays highlighted while the pointer is away.
 void Unhighlight(Widget w, XEvent*, String*, Cardinal*) {
   SimpleMenuPart& part = PartOf(w);
   Widget entry = reinterpret_cast<Widget>(part.active_entry);
-  if (entry == nullptr) return;
+  if (entry == nullptr || kiv::menus::SubmenuIsUp(entry)) return;
   part.active_entry = nullptr;
   EntryClass(entry)->sme_class.unhighlight(entry);
 }
 
 void Notify(Widget w, XEvent*, String*, Cardinal*) {
   Widget entry = reinterpret_cast<Widget>(PartOf(w).active_entry);
-  if (entry != nullptr && XtIsSensitive(entry)) EntryClass(entry)->sme_class.notify(entry);
+  if (entry != nullptr && XtIsSensitive(entry) && !kiv::menus::OpensSubmenu(entry))
+    EntryClass(entry)->sme_class.notify(entry);
 }
 
 void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
@@ -749,14 +794,14 @@ void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_p
     return;
   }
   std::optional<XPoint> location;
-  if (auto at = PositionOf(event))
+  if (const auto at = kiv::PointOf(event); at && !at->key)
     location = XPoint{static_cast<short>(at->x_root), static_cast<short>(at->y_root)};
   PositionMenu(menu, location);
 }
 
 // "press()": the wheel scrolls a menu taller than the screen by three
-// rows; while the menu stays up a press outside it pops it down and one
-// inside highlights the entry under the pointer.
+// rows; while the menu stays up a press outside its menus pops them down
+// and one inside highlights the entry under the pointer.
 void Press(Widget w, XEvent* event, String*, Cardinal*) {
   SimpleMenuPart& part = PartOf(w);
   if (const auto notch = kiv::wheel::NotchOf(event)) {
@@ -768,70 +813,119 @@ void Press(Widget w, XEvent* event, String*, Cardinal*) {
     ScrollMenu(w, notch->dy * 3 * std::max(row, 1));
     return;
   }
-  if (!part.stays_up || event == nullptr || event->type != ButtonPress) return;
-  if (OutsideMenu(w, event->xbutton.x_root, event->xbutton.y_root)) {
-    Popdown(w, event, nullptr, nullptr);
+  if (event == nullptr || event->type != ButtonPress || !ChainStaysUp(w)) return;
+  if (OutsideChain(w, event->xbutton.x_root, event->xbutton.y_root)) {
+    Widget top = ChainTop(w);
+    Unhighlight(top, nullptr, nullptr, nullptr);
+    XtPopdown(top);
     return;
   }
-  Highlight(w, event, nullptr, nullptr);
+  XEvent in_menu = InMenu(w, event);
+  Highlight(w, &in_menu, nullptr, nullptr);
 }
 
 // "track()": while the menu stays up, the entry under the pointer is
 // highlighted as it moves.
 void Track(Widget w, XEvent* event, String*, Cardinal*) {
-  if (PartOf(w).stays_up && event != nullptr) Highlight(w, event, nullptr, nullptr);
+  if (event == nullptr || event->type != MotionNotify || !ChainStaysUp(w)) return;
+  XEvent in_menu = InMenu(w, event);
+  Highlight(w, &in_menu, nullptr, nullptr);
 }
 
-// "move(previous|next|first|last)": the highlight goes to that sensitive
-// entry, wrapping around at either end.
+// "move(previous|next|first|last|into|out)": the highlight goes to that
+// sensitive entry, wrapping around at either end; "into" goes into the
+// submenu of the highlighted entry, "out" back to the menu that opened it.
+// The keys of a chain come to its first menu and move in the menu they
+// went into.
 void Move(Widget w, XEvent*, String* params, Cardinal* num_params) {
-  if (!IsUp(w) || !XtIsSensitive(w) || num_params == nullptr || *num_params != 1) return;
+  if (!IsUp(w) || num_params == nullptr || *num_params != 1) return;
+  Widget top = ChainTop(w);
+  Widget menu = KeyMenu(top);
+  if (!XtIsSensitive(menu)) return;
+  SimpleMenuPart& part = PartOf(menu);
+  const char* where = params[0];
+  if (XmuCompareISOLatin1(where, "into") == 0) {
+    Widget entry = reinterpret_cast<Widget>(part.active_entry);
+    if (entry && !kiv::menus::SubmenuIsUp(entry)) kiv::menus::OpenSubmenu(entry);
+    if (entry && kiv::menus::SubmenuIsUp(entry)) {
+      PartOf(top).key_menu = part.submenu;
+      String first = const_cast<char*>("first");
+      Cardinal one = 1;
+      Move(top, nullptr, &first, &one);
+    }
+    return;
+  }
+  if (XmuCompareISOLatin1(where, "out") == 0) {
+    if (Widget parent = part.parent_menu) {
+      kiv::menus::CloseSubmenu(parent);
+      PartOf(top).key_menu = parent;
+    }
+    return;
+  }
   std::vector<Widget> entries;
-  ForEachManaged(w, [&](Widget child) {
-    if (IsSelectable(w, child)) entries.push_back(child);
+  ForEachManaged(menu, [&](Widget child) {
+    if (IsSelectable(menu, child)) entries.push_back(child);
   });
   if (entries.empty()) return;
   const auto active =
-      std::find(entries.begin(), entries.end(), reinterpret_cast<Widget>(PartOf(w).active_entry));
+      std::find(entries.begin(), entries.end(), reinterpret_cast<Widget>(part.active_entry));
   const long count = static_cast<long>(entries.size());
   const long at = active == entries.end() ? -1 : active - entries.begin();
   long to;
-  if (XmuCompareISOLatin1(params[0], "next") == 0)
+  if (XmuCompareISOLatin1(where, "next") == 0)
     to = (at + 1) % count;
-  else if (XmuCompareISOLatin1(params[0], "previous") == 0)
+  else if (XmuCompareISOLatin1(where, "previous") == 0)
     to = at < 0 ? count - 1 : (at + count - 1) % count;
-  else if (XmuCompareISOLatin1(params[0], "first") == 0)
+  else if (XmuCompareISOLatin1(where, "first") == 0)
     to = 0;
-  else if (XmuCompareISOLatin1(params[0], "last") == 0)
+  else if (XmuCompareISOLatin1(where, "last") == 0)
     to = count - 1;
   else
     return;
-  Select(w, entries[static_cast<size_t>(to)]);
+  Select(menu, entries[static_cast<size_t>(to)]);
 }
 
-// "activate()": pops the menu down and notifies the highlighted entry.
+// "activate()": the highlighted entry of the menu the keys move in: one
+// with a submenu takes the keys into it; any other pops the menus down and
+// is notified.
 void Activate(Widget w, XEvent* event, String* params, Cardinal* num_params) {
-  if (!IsUp(w) || PartOf(w).active_entry == nullptr) return;
-  XtPopdown(w);
-  Notify(w, event, params, num_params);
-  Unhighlight(w, event, params, num_params);
+  if (!IsUp(w)) return;
+  Widget menu = KeyMenu(ChainTop(w));
+  Widget entry = reinterpret_cast<Widget>(PartOf(menu).active_entry);
+  if (entry == nullptr) return;
+  if (kiv::menus::OpensSubmenu(entry)) {
+    String into = const_cast<char*>("into");
+    Cardinal one = 1;
+    Move(w, event, &into, &one);
+    return;
+  }
+  XtPopdown(menu);
+  Notify(menu, event, params, num_params);
+  Unhighlight(menu, event, params, num_params);
 }
 
-// "popdown()": pops the menu down, notifying nothing.
+// "popdown()": leaves the submenu the keys went into, else pops the menus
+// down, notifying nothing.
 void Popdown(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   if (!IsUp(w)) return;
-  Unhighlight(w, event, params, num_params);
-  XtPopdown(w);
+  Widget top = ChainTop(w);
+  if (KeyMenu(top) != top) {
+    String out = const_cast<char*>("out");
+    Cardinal one = 1;
+    Move(w, event, &out, &one);
+    return;
+  }
+  Unhighlight(top, event, params, num_params);
+  XtPopdown(top);
 }
 
 }  // namespace
 
 void kiv::menus::PopupStayingUp(Widget menu, Time time) {
-  if (!XtIsSubclass(menu, simpleMenuWidgetClass)) {
-    XtPopup(menu, XtGrabExclusive);
-    return;
-  }
-  XtPopup(menu, XtGrabExclusive);
+  // Spring-loaded: the menu hears the pointer over the program's other
+  // windows, and so a click there pops it down.
+  XtPopupSpringLoaded(menu);
+  if (!XtIsSubclass(menu, simpleMenuWidgetClass)) return;
   StayUp(menu, time);
   if (!IsUp(menu)) return;
   String first = const_cast<char*>("first");

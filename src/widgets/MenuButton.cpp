@@ -134,7 +134,7 @@ static void PopupMenu(Widget w, XEvent* event, String* params, Cardinal* num_par
   if (num_params && *num_params == 1 && XmuCompareISOLatin1(params[0], "keyboard") == 0) {
     const Time time = event && (event->type == KeyPress || event->type == KeyRelease)
                           ? event->xkey.time
-                          : XtLastTimestampProcessed(XtDisplay(w));
+                          : CurrentTime;
     kiv::menus::PopupStayingUp(menu, time);
     return;
   }

@@ -46,6 +46,9 @@ class StayUpTest : public MenuTest {
     ProcessPending();
   }
   Widget Active(Widget menu) { return KivSimpleMenuGetActiveEntry(menu); }
+  static Widget Inner(Widget menu) {
+    return reinterpret_cast<CompositeWidget>(menu)->composite.children[0];
+  }
 
   Widget holder_ = nullptr, button_ = nullptr;
   Widget a_ = nullptr, b_ = nullptr, c_ = nullptr, off_ = nullptr;
@@ -171,6 +174,55 @@ TEST_F(StayUpTest, WheelScrollsAMenuTallerThanTheScreen) {
   EXPECT_EQ(menu->core.y, lowest + 60);
   ReleaseButton(1);
   EXPECT_TRUE(WaitFor([&] { return !IsShown(menu); }));
+}
+
+// A chain of menus stays up as one: after a click the pointer opens a
+// submenu and a click in it chooses; from the keyboard Right goes into the
+// submenu, Left and Escape come back out, Return chooses.
+TEST_F(StayUpTest, CascadesStayUpTogether) {
+  Widget menu = MakeMenu({{const_cast<char*>(XtNstayUpOnClick), True}});
+  Widget sub = MakeMenu({}, "sub");
+  MakeEntry(menu, "first");
+  Widget more = MakeEntry(menu, "more", {{XtNmenuName, reinterpret_cast<XtArgVal>("sub")}});
+  MakeEntry(sub, "inner");
+  Widget deep = MakeEntry(sub, "deep");
+  RealizeAndWait();
+  ClickButton();
+  ASSERT_TRUE(IsShown(menu));
+  PointAt(more);
+  EXPECT_EQ(Active(menu), more);
+  ASSERT_TRUE(WaitFor([&] { return IsShown(sub); }));
+  MovePointer(sub, 10, deep->core.y + deep->core.height / 2);
+  EXPECT_EQ(Active(sub), deep);
+  EXPECT_EQ(Active(menu), more);
+  PressButton(1);
+  ReleaseButton(1);
+  EXPECT_TRUE(WaitFor([&] { return !IsShown(menu) && !IsShown(sub); }));
+  EXPECT_EQ(Calls("deep"), 1);
+  EXPECT_EQ(TotalCalls(), 1);
+  EXPECT_FALSE(PointerIsGrabbed());
+
+  MovePointerAway();
+  OpenFromKeyboard();
+  TypeKey(XK_Down);
+  ASSERT_EQ(Active(menu), more);
+  ASSERT_TRUE(WaitFor([&] { return IsShown(sub); }));
+  TypeKey(XK_Right);
+  EXPECT_EQ(Active(sub), Inner(sub));
+  TypeKey(XK_Left);
+  EXPECT_TRUE(WaitFor([&] { return !IsShown(sub); }));
+  EXPECT_TRUE(IsShown(menu));
+  TypeKey(XK_Return);  // on "more": into its submenu again
+  ASSERT_TRUE(WaitFor([&] { return IsShown(sub); }));
+  EXPECT_EQ(Active(sub), Inner(sub));
+  TypeKey(XK_Escape);
+  EXPECT_TRUE(WaitFor([&] { return !IsShown(sub); }));
+  TypeKey(XK_Right);
+  TypeKey(XK_Down);
+  TypeKey(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return !IsShown(menu) && !IsShown(sub); }));
+  EXPECT_EQ(Calls("deep"), 2);
+  EXPECT_EQ(TotalCalls(), 2);
 }
 
 }  // namespace

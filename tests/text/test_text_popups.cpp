@@ -401,6 +401,37 @@ TEST_F(SearchTest, DeleteWindowIsCancelAndTheTextStays) {
   EXPECT_EQ(OpenSearch("forward"), popup);
 }
 
+// The fields are texts with the default keys: those that open popups search
+// again from the popup (Ctrl-S, Ctrl-R) or only ring the bell, however often
+// they are pressed.
+TEST_F(SearchTest, KeysInAPopupsFieldOpenNoPopupsOfTheirOwn) {
+  MakeText("a foo b foo c");  // the insertion point at 0
+  Widget popup = OpenSearch("forward", "foo");
+  ASSERT_NE(popup, nullptr);
+  Widget field = Child(popup, "searchText");
+  KeyIn(popup, field, XK_s, ControlMask);
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{2}, KivTextPosition{5}));
+  KeyIn(popup, field, XK_s, ControlMask);
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{8}, KivTextPosition{11}));
+  KeyIn(popup, Child(popup, "replaceText"), XK_r, ControlMask);
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{8}, KivTextPosition{11}));
+  EXPECT_EQ(Insertion(), 8);
+  Boolean backward = False;
+  XtVaGetValues(Child(popup, "backwards"), XtNstate, &backward, nullptr);
+  EXPECT_TRUE(backward);
+  for (int i = 0; i < 3; ++i) KeyIn(popup, field, XK_s, ControlMask);
+  EXPECT_EQ(LabelOf(popup, "label1"), "Could not find string ``foo''.");
+  KeyIn(popup, field, XK_i, Mod1Mask);
+
+  Widget insert = OpenPopup("");
+  ASSERT_NE(insert, nullptr);
+  KeyIn(insert, Field(insert), XK_s, ControlMask);
+  KeyIn(insert, Field(insert), XK_i, Mod1Mask);
+  for (Widget w : {field, Child(popup, "replaceText"), Field(insert)})
+    for (const char* name : {"search", "insertFile"}) EXPECT_EQ(XtNameToWidget(w, name), nullptr);
+  EXPECT_EQ(Contents(), "a foo b foo c");
+}
+
 // ---------------------------------------------------------------------------
 // Under a real window manager: twm on an X server of the test's own.
 
