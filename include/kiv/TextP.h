@@ -113,6 +113,10 @@ typedef struct {
   Boolean replacing;                 /* _KivTextReplace is in its source's replace */
   Boolean batch_for_views;           /* the open batch shows another widget's edit */
   XtPointer positions;               /* the state of the position reports */
+  KivTextKeyBindings key_bindings;   /* "keyBindings" */
+  int wheel_lines;                   /* "wheelLines" */
+  Boolean single_line;               /* "singleLine" */
+  XtCallbackList activate_callbacks; /* "activateCallback" */
 } TextPart;
 
 typedef struct _TextRec {

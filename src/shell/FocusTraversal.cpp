@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/Graphics.h"
+#include "text/widget/TextInternal.h"
 
 namespace {
 
@@ -136,12 +137,9 @@ void FocusDestroyed(Widget w, XtPointer client_data, XtPointer) {
 // In an editable Text of more than one line, Tab is a character.
 bool TabInserts(Widget w) {
   if (!XtIsSubclass(w, textWidgetClass)) return false;
-  const TextPart& text = reinterpret_cast<TextWidget>(w)->text;
   KivTextEditType mode = KivEditModeRead;
   XtVaGetValues(w, XtNeditType, &mode, nullptr);
-  const bool one_line =
-      text.line_table.lines <= 1 && text.resize != KivResizeHeight && text.resize != KivResizeBoth;
-  return mode == KivEditModeEdit && !one_line;
+  return mode == KivEditModeEdit && !kiv::text::IsOneLine(w);
 }
 
 void Call(Widget w, const char* action, XEvent* event, const char* parameter = nullptr) {
@@ -255,6 +253,13 @@ void kiv::focus::DrawFocusLine(Widget w, int inset) {
   XDrawRectangle(XtDisplay(w), XtWindow(w), gc, inset, inset, static_cast<unsigned>(width),
                  static_cast<unsigned>(height));
   kiv::ReleaseGC(w, gc);
+}
+
+bool kiv::focus::Take(Widget w) {
+  Widget shell = TraversalShell(w);
+  if (shell == nullptr || !Eligible(w)) return false;
+  SetFocus(shell, w);
+  return true;
 }
 
 void kiv::focus::WidgetRealized(Widget w) {

@@ -24,6 +24,10 @@ void WidgetRealized(Widget w);
 // that can no longer hold the focus hands it on.
 void EligibilityChanged(Widget w);
 
+// Gives w the focus when its shell has traversal and w can take it; false
+// otherwise (the caller then sets the keyboard focus itself).
+bool Take(Widget w);
+
 // The vendor shell's side: the shell was realized, its managed children
 // changed, or "keyboardFocusTraversal" was set.  Gives the focus to the
 // first widget that can take it when none holds it.

@@ -316,16 +316,25 @@ int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
   return result;
 }
 
-Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) {
-  MethodsOf(w, "KivTextSourceUndo");
+static Boolean UndoOrRedo(Widget w, KivTextPosition* from, KivTextPosition* to, bool redo) {
   TextSrcPart& src = PartOf(w);
   const Boolean was_undoing = src.undo_state;
   src.undo_state = True;
-  const bool undone = kiv::UndoStep(w, ReplaceShown, from, to);
+  const bool undone = kiv::UndoStep(w, ReplaceShown, from, to, redo);
   src.undo_state = was_undoing;
   UpdateChangeState(w);
   SettleViews(w);
   return undone;
+}
+
+Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) {
+  MethodsOf(w, "KivTextSourceUndo");
+  return UndoOrRedo(w, from, to, false);
+}
+
+Boolean KivTextSourceRedo(Widget w, KivTextPosition* from, KivTextPosition* to) {
+  MethodsOf(w, "KivTextSourceRedo");
+  return UndoOrRedo(w, from, to, true);
 }
 
 void KivTextSourceClearUndo(Widget w) {

@@ -25,6 +25,7 @@
 
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
 #include "init/WordConverter.h"
 #include "scrolling/ScrollMode.h"
 #include "text/editing/Editing.h"
@@ -91,6 +92,14 @@ XtResource resources[] = {
                  XtRImmediate, 0),
     KIV_RESOURCE(XtNjustifyMode, XtCJustifyMode, XtRJustifyMode, sizeof(KivTextJustifyMode),
                  OFFSET(justify_mode), XtRImmediate, KivJustifyLeft),
+    KIV_RESOURCE(XtNkeyBindings, XtCKeyBindings, XtRKeyBindings, sizeof(KivTextKeyBindings),
+                 OFFSET(key_bindings), XtRImmediate, KivKeyBindingsClassic),
+    KIV_RESOURCE(XtNwheelLines, XtCWheelLines, XtRInt, sizeof(int), OFFSET(wheel_lines),
+                 XtRImmediate, 3),
+    KIV_RESOURCE(XtNsingleLine, XtCSingleLine, XtRBoolean, sizeof(Boolean), OFFSET(single_line),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNactivateCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(activate_callbacks), XtRCallback, nullptr),
 };
 
 #undef OFFSET
@@ -108,6 +117,9 @@ constexpr kiv::Word kJustifyModes[] = {{"left", KivJustifyLeft},
                                        {"center", KivJustifyCenter},
                                        {"full", KivJustifyFull}};
 kiv::WordConverter justifyModes{XtRJustifyMode, kJustifyModes};
+constexpr kiv::Word kKeyBindings[] = {{"classic", KivKeyBindingsClassic},
+                                      {"modern", KivKeyBindingsModern}};
+kiv::WordConverter keyBindings{XtRKeyBindings, kKeyBindings};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -1150,23 +1162,12 @@ void ClassInitialize() {
   std::memcpy(actions + count, kiv::text::kExtraActions, extra_bytes);
   textClassRec.core_class.actions = actions;
   textClassRec.core_class.num_actions = static_cast<Cardinal>(count + kiv::text::kExtraActionCount);
-  // Their bindings come first, ahead of the catch-all key binding that would
-  // insert their keys.
-  const char* parts[] = {kiv::text::kExtraTranslations, _KivDefaultTextTranslations1,
-                         _KivDefaultTextTranslations2, _KivDefaultTextTranslations3,
-                         _KivDefaultTextTranslations4};
-  size_t total = 0;
-  for (const char* part : parts) total += std::strlen(part);
-  // Kept for the life of the process: the Intrinsics replace tm_table by the
-  // compiled table.
-  static char* table = XtMalloc(static_cast<Cardinal>(total + 1));
-  char* end = table;
-  for (const char* part : parts) {
-    const size_t n = std::strlen(part);
-    std::memcpy(end, part, n);
-    end += n;
-  }
-  *end = '\0';
+  // Their key bindings come first, ahead of the catch-all key binding that
+  // would insert their keys; the wheel's last, after buttons 1 to 3.
+  static char* table =
+      kiv::JoinTranslations({kiv::text::kExtraTranslations, _KivDefaultTextTranslations1,
+                             _KivDefaultTextTranslations2, _KivDefaultTextTranslations3,
+                             _KivDefaultTextTranslations4, kiv::text::kTrailingTranslations});
   textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
@@ -1174,6 +1175,7 @@ void ClassInitialize() {
   kiv::AddWordConverter<wrapModes>(XtRWrapMode);
   kiv::AddWordConverter<resizeModes>(XtRResizeMode);
   kiv::AddWordConverter<justifyModes>(XtRJustifyMode);
+  kiv::AddWordConverter<keyBindings>(XtRKeyBindings);
 }
 
 void WarnDeactivated(Widget w, const char* why, const char* what) {
@@ -1181,7 +1183,7 @@ void WarnDeactivated(Widget w, const char* why, const char* what) {
                "Kiv Text Widget %s:\n %s %s.", {XtName(w), why, what});
 }
 
-void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList args, Cardinal* num_args) {
   TextPart& ctx = Ctx(new_w);
   ctx.line_table.lines = 0;
   ctx.line_table.info = nullptr;
@@ -1217,6 +1219,7 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ctx.batch_for_views = False;
   kiv::text::CreatePositions(new_w);
   TakeAsView(new_w);
+  if (kiv::text::IsModern(new_w)) kiv::text::ApplyKeyBindings(new_w, args, *num_args);
 
   if (new_w->core.height == 65535) {
     int height = ctx.margin.top + ctx.margin.bottom;
@@ -1379,6 +1382,7 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* 
     redisplay = true;
   }
   if (old.source != ctx.source) KivTextSetSource(new_w, ctx.source, ctx.line_table.top);
+  if (old.key_bindings != ctx.key_bindings) kiv::text::ApplyKeyBindings(new_w, args, *num_args);
 
   ctx.needs_redisplay = False;
   if (ctx.source) XtSetValues(ctx.source, args, *num_args);

@@ -19,6 +19,19 @@ void FreeSaltedSelections(Widget w);
 extern const XtActionsRec kExtraActions[];
 extern const Cardinal kExtraActionCount;
 extern const char kExtraTranslations[];
+// The bindings that go after the default translations (the wheel's, which
+// must not take buttons 1 to 3 from them).
+extern const char kTrailingTranslations[];
+
+// Key bindings and what they depend on (KeyBindings.cpp).
+// Installs the "keyBindings" of a widget being created or set: the modern
+// set over the class's table, under the program's own "translations" (an
+// #override or #augment table, from `args` or the resource database); a
+// "translations" that replaces the table stays alone.
+void ApplyKeyBindings(Widget w, ArgList args, Cardinal num_args);
+bool IsModern(Widget w);
+// A one-line text: "singleLine", or one line high without growing in height.
+bool IsOneLine(Widget w);
 
 // Position reports ("positionCallback"), TextPositions.cpp.  The state
 // lives from initialize to destroy.
