@@ -101,7 +101,7 @@ class EditTest : public ExampleTest {
     ASSERT_TRUE(WaitFor([&] { return !Viewable(menu); })) << "the menu stayed up";
   }
   enum FileEntry { kSave, kSaveAs, kInsertFile, kQuit, kFileEntries };
-  enum EditEntry { kUndo, kSearch, kEditEntries };
+  enum EditEntry { kUndo, kRedo, kCut, kCopy, kPaste, kSearch, kEditEntries };
   void File(FileEntry entry) { ChooseFromMenu(ed_.file, entry, kFileEntries); }
   void Edit(EditEntry entry) { ChooseFromMenu(ed_.edit, entry, kEditEntries); }
 
@@ -210,7 +210,6 @@ class EditTest : public ExampleTest {
   }
   void SaveWithKeys() {
     FocusText();
-    TypeKey(XK_x, ControlMask);
     TypeKey(XK_s, ControlMask);
   }
   // Empties the one-line field that has the keys.
@@ -264,7 +263,7 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   // Undo from the Edit menu takes the last edit back (one made elsewhere
   // than the typing before, which is a step of its own).
   FocusText();
-  TypeKey(XK_e, ControlMask);
+  TypeKey(XK_End);
   TypeText("z");
   Edit(kUndo);
   fs::path copy = dir_ / "copy.txt";
@@ -322,7 +321,7 @@ TEST_F(EditTest, EditsUtf8InAUtf8Locale) {
   XFree(name);
 
   FocusText();
-  TypeKey(XK_e, ControlMask);
+  TypeKey(XK_End);
   TypeKey(XK_BackSpace);
   TypeKey(XK_BackSpace);
   TypeText("!");
@@ -351,7 +350,7 @@ TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   // From the keys: Tab searches on from the insertion point and moves to
   // the replacement, Replace All replaces from there to the end.
   FocusText();
-  TypeKey(XK_s, ControlMask);
+  TypeKey(XK_f, ControlMask);  // search
   ASSERT_TRUE(WaitFor([&] { return Viewable(popup); }));
   FocusPopup(popup);
   ClearLine();
@@ -601,7 +600,7 @@ TEST_F(EditTest, AnotherClientsProtocolErrorIsReportedAndEditingGoesOn) {
   EXPECT_TRUE(Says(*edit, "kiv-edit: X error: BadAtom")) << edit->Output();
   ASSERT_TRUE(edit->Running());
   FocusText();
-  TypeKey(XK_a, ControlMask);  // to the start of the line
+  TypeKey(XK_Home);  // to the start of the line
   TypeText("still ");
   SaveWithKeys();
   EXPECT_TRUE(FileIs(file, "still select me\n")) << ReadFile(file);
@@ -744,7 +743,7 @@ TEST_F(EditTest, CtrlSInTheSearchPopupKeepsTheMemoryFlat) {
   ASSERT_NE(ed_.top, 0u);
   Window popup = OpenPopup([&] {
     FocusText();
-    TypeKey(XK_s, ControlMask);
+    TypeKey(XK_f, ControlMask);  // search
   });
   ASSERT_NE(popup, 0u);
   TypeText("one");
@@ -758,7 +757,7 @@ TEST_F(EditTest, CtrlSInTheSearchPopupKeepsTheMemoryFlat) {
     TypeKey(XK_c, ControlMask);
     ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
     FocusText();
-    TypeKey(XK_s, ControlMask);
+    TypeKey(XK_f, ControlMask);  // search
     ASSERT_TRUE(WaitFor([&] { return Viewable(popup); }));
   };
   press(100);
@@ -781,7 +780,7 @@ TEST_F(EditTest, OpeningTheSearchPopupLeavesTheMessageLineAlone) {
   std::string message = Pixels(ed_.message);
   Window popup = OpenPopup([&] {
     FocusText();
-    TypeKey(XK_s, ControlMask);
+    TypeKey(XK_f, ControlMask);  // search
   });
   ASSERT_NE(popup, 0u);
   SyncWithTheProgram();
