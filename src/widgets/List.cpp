@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/Faces.h"
 #include "base/Graphics.h"
@@ -505,11 +506,12 @@ void VisibleChars(kiv::Face* face, std::string_view text, int room, std::u32stri
 }
 
 // An item's text antialiased in the List's face, in the colour `gc` draws
-// with (the gray between foreground and background for the insensitive GC).
+// with (the gray between foreground and background for the insensitive GC),
+// through `painter` (one of the window's, for the items of one paint).
 // Antialiased edges blend with what is below them, so the text changes
 // only `area` (what was cleared or filled for it) besides the clip.
-void DrawFaceItemText(Widget w, GC gc, int x, int y, const char* text, XRectangle clip,
-                      const XRectangle* area) {
+void DrawFaceItemText(Widget w, kiv::FacePainter& painter, GC gc, int x, int y, const char* text,
+                      XRectangle clip, const XRectangle* area) {
   const ListPart& lp = PartOf(w);
   if (area) {
     const int x0 = std::max(clip.x, area->x), y0 = std::max(clip.y, area->y);
@@ -525,18 +527,28 @@ void DrawFaceItemText(Widget w, GC gc, int x, int y, const char* text, XRectangl
   std::u32string chars;
   const int right = clip.x + clip.width;
   VisibleChars(lp.face, text, right - x, chars);
-  kiv::FacePainter painter(w, XtWindow(w));
   painter.Clip(clip);
   painter.Draw(lp.face, color, x, y, chars, right);
 }
 
+// What one paint draws with: the area cleared for it, when there is one, and
+// in a face the painter its items share.
+struct Paint {
+  const XRectangle* area = nullptr;
+  kiv::FacePainter* painter = nullptr;
+};
+
 // Draws one item's text with its baseline at (x, y), clipped to `clip` (the
-// item's column, the view and the margins), and in a face to `area` too
-// when given.  The one place that draws an item's string.
+// item's column, the view and the margins), and in a face to the paint's
+// area too.  The one place that draws an item's string.
 void DrawItemText(Widget w, GC gc, int x, int y, const char* text, const XRectangle& clip,
-                  const XRectangle* area) {
+                  const Paint& paint) {
   const ListPart& lp = PartOf(w);
-  if (lp.face) return DrawFaceItemText(w, gc, x, y, text, clip, area);
+  if (lp.face) {
+    if (paint.painter) return DrawFaceItemText(w, *paint.painter, gc, x, y, text, clip, paint.area);
+    kiv::FacePainter painter(w, XtWindow(w));
+    return DrawFaceItemText(w, painter, gc, x, y, text, clip, paint.area);
+  }
   Display* dpy = XtDisplay(w);
   const Window window = XtWindow(w);
   const int bytes = VisibleBytes(w, text, clip.x + clip.width - x);
@@ -561,9 +573,8 @@ void DrawItemText(Widget w, GC gc, int x, int y, const char* text, const XRectan
   if (!inside) XSetClipMask(dpy, gc, None);
 }
 
-// Paints an item's cell; `area`, when given, is the part of the window that
-// was cleared for the paint.
-void PaintItem(Widget w, int item, const XRectangle* area = nullptr) {
+// Paints an item's cell, on its own or as part of `paint`.
+void PaintItem(Widget w, int item, const Paint& paint = {}) {
   if (!XtIsRealized(w) || item < 0 || item >= PartOf(w).nitems) return;
   ListPart& lp = PartOf(w);
   const int iw = lp.internal_width, ih = lp.internal_height;
@@ -614,7 +625,9 @@ void PaintItem(Widget w, int item, const XRectangle* area = nullptr) {
   const XRectangle clip = {static_cast<short>(clip_x), static_cast<short>(v.y + ih),
                            static_cast<unsigned short>(clip_width),
                            static_cast<unsigned short>(clip_height)};
-  DrawItemText(w, text_gc, text_x, text_y, lp.list[item], clip, fill_gc ? nullptr : area);
+  // A filled cell is all drawn anew.
+  DrawItemText(w, text_gc, text_x, text_y, lp.list[item], clip,
+               fill_gc ? Paint{nullptr, paint.painter} : paint);
 }
 
 // Paints the items whose cells meet the rectangle (window coordinates).
@@ -644,12 +657,15 @@ void PaintArea(Widget w, int x, int y, int width, int height) {
   const XRectangle area{static_cast<short>(x0), static_cast<short>(y0),
                         static_cast<unsigned short>(std::max(x1 - x0, 0)),
                         static_cast<unsigned short>(std::max(y1 - y0, 0))};
+  std::optional<kiv::FacePainter> painter;
+  if (lp.face) painter.emplace(w, XtWindow(w));
+  const Paint paint{&area, painter ? &*painter : nullptr};
   for (std::int64_t row = row_from; row <= row_to; ++row) {
     for (std::int64_t column = column_from; column <= column_to; ++column) {
       const std::int64_t item =
           lp.vertical_cols ? column * lp.nrows + row : row * lp.ncols + column;
       if (item >= lp.nitems) break;  // the later cells of the row (column) are past the end
-      PaintItem(w, static_cast<int>(item), &area);
+      PaintItem(w, static_cast<int>(item), paint);
     }
   }
 }
