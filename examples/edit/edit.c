@@ -17,6 +17,9 @@
    Edit menu: Undo (Ctrl-_), Search/Replace (Ctrl-S and Ctrl-R, the text's
    popup).
    Wrap menu: three toggles, never, at the edge or between words.
+   The message line starts with the line and column of the insertion point
+   (from the text's position callback) and a mark while Insert has put the
+   text in overwrite mode.
 
    What is typed is not lost.  A save that fails leaves the file as it was
    (the message line says why) and the text unsaved.  A file that changed on
@@ -97,13 +100,48 @@ static struct {
 
 /* ---- the message line ---- */
 
+/* The line and column of the insertion point, the overwrite mark, then the
+   last message.  The words are resources. */
+typedef struct {
+  String line, column, overwrite;
+} Words;
+static Words words;
+static char position[256];
+static char said[1024];
+
+static XtResource word_resources[] = {
+    {"lineWord", "LineWord", XtRString, sizeof(String), XtOffsetOf(Words, line), XtRString, "Line"},
+    {"columnWord", "ColumnWord", XtRString, sizeof(String), XtOffsetOf(Words, column), XtRString,
+     "column"},
+    {"overwriteMark", "OverwriteMark", XtRString, sizeof(String), XtOffsetOf(Words, overwrite),
+     XtRString, "Overwrite"},
+};
+
+static void ShowMessageLine(void) {
+  char line[sizeof position + sizeof said + 4];
+  snprintf(line, sizeof line, "%s%s%s", position, said[0] ? "    " : "", said);
+  XtVaSetValues(ed.message, XtNlabel, line, NULL);
+}
+
 static void Say(const char *format, ...) {
-  char line[1024];
   va_list args;
   va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
+  vsnprintf(said, sizeof said, format, args);
   va_end(args);
-  XtVaSetValues(ed.message, XtNlabel, line, NULL);
+  ShowMessageLine();
+}
+
+/* Columns are shown from 1, as lines are. */
+static void ShowPosition(int line, int column, Boolean overwrite) {
+  snprintf(position, sizeof position, "%s %d, %s %d%s%s", words.line, line, words.column,
+           column + 1, overwrite ? "  " : "", overwrite ? words.overwrite : "");
+}
+
+static void PositionMoved(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data;
+  const KivTextPositionInfo *info = (const KivTextPositionInfo *)call_data;
+  ShowPosition(info->line_number, info->column_number, info->overwrite_mode);
+  ShowMessageLine();
 }
 
 static void SayNotWritten(const char *name, int error) {
@@ -893,6 +931,9 @@ int main(int argc, char **argv) {
   if (is_new) XtAppSetWarningMsgHandler(ed.app, previous_warning);
   ed.message = XtCreateManagedWidget("message", labelWidgetClass, paned, NULL, 0);
   XtSetKeyboardFocus(ed.top, ed.text);
+  XtGetApplicationResources(ed.top, &words, word_resources, XtNumber(word_resources), NULL, 0);
+  ShowPosition(1, 0, False);
+  XtAddCallback(ed.text, XtNpositionCallback, PositionMoved, NULL);
 
   ShowName();
   if (is_new)

@@ -52,6 +52,10 @@ typedef struct {
   String face_name;      /* resource "faceName": a fontconfig pattern, or NULL */
   int face_size;         /* resource "faceSize": points, 0 for the pattern's */
   struct _KivFace *face; /* the open face; NULL draws in the core font */
+
+  /* submenus */
+  String menu_name;        /* "menuName": an owned copy, or NULL */
+  Boolean submenu_refused; /* the warning about the submenu was given */
 } SmeBSBPart;
 
 typedef struct _SmeBSBRec {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -59,7 +60,7 @@ constexpr kiv::Word kEdgeTypes[] = {
     {"chaintop", KivChainTop},     {"chainbottom", KivChainBottom}, {"chainleft", KivChainLeft},
     {"chainright", KivChainRight}, {"rubber", KivRubber},
 };
-kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::WarnAndFail, 1000};
+kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, 1000};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -114,13 +115,13 @@ FormClassRec formClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -230,12 +231,13 @@ FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width, 
 
   fw->form.resize_is_no_op = True;  // the children are placed by the caller
   bool always_resize;
-  XtGeometryResult result = XtMakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
+  XtGeometryResult result =
+      kiv::trace::MakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
   if (result == XtGeometryAlmost) {
     request = reply;
     // A query stays a query when it takes up the compromise.
     if (query_only) request.request_mode |= XtCWQueryOnly;
-    XtMakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
+    kiv::trace::MakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
     always_resize = false;
   } else {
     always_resize = result == XtGeometryYes;
@@ -367,12 +369,13 @@ void ClassInitialize() {
   };
   KivInitializeWidgetSet();
   edgeTypes.MakeQuarks();
-  XtAddConverter(XtRString, XtREdgeType, kiv::CvtStringToWord<edgeTypes>, nullptr, 0);
+  kiv::AddWordConverter<edgeTypes>(XtREdgeType);
   XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArg, XtNumber(parentArg),
                      XtCacheNone, nullptr);
 }
 
 void ClassPartInitialize(WidgetClass wc) {
+  if (wc == formWidgetClass) return;  // Constraint's record ends before this part
   auto c = reinterpret_cast<FormWidgetClass>(wc);
   auto super = reinterpret_cast<FormWidgetClass>(wc->core_class.superclass);
   kiv::InheritSlot(c->form_class.layout, super->form_class.layout);
@@ -415,6 +418,7 @@ Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
     placed = GetPreferredSize(fw, force);
     if (placed) {
       ForEachManagedChild(fw, [&](Widget child) { PlaceChild(fw, child); });
+      kiv::trace::Layout(w);
       // (A loop is warned about in every complete pass: none is skipped.)
       if (managed == fw->composite.num_children && !loop_found)
         placed_children[w] = {managed, maxx, maxy};

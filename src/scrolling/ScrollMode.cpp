@@ -11,10 +11,8 @@ namespace {
 
 constexpr kiv::Word kScrollModes[] = {
     {"never", KivScrollNever}, {"whenneeded", KivScrollWhenNeeded}, {"always", KivScrollAlways}};
-kiv::WordConverter scrollModes{"ScrollMode", kScrollModes, kiv::UnknownWord::Fail};
+kiv::WordConverter scrollModes{"ScrollMode", kScrollModes};
 
 }  // namespace
 
-void kiv::AddScrollModeConverter() {
-  XtAddConverter(XtRString, XtRScrollMode, kiv::CvtStringToWord<scrollModes>, nullptr, 0);
-}
+void kiv::AddScrollModeConverter() { kiv::AddWordConverter<scrollModes>(XtRScrollMode); }

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "init/ErrorTrap.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "shell/LinkOrder.h"
@@ -238,8 +239,24 @@ static void VendorClassPartInitialize(WidgetClass wc) {
 // ---------------------------------------------------------------------------
 // Methods
 
+// Editres messages come from whichever client sends them.  The Xmu handler
+// asks for (or, to refuse a protocol version, takes) the selection a message
+// names; a selection atom the server does not know makes that request fail,
+// and Xlib's default error handler would end the program.  Such a message is
+// dropped.  (Costs a round trip per editres message.)
+static void CheckEditresMessage(Widget w, XtPointer data, XEvent* event, Boolean* more) {
+  if (event->type == ClientMessage && event->xclient.format == 32) {
+    static AtomPtr editres = XmuMakeAtom("Editres");
+    Display* dpy = XtDisplay(w);
+    if (event->xclient.message_type == XmuInternAtom(dpy, editres) &&
+        !kiv::AtomExists(dpy, static_cast<Atom>(event->xclient.data.l[1])))
+      return;
+  }
+  _XEditResCheckMessages(w, data, event, more);
+}
+
 static void VendorInitialize(Widget, Widget new_w, ArgList args, Cardinal* num_args) {
-  XtAddEventHandler(new_w, NoEventMask, True, _XEditResCheckMessages, nullptr);
+  XtAddEventHandler(new_w, NoEventMask, True, CheckEditresMessage, nullptr);
   XtAddEventHandler(new_w, NoEventMask, True, XmuRegisterExternalAgent, nullptr);
   XtCreateWidget("shellext", vendorShellExtObjectClass, new_w, args, *num_args);
 }

@@ -386,6 +386,7 @@ void ClassInitialize() {
 }
 
 void ClassPartInitialize(WidgetClass wc) {
+  if (wc == labelWidgetClass) return;  // ThreeD's record ends before this part
   auto c = reinterpret_cast<LabelWidgetClass>(wc);
   auto super = reinterpret_cast<LabelWidgetClass>(wc->core_class.superclass);
   KivLabelDrawFrameProc& draw_frame = c->label_class.draw_frame;

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/EventPoint.h"
 #include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Messages.h"
@@ -1087,9 +1088,13 @@ void NotifyItem(Widget w, int item) {
   XtCallCallbacks(w, XtNcallback, &info);
 }
 
+// An action called without an event (or with one that has no position)
+// points at no item and does nothing.
 void Set(Widget w, XEvent* event, String*, Cardinal*) {
+  const auto at = kiv::PointOf(event);
+  if (!at) return;
   bool out_of_range = false;
-  const int item = ItemAt(w, event->xbutton.x, event->xbutton.y, out_of_range);
+  const int item = ItemAt(w, at->x, at->y, out_of_range);
   if (out_of_range)
     KivListUnhighlight(w);
   else if (item != PartOf(w).is_highlighted)
@@ -1099,9 +1104,11 @@ void Set(Widget w, XEvent* event, String*, Cardinal*) {
 void Unset(Widget w, XEvent*, String*, Cardinal*) { KivListUnhighlight(w); }
 
 void Notify(Widget w, XEvent* event, String*, Cardinal*) {
+  const auto at = kiv::PointOf(event);
+  if (!at) return;
   ListPart& lp = PartOf(w);
   bool out_of_range = false;
-  const int item = ItemAt(w, event->xbutton.x, event->xbutton.y, out_of_range);
+  const int item = ItemAt(w, at->x, at->y, out_of_range);
   if (out_of_range || item != lp.highlight) {
     KivListUnhighlight(w);
     return;

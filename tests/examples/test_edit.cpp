@@ -276,6 +276,29 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   EXPECT_EQ(edit->Output(), "");
 }
 
+// The message line leads with the line and column, which follow the
+// insertion point, and shows a mark while Insert has the text overwrite.
+TEST_F(EditTest, TheMessageLineFollowsTheInsertionPointAndOverwriting) {
+  fs::path file = dir_ / "marks.txt";
+  WriteFile(file, "abc\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  FocusText();
+  const std::string at_start = Pixels(ed_.message);
+  TypeKey(XK_Right);
+  ASSERT_TRUE(MessageChangedFrom(at_start));
+  const std::string moved = Pixels(ed_.message);
+  TypeKey(XK_Insert);
+  ASSERT_TRUE(MessageChangedFrom(moved));
+  TypeText("X");
+  TypeKey(XK_Insert);
+  TypeKey(XK_Left);
+  TypeKey(XK_Left);
+  EXPECT_TRUE(WaitFor([&] { return Pixels(ed_.message) == at_start; }));
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(file, "aXc\n")) << ReadFile(file);
+}
+
 // In a UTF-8 locale a UTF-8 file is edited as such: typed characters go in
 // whole, the save writes UTF-8, and the title reaches the window manager in
 // UTF-8 too.

@@ -363,8 +363,9 @@ TEST_F(AsciiTextTest, ActionsTableAndDefaultTranslations) {
   EXPECT_STREQ(_KivDefaultTextTranslations2, kMetaChords);
   EXPECT_STREQ(_KivDefaultTextTranslations3, kNamedKeys);
   EXPECT_STREQ(_KivDefaultTextTranslations4, kPointerAndFocus);
-  // The class has "undo" after the exported table.
-  EXPECT_EQ(textClassRec.core_class.num_actions, 60u);
+  // The class has its own five after the exported table: "undo",
+  // "toggle-overwrite", "set-keyboard-focus", "keyboard-reset", "indent".
+  EXPECT_EQ(textClassRec.core_class.num_actions, 64u);
 }
 
 TEST_F(AsciiTextTest, CreatesItsNamedPairWithItsOwnArgumentsAndIsOneLineHigh) {

@@ -8,6 +8,7 @@
 // unsanitized build, also sees the Intrinsics' own reads and writes).
 #include "KivTest.h"
 
+#include <kiv/AsciiText.h>
 #include <kiv/Repeater.h>
 #include <kiv/StripChart.h>
 #include <kiv/Toggle.h>
@@ -111,6 +112,14 @@ TEST_F(CallbackSurvivalTest, NoCallbackRunsAfterOneFreedItsWidget) {
          return w;
        },
        [this](Widget) { RunNextTimer(); }},
+      {"KivTextSetInsertionPoint",
+       [this] {
+         Widget w = XtVaCreateManagedWidget("text", asciiTextWidgetClass, holder_, XtNstring, "abc",
+                                            nullptr);
+         Watch(w, XtNpositionCallback);
+         return w;
+       },
+       [](Widget w) { KivTextSetInsertionPoint(w, 2); }},
       {"KivViewportSetCoordinates",
        [this] {
          Widget vp = XtVaCreateManagedWidget("viewport", viewportWidgetClass, holder_, XtNwidth,

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/EventPoint.h"
 #include "text/model/TextFile.h"
 
 namespace kiv::text {
@@ -76,13 +77,9 @@ Widget CreateTextDialog(Widget text, const char* initial, const char* name,
 void CenterPopupOnEvent(Widget popup, XEvent* event) {
   int x = 0, y = 0;
   if (event != nullptr) {
-    switch (event->type) {
-      case KeyPress:
-      case KeyRelease: x = event->xkey.x_root, y = event->xkey.y_root; break;
-      case ButtonPress:
-      case ButtonRelease: x = event->xbutton.x_root, y = event->xbutton.y_root; break;
-      default: return;
-    }
+    const auto at = kiv::PointOf(event);
+    if (!at) return;
+    x = at->x_root, y = at->y_root;
   }
   Dimension width = 0, height = 0, border = 0;
   XtVaGetValues(popup, XtNwidth, &width, XtNheight, &height, XtNborderWidth, &border, nullptr);
@@ -243,5 +240,7 @@ void _KivTextInsertFile(Widget w, XEvent* event, String* params, Cardinal* num_p
 }
 
 void _KivTextInsertFileAction(Widget w, XEvent*, String*, Cardinal*) {
-  DoInsert(w, XtParent(XtParent(XtParent(w))), nullptr);
+  // Bound elsewhere than in the insert-file popup, it has no file name to read.
+  Widget text = OwnerOfPopupField(w);
+  if (text && InsertFilePopup(text) == XtParent(XtParent(w))) DoInsert(w, text, nullptr);
 }

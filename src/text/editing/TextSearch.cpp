@@ -53,7 +53,12 @@ constexpr char kReplaceFieldTranslations[] =
     "   <Key>Tab:               SetField(Search)";
 
 SearchRec* RecordOf(Widget text) { return reinterpret_cast<TextWidget>(text)->text.search; }
-Widget TextOfField(Widget field) { return XtParent(XtParent(XtParent(field))); }
+// The record of the search popup `field` is in; null when it is in none.
+SearchRec* RecordOfField(Widget field) {
+  Widget text = OwnerOfPopupField(field);
+  if (text == nullptr || SearchPopupOf(text) != XtParent(XtParent(field))) return nullptr;
+  return RecordOf(text);
+}
 
 void SetLabels(SearchRec* rec, const char* first, const char* second, bool bell) {
   XtVaSetValues(rec->label1, XtNlabel, first, nullptr);
@@ -343,22 +348,24 @@ void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_param
 }
 
 void _KivTextDoSearchAction(Widget w, XEvent*, String* params, Cardinal* num_params) {
-  SearchRec* rec = RecordOf(TextOfField(w));
-  if (Search(rec) && PopdownRequested(params, num_params)) Popdown(rec);
+  SearchRec* rec = RecordOfField(w);
+  if (rec && Search(rec) && PopdownRequested(params, num_params)) Popdown(rec);
 }
 
 void _KivTextDoReplaceAction(Widget w, XEvent*, String* params, Cardinal* num_params) {
-  SearchRec* rec = RecordOf(TextOfField(w));
+  SearchRec* rec = RecordOfField(w);
+  if (rec == nullptr) return;
   bool popdown = PopdownRequested(params, num_params);
   if (Replace(rec, true, popdown) && popdown) Popdown(rec);
 }
 
 void _KivTextPopdownSearchAction(Widget w, XEvent*, String*, Cardinal*) {
-  Popdown(RecordOf(TextOfField(w)));
+  if (SearchRec* rec = RecordOfField(w)) Popdown(rec);
 }
 
 void _KivTextSetField(Widget w, XEvent*, String* params, Cardinal* num_params) {
-  SearchRec* rec = RecordOf(TextOfField(w));
+  SearchRec* rec = RecordOfField(w);
+  if (rec == nullptr) return;
   if (!num_params || *num_params != 1) {
     SetLabels(rec, "*** Error: SetField Action must have", "exactly one argument. ***", true);
     return;

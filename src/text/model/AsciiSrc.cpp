@@ -20,6 +20,7 @@
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
 #include "text/model/PieceSource.h"
+#include "text/model/SourceState.h"
 #include "text/model/TextFile.h"
 
 using Pieces = kiv::PieceList<KivPiece>;
@@ -49,8 +50,7 @@ static XtResource resources[] = {
 
 // An unknown word repeats the last result ("file" before the first one).
 static constexpr kiv::Word kAsciiTypes[] = {{"string", KivAsciiString}, {"file", KivAsciiFile}};
-static kiv::WordConverter asciiTypes{"AsciiType", kAsciiTypes, kiv::UnknownWord::RepeatLast,
-                                     kiv::WordConverter::kDefaultBuffer, KivAsciiFile};
+static kiv::WordConverter asciiTypes{"AsciiType", kAsciiTypes};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -129,7 +129,7 @@ static Pieces& PiecesOf(Widget w) { return *static_cast<Pieces*>(Src(w).pieces);
 
 static void ClassInitialize() {
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRAsciiType, kiv::CvtStringToWord<asciiTypes>, nullptr, 0);
+  kiv::AddWordConverter<asciiTypes>(XtRAsciiType);
 }
 
 // Only a string source edits the application's buffer: a file source's
@@ -317,7 +317,7 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   if (!complete) return KivEditError;
-  XtCallCallbackList(w, src.callback, nullptr);
+  if (kiv::CallsBackOnEveryEdit(w)) XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
 }
 
@@ -366,7 +366,7 @@ Boolean KivAsciiSave(Widget w) {
   CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc.");
   if (IsMultiSrc(w)) return _KivMultiSave(w);
   AsciiSrcPart& src = Src(w);
-  if (EditsInPlace(src)) return True;
+  if (EditsInPlace(src)) return kiv::Saved(w);
   if (src.type == KivAsciiString) {
     // A string that holds the text already stays: it may be what the
     // application read as "string" and still uses.
@@ -378,16 +378,16 @@ Boolean KivAsciiSave(Widget w) {
       src.string_is_text = True;
     }
     src.changes = False;
-    return True;
+    return kiv::Saved(w);
   }
   if (src.file_not_loaded) return False;  // the file keeps its own text
-  if (!src.changes) return True;
+  if (!src.changes) return kiv::Saved(w);
   char* text = StoreToString(w);
   bool ok = kiv::WriteTextFile(src.string, text, static_cast<std::size_t>(src.length));
   XtFree(text);
   if (!ok) return False;
   src.changes = False;
-  return True;
+  return kiv::Saved(w);
 }
 
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {

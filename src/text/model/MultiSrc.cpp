@@ -21,6 +21,7 @@
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
 #include "text/model/PieceSource.h"
+#include "text/model/SourceState.h"
 #include "text/model/Surrogates.h"
 #include "text/model/TextCounts.h"
 #include "text/model/TextFile.h"
@@ -53,8 +54,7 @@ static XtResource resources[] = {
 
 // As "AsciiType": an unknown word repeats the last result.
 static constexpr kiv::Word kMultiTypes[] = {{"string", KivMultiString}, {"file", KivMultiFile}};
-static kiv::WordConverter multiTypes{"MultiType", kMultiTypes, kiv::UnknownWord::RepeatLast,
-                                     kiv::WordConverter::kDefaultBuffer, KivMultiFile};
+static kiv::WordConverter multiTypes{"MultiType", kMultiTypes};
 
 // The text a file that does not convert is shown as (54 characters).
 static constexpr char kNotRepresentable[] =
@@ -138,7 +138,7 @@ static const char* ParentName(Widget w) { return XtName(XtParent(w)); }
 
 static void ClassInitialize() {
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRMultiType, kiv::CvtStringToWord<multiTypes>, nullptr, 0);
+  kiv::AddWordConverter<multiTypes>(XtRMultiType);
 }
 
 static bool EditsInPlace(const MultiSrcPart& src) {
@@ -417,7 +417,7 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   XtFree(reinterpret_cast<char*>(chars));
   if (!complete) return KivEditError;
-  XtCallCallbackList(w, src.callback, nullptr);
+  if (kiv::CallsBackOnEveryEdit(w)) XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
 }
 
@@ -500,18 +500,18 @@ void _KivMultiSourceFreeString(Widget w) {
 
 Boolean _KivMultiSave(Widget w) {
   MultiSrcPart& src = Src(w);
-  if (EditsInPlace(src)) return True;
+  if (EditsInPlace(src)) return kiv::Saved(w);
   if (src.type == KivMultiFile) {
     if (src.file_not_loaded) return False;  // the file keeps its own bytes
-    if (!src.changes) return True;
+    if (!src.changes) return kiv::Saved(w);
     if (!WriteAsFile(w, src.string, WarnNotSaved)) return False;
     src.changes = False;
-    return True;
+    return kiv::Saved(w);
   }
   // A string that holds the text already stays (see KivAsciiSave).
   if (src.string_is_text && src.string != nullptr) {
     src.changes = False;
-    return True;
+    return kiv::Saved(w);
   }
   kiv::Bytes bytes{};
   char* text = StoreToString(w, &bytes);
@@ -524,7 +524,7 @@ Boolean _KivMultiSave(Widget w) {
   src.allocated_string = True;
   src.string_is_text = True;
   src.changes = False;
-  return True;
+  return kiv::Saved(w);
 }
 
 Boolean _KivMultiSaveAsFile(Widget w, _Xconst char* name) {

@@ -6,8 +6,15 @@
 // Changes are gathered into steps.  Outside a group each change is a step
 // of its own; a group (nestable) makes all its changes one step.  A step
 // of one typed character joins the typing step before it when it follows
-// on directly, and so does a one-character deletion the deletion step
-// before it when both go in the same direction.
+// on directly, a one-character deletion the deletion step before it when
+// both go in the same direction, and a step marked as one character typed
+// over another the overtyping step it continues (typed characters go on
+// such a run too).  No step joins the one that ends in the saved state, so
+// that undoing can stop there.
+//
+// The history also follows the text's states: every recorded change makes
+// a new one, undoing a step returns to the state before it, and a source
+// compares the state with the one it last saved or loaded.
 //
 // Undoing is in the Emacs manner: undoing a step applies its inverse and
 // records that as a step too, so after any other edit the undone steps are
@@ -100,9 +107,17 @@ class UndoHistory {
   void Record(Pos pos, std::string_view old_chars, std::string_view new_chars);
   // Empties the history (the text itself stays).  O(S).
   void Clear();
+  // The text changed without the change being recorded: the history goes,
+  // and the text is in a state of its own.  O(S).
+  void Lose();
   // A new bound; the oldest steps go until the history fits it.  O(1) and
   // the steps that go.
   void SetLimit(std::size_t limit);
+
+  // The text as it is now is the saved one; or no state is.  O(1).
+  void MarkSaved() { saved_ = current_; }
+  void MarkNeverSaved() { saved_ = kNoState; }
+  bool AtSavedState() const { return current_ == saved_; }
 
   // Groups nest; the changes between the outermost begin and its end are
   // one step, closed by that end (as a change outside a group closes one).
@@ -110,6 +125,9 @@ class UndoHistory {
   // nothing.
   void BeginGroup() { ++group_depth_; }
   void EndGroup();
+  // The step being made is a character typed over another (overwrite
+  // mode).  O(1).
+  void MarkOvertyping() { overtyping_ = true; }
 
   // An undo: BeginUndo, then NextToUndo (false when there is nothing to
   // undo), the changes that apply its inverse, and EndUndo, which records
@@ -140,16 +158,26 @@ class UndoHistory {
   int Unit() const { return unit_; }
 
  private:
-  enum class Kind : std::uint8_t { kOther, kTyping, kDeletion, kDeleteBackward, kDeleteForward };
+  enum class Kind : std::uint8_t {
+    kOther,
+    kTyping,
+    kOvertyping,
+    kDeletion,
+    kDeleteBackward,
+    kDeleteForward
+  };
+  using State = std::uint64_t;
+  static constexpr State kNoState = ~State{0};
 
   struct Step {
     BodyRef body;
     bool inverse = false;
     Kind kind = Kind::kOther;
+    State before = 0, after = 0;  // the text's states around the step
   };
 
   bool IsOneCharacter(std::string_view units) const;
-  Kind KindOf(const Body& body) const;
+  Kind KindOf(const Body& body, bool overtyping) const;
   bool JoinWithLast(const Body& body, Kind kind);
   void CloseOpenStep();
   void Push(Step step);
@@ -178,6 +206,14 @@ class UndoHistory {
   Step undo_step_;
   int replacing_ = 0;
   bool disturbed_ = false;
+  // The text's state, the saved one, the last one made, the one before the
+  // open step's first change and the one before the undo under way.
+  State current_ = 0;
+  State saved_ = 0;
+  State last_state_ = 0;
+  State open_before_ = 0;
+  State undo_before_ = 0;
+  bool overtyping_ = false;  // the open step was marked as overtyping
 };
 
 // Replaces start..end of source by block through `replace`, recording the
