@@ -13,11 +13,71 @@ namespace kiv::text {
 KivTextPosition PositionAtPoint(Widget w, int x, int y);
 // Frees the salted selections (the Intrinsics disown a destroyed widget's).
 void FreeSaltedSelections(Widget w);
+// Frees every kill-list entry (the widget is being destroyed).
+void FreeKillList(Widget w);
 // The "undo" action, which the class has beside the exported action table.
 extern const XtActionsRec kUndoAction;
 
 }  // namespace kiv::text
 
+// The line table and painting (Text.cpp), used by the scrolling code.
+namespace kiv::text {
+
+// The source's scan from pos; 0 without a source.
+KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTextScanDirection dir,
+                     int count, Boolean include);
+// pos limited to 0 and the text length.
+KivTextPosition Clamp(Widget w, KivTextPosition pos);
+// Whether line-table entry `line` holds a line (cleared entries do not).
+bool IsValidLine(const TextPart& ctx, int line);
+// The index of the line that holds pos.
+int LineOf(Widget w, KivTextPosition pos);
+// Whether pos is on screen, with its line, x and line top.
+bool PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y);
+// Lays the table out from `position` when forced or when the top changes.
+void BuildLineTable(Widget w, KivTextPosition position, bool force);
+// Paints every recorded stale range once, in position order.
+void FlushUpdate(Widget w);
+// Clears the window, lays the table out again and records all text as stale.
+void RepaintEverything(Widget w);
+void ClearWindow(Widget w);
+// Clears a window area to the sink's background (clipped to 16 bits).
+void ClearArea(Widget w, int x, int y, int width, int height);
+// Copies a window area within itself and queues `offset` for the exposures
+// the copy brings.
+void CopyArea(Widget w, int x, int y, int width, int height, int to_x, int to_y, XPoint offset);
+// Records the stale ranges of the lines under a window rectangle.
+void RectangleStale(Widget w, int x, int y, int width, int height);
+// Tells the input-method layer the widget's "insertPosition".
+void TellInputMethod(Widget w, KivTextPosition position);
+
+}  // namespace kiv::text
+
+// The scrollbars and scrolling (TextScrollbars.cpp).
+namespace kiv::text {
+
+// Width and border of a scrollbar, 0 without one.
+int BarWidth(Widget bar);
+void CreateVBar(Widget w);
+void DestroyVBar(Widget w);
+void CreateHBar(Widget w);
+void DestroyHBar(Widget w);
+// Realizes and maps the scrollbars of a realized widget.
+void ShowScrollbars(Widget w);
+// Places the scrollbars along the widget's left and bottom edges.
+void PlaceScrollbars(Widget w);
+// Creates, destroys and updates the scrollbars by the scroll modes.
+void SetScrollBars(Widget w);
+// Scrolls n lines (later text comes into view for n > 0).
+void VScroll(Widget w, int n);
+// Scrolls or lays out anew so that the insertion point is visible.
+void ShowPosition(Widget w);
+// Asks the parent for the size the text needs in the resize modes.
+void CheckResize(Widget w);
+
+}  // namespace kiv::text
+
+// Selection conversion, shared by the selections and the kill list.
 namespace kiv::text {
 
 // Whether the selection record owns `atom`.
