@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "text/editing/Editing.h"
+#include "text/model/Surrogates.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void Ask(Widget w, Request* request);
 // Selection text of `type` in the widget's format; false when nothing can be
 // made of it.
 bool Decode(Widget w, Atom type, const char* bytes, unsigned long length, KivTextBlock* block,
-            std::vector<KivWideChar>* wide, std::string* narrow) {
+            kiv::WideUnits* wide, std::string* narrow) {
   Display* dpy = XtDisplay(w);
   const Atom utf8 = XA_UTF8_STRING(dpy);
   if (_KivTextFormat(w) != KivFmtWide) {
@@ -100,12 +101,10 @@ bool Decode(Widget w, Atom type, const char* bytes, unsigned long length, KivTex
       return false;
     }
   }
-  wide->clear();
-  for (const wchar_t* c = list[0]; *c; ++c) wide->push_back(static_cast<KivWideChar>(*c));
+  *wide = kiv::UnitsOfChars(list[0]);
   XwcFreeStringList(list);
-  const int n = static_cast<int>(wide->size());
-  wide->push_back(0);
-  *block = KivTextBlock{0, n, reinterpret_cast<char*>(wide->data()), KivFmtWide};
+  *block = KivTextBlock{0, static_cast<int>(wide->size()), reinterpret_cast<char*>(wide->data()),
+                        KivFmtWide};
   return true;
 }
 
@@ -114,7 +113,7 @@ void InsertReceived(Widget w, Atom type, const char* bytes, unsigned long length
   TextPart& ctx = Ctx(w);
   _KivTextPrepareToUpdate(w);
   KivTextBlock block{};
-  std::vector<KivWideChar> wide;
+  kiv::WideUnits wide;
   std::string narrow;
   if (Decode(w, type, bytes, length, &block, &wide, &narrow)) {
     if (_KivTextReplace(w, ctx.insertion_point, ctx.insertion_point, &block) == KivEditDone) {

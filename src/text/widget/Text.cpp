@@ -1121,10 +1121,16 @@ char* _KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right) {
     KivWideChar* out = in;
     for (; *in; ++in) {
       wchar_t wc = *in;
-      // Halves of a surrogate pair measure nothing alone but are printable.
-      if (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
-          kiv::IsSurrogate(*in) || (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))
+      // A surrogate pair is kept whole: its halves measure nothing alone.
+      // Half a pair alone is no character and is dropped.
+      if (kiv::IsHighSurrogate(in[0]) && kiv::IsLowSurrogate(in[1])) {
+        *out++ = *in++;
         *out++ = *in;
+      } else if (!kiv::IsSurrogate(*in) &&
+                 (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
+                  (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))) {
+        *out++ = *in;
+      }
     }
     *out = 0;
     return text;

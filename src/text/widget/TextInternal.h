@@ -5,7 +5,9 @@
 #include <X11/Xutil.h>
 #include <kiv/TextP.h>
 
-#include <initializer_list>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace kiv::text {
 
@@ -77,21 +79,40 @@ void CheckResize(Widget w);
 
 }  // namespace kiv::text
 
-// Selection conversion, shared by the selections and the kill list.
+// How text leaves the widget (TextTransfer.cpp), shared by the selections
+// and the kill list.
 namespace kiv::text {
 
+// A text offered to other clients under a selection name: where its bytes
+// come from, where it lies in the widget and what DELETE does.
+struct TextOffer {
+  // The text in transfer form (XtMalloc'd, its length in bytes stored);
+  // null when it does not convert.
+  std::function<char*(unsigned long* length)> transfer;
+  long characters = 0;  // LENGTH
+  // The range the text held in the widget, for LIST_LENGTH and
+  // CHARACTER_POSITION; none for a text that has no place there.
+  std::optional<std::pair<long, long>> span;
+  // What DELETE does; an offer without it does not answer DELETE.
+  std::function<void()> erase;
+};
+
+// Answers a request for the offer (null when no text holds the selection):
+// the source first, then TARGETS, the text targets (STRING, TEXT,
+// COMPOUND_TEXT, UTF8_STRING), LENGTH, the positions, DELETE and the standard
+// targets.  In the Intrinsics' conversion-procedure form.
+Boolean ConvertOffer(Widget w, const TextOffer* offer, Atom* selection, Atom* target, Atom* type,
+                     XtPointer* value, unsigned long* length, int* format);
+// left..right in transfer form: the filtered bytes of a single-byte text,
+// compound text of a wide one (XtMalloc'd); null when a wide text does not
+// convert.  O(right - left).
+char* TransferText(Widget w, KivTextPosition left, KivTextPosition right, unsigned long* length);
+// A transfer form re-encoded for the target `type` (STRING or UTF8_STRING;
+// other types keep it), which it takes over; null when it does not convert.
+char* EncodedAs(Widget w, Atom type, char* transfer, unsigned long* length);
+// A copy of `length` kept bytes, as a transfer form.
+char* CopyOfBytes(const char* bytes, int length, unsigned long* out_length);
 // Whether the selection record owns `atom`.
 bool Holds(const KivTextSelection& s, Atom atom);
-// The values as an XtMalloc'd array of longs, for the numeric targets.
-XtPointer Longs(std::initializer_list<long> values);
-// The TARGETS answer of a text selection or kill: the text targets, DELETE
-// when the source is editable, the standard targets, then UTF8_STRING.
-Boolean ConvertTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
-                       unsigned long* length, int* format);
-// A NUL-terminated string in the locale's encoding as UTF-8 (XtMalloc'd).
-char* Utf8FromLocale(Display* dpy, char* text, unsigned long* length);
-// Compound text re-encoded in `style` (XtMalloc'd); null when it does not convert.
-char* ReencodedCompound(Display* dpy, const char* bytes, unsigned long length,
-                        XICCEncodingStyle style, unsigned long* out_length);
 
 }  // namespace kiv::text

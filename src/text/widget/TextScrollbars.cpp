@@ -60,6 +60,29 @@ void ShowBar(Widget w, Widget bar) {
   XtMapWidget(bar);
 }
 
+// A new scrollbar child calling back into the widget.  With the first bar
+// the widget starts unrealizing its bars with itself.
+Widget NewBar(Widget w, const char* name, ArgList args, Cardinal count, XtCallbackProc scroll,
+              XtCallbackProc jump) {
+  const TextPart& ctx = Ctx(w);
+  if (!ctx.vertical_bar && !ctx.horizontal_bar)
+    XtAddCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
+  Widget bar = XtCreateWidget(name, scrollbarWidgetClass, w, args, count);
+  XtAddCallback(bar, XtNscrollProc, scroll, w);
+  XtAddCallback(bar, XtNjumpProc, jump, w);
+  return bar;
+}
+
+// Destroys one of the bars; with the last one the unrealize callback goes.
+void DropBar(Widget w, Widget* bar) {
+  Widget gone = *bar;
+  *bar = nullptr;
+  const TextPart& ctx = Ctx(w);
+  if (!ctx.vertical_bar && !ctx.horizontal_bar)
+    XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
+  XtDestroyWidget(gone);
+}
+
 // The vertical half of setting the scrollbars.
 void SetVerticalBar(Widget w) {
   TextPart& ctx = Ctx(w);
@@ -259,11 +282,8 @@ int BarWidth(Widget bar) { return bar ? bar->core.width + bar->core.border_width
 void CreateVBar(Widget w) {
   TextPart& ctx = Ctx(w);
   if (ctx.vertical_bar) return;
-  Widget bar = XtCreateWidget("vScrollbar", scrollbarWidgetClass, w, nullptr, 0);
+  Widget bar = NewBar(w, "vScrollbar", nullptr, 0, VScrollCallback, VJumpCallback);
   ctx.vertical_bar = bar;
-  XtAddCallback(bar, XtNscrollProc, VScrollCallback, w);
-  XtAddCallback(bar, XtNjumpProc, VJumpCallback, w);
-  if (!ctx.horizontal_bar) XtAddCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
   ctx.requested_margin.left = static_cast<Position>(ctx.requested_margin.left + BarWidth(bar));
   ctx.margin.left = ctx.requested_margin.left;
   PlaceVBar(w);
@@ -273,13 +293,11 @@ void CreateVBar(Widget w) {
 
 void DestroyVBar(Widget w) {
   TextPart& ctx = Ctx(w);
-  Widget bar = ctx.vertical_bar;
-  if (!bar) return;
-  ctx.requested_margin.left = static_cast<Position>(ctx.requested_margin.left - BarWidth(bar));
-  ctx.margin.left = static_cast<Position>(ctx.margin.left - BarWidth(bar));
-  if (!ctx.horizontal_bar) XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
-  ctx.vertical_bar = nullptr;
-  XtDestroyWidget(bar);
+  if (!ctx.vertical_bar) return;
+  ctx.requested_margin.left =
+      static_cast<Position>(ctx.requested_margin.left - BarWidth(ctx.vertical_bar));
+  ctx.margin.left = static_cast<Position>(ctx.margin.left - BarWidth(ctx.vertical_bar));
+  DropBar(w, &ctx.vertical_bar);
   PlaceHBar(w);
 }
 
@@ -288,22 +306,15 @@ void CreateHBar(Widget w) {
   if (ctx.horizontal_bar) return;
   Arg args[1];
   XtSetArg(args[0], XtNorientation, XtorientHorizontal);
-  Widget bar = XtCreateWidget("hScrollbar", scrollbarWidgetClass, w, args, 1);
+  Widget bar = NewBar(w, "hScrollbar", args, 1, HScrollCallback, HJumpCallback);
   ctx.horizontal_bar = bar;
-  XtAddCallback(bar, XtNscrollProc, HScrollCallback, w);
-  XtAddCallback(bar, XtNjumpProc, HJumpCallback, w);
-  if (!ctx.vertical_bar) XtAddCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
   PlaceHBar(w);
   ShowBar(w, bar);
 }
 
 void DestroyHBar(Widget w) {
   TextPart& ctx = Ctx(w);
-  Widget bar = ctx.horizontal_bar;
-  if (!bar) return;
-  if (!ctx.vertical_bar) XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
-  ctx.horizontal_bar = nullptr;
-  XtDestroyWidget(bar);
+  if (ctx.horizontal_bar) DropBar(w, &ctx.horizontal_bar);
 }
 
 void ShowScrollbars(Widget w) {
