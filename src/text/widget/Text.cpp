@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/SelectionGuard.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
@@ -651,6 +652,9 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ctx.copy_queue = nullptr;
   ctx.needs_redisplay = False;
   ctx.kill_ring = nullptr;
+  // The selections and kills it will own answer only requests that cannot
+  // make the answer fail.
+  kiv::GuardSelectionRequests(new_w);
   ctx.event_x = ctx.event_y = 0;
   ctx.extend_direction = KivScanRight;
   ctx.line_table.top = Clamp(new_w, ctx.line_table.top);
