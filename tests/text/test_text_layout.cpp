@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Text widget: the line table in the three wrap modes, the end markers, a
-// window smaller than its margins, the position routines, the mode
-// converters, the contradictory-mode warnings and "displayPosition".
+// window smaller than its margins, a wrapped line taking a word back after an
+// edit, the position routines, the mode converters, the contradictory-mode
+// warnings and "displayPosition".
 #include "TextWidgetTest.h"
 
 #include <cstring>
@@ -161,6 +162,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "resize.\n Horizontal scrolling has been DEACTIVATED.",
                      false}),
     [](const ::testing::TestParamInfo<ConflictCase>& info) { return info.param.name; });
+
+// Twelve columns: "second linex" does not fit with the space after it, so
+// "linex" starts the second line until a Return after it makes room.  The
+// first line then takes the word back, as a fresh layout does, and shows it.
+TEST_F(TextTest, EditThatMakesRoomPullsAWordBackToTheLineBefore) {
+  Make("second linex  here", {A(XtNdisplayCaret, False), A(XtNwrap, KivWrapWord)}, 80);
+  RealizeAndWait();
+  ASSERT_EQ(LineStarts(text_), (std::vector<KivTextPosition>{0, 7}));
+  KivTextBlock newline{0, 1, const_cast<char*>("\n"), KivFmt8Bit};
+  ASSERT_EQ(KivTextReplace(text_, 12, 12, &newline), KivEditDone);
+  ProcessPending();
+  EXPECT_EQ(LineStarts(text_), (std::vector<KivTextPosition>{0, 13}));
+  auto shown = Grab(text_);
+  auto expected =
+      Reference(text_, 2, {{2, "second linex"}, {2, "  here", false, 2 + LineHeight()}});
+  EXPECT_EQ(FirstDifference(shown.get(), expected.get(), 0, 2 + 3 * LineHeight()), "");
+}
 
 TEST_F(TextTest, DisplayPositionScrollsTheDisplay) {
   Make("zero\none\ntwo\nthree\nfour\n", {A(XtNdisplayCaret, False)});

@@ -404,7 +404,7 @@ class PointerSelectionTest : public SelectionTest {
     return {Ctx(text_).selection.left, Ctx(text_).selection.right};
   }
   using R = std::pair<KivTextPosition, KivTextPosition>;
-  // The server's current time, two seconds ahead of which the steps may run.
+  // The server's current time, read from the time stamp of a property change.
   Time ServerTime() {
     Requestor req(app_);
     Display* d = req.display();
@@ -413,8 +413,17 @@ class PointerSelectionTest : public SelectionTest {
     XChangeProperty(d, win, XA_WM_NAME, XA_STRING, 8, PropModeReplace, nullptr, 0);
     XEvent e;
     XWindowEvent(d, win, PropertyChangeMask, &e);
-    usleep(1100 * 1000);
     return e.xproperty.time;
+  }
+  // A time `span` ms before now on the server: steps from it up to span ms
+  // later carry times the server has reached, as owning a selection needs.
+  Time ServerTimeBefore(Time span) {
+    Time now = ServerTime();
+    while (now < span) {  // a server started less than `span` ago
+      WaitFor([] { return false; }, 20);
+      now = ServerTime();
+    }
+    return now - span;
   }
 };
 
@@ -446,7 +455,7 @@ TEST_F(PointerSelectionTest, DoublePressOnWhiteSpaceSelectsTheWhiteSpace) {
 TEST_F(PointerSelectionTest, ExtendPastTheOtherEndFlipsAndRestoresTheStart) {
   MakeShown("0123456789abcdefghij");
   // Ownership needs a time the server has reached.
-  Time t = ServerTime();
+  const Time t = ServerTimeBefore(1000);
   Step(KivSelectModeSelect, KivSelectActionStart, 5, t);
   Step(KivSelectModeExtend, KivSelectActionAdjust, 10, t + 50);
   EXPECT_EQ(Range(), R(5, 10));

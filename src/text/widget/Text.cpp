@@ -235,6 +235,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // The line table and the position routines
 
+// Whether lines break at the window's width: not when the widget grows
+// sideways instead, nor without a wrap mode.
+bool WrapsLines(const TextPart& ctx) {
+  return ctx.wrap != KivWrapNever && ctx.resize != KivResizeWidth && ctx.resize != KivResizeBoth;
+}
+
 // Lays lines out from `start` into the entries from `first_line` on; stops at
 // the end of the table, at the end of the text, or, past `min_pos`, at the
 // first line that starts where the table says already.
@@ -242,10 +248,9 @@ KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min
                             int first_line) {
   TextPart& ctx = Ctx(w);
   KivTextLineTable& lt = ctx.line_table;
-  const bool unlimited =
-      ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth || ctx.wrap == KivWrapNever;
-  const int width =
-      unlimited ? kNoLayoutLimit : std::max(0, w->core.width - ctx.margin.left - ctx.margin.right);
+  const int width = WrapsLines(ctx)
+                        ? std::max(0, w->core.width - ctx.margin.left - ctx.margin.right)
+                        : kNoLayoutLimit;
   int line = first_line;
   int y = line == 0 ? ctx.margin.top : lt.info[line].y;
   KivTextPosition pos = start, end;
@@ -1032,10 +1037,18 @@ int _KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTex
       if (delta != 0)
         for (int i = line + 1; i <= lt.lines; ++i)
           if (lt.info[i].position != 0) lt.info[i].position += delta;
-      int at_line, x, y;
-      if (PointOf(w, first, &at_line, &x, &y)) {
-        KivTextPosition laid_to = LayoutLines(w, lt.info[line].position, start, line);
-        NeedsUpdating(w, first, laid_to);
+      // A wrapped line takes up the start of the next one when an edit there
+      // makes room (a Return after its first word, a shorter word), also of
+      // the line below the window: the layout starts a line earlier, and
+      // that line is repainted when it changed.
+      const int from = line > 0 && WrapsLines(ctx) ? line - 1 : line;
+      if (from < lt.lines) {
+        const KivTextLineTableEntry was = lt.info[from];
+        const KivTextPosition was_next = lt.info[from + 1].position;
+        KivTextPosition laid_to = LayoutLines(w, was.position, start, from);
+        const bool moved =
+            lt.info[from + 1].position != was_next || lt.info[from].text_width != was.text_width;
+        NeedsUpdating(w, from < line && moved ? was.position : first, laid_to);
       }
     }
   } else {
