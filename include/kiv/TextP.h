@@ -55,6 +55,7 @@ typedef struct _KivTextCopyOffset {
 
 struct _KivTextSearchRec;
 struct _KivTextKillRing;
+struct _KivTextMeasures;
 
 typedef struct {
   XtPointer extension;
@@ -105,6 +106,7 @@ typedef struct {
   KivTextCopyOffset *copy_queue;
   Boolean needs_redisplay;
   struct _KivTextKillRing *kill_ring;
+  struct _KivTextMeasures *measures; /* widths kept along one line */
 } TextPart;
 
 typedef struct _TextRec {

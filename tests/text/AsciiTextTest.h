@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KivTest.h"
+#include "LineTable.h"
 
 #include <X11/Composite.h>
 #include <X11/keysym.h>
@@ -11,7 +12,6 @@
 #include <kiv/TextP.h>
 #include <kiv/TextSrc.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,27 +40,6 @@ class AsciiTextTest : public XTest {
     return s;
   }
   KivTextPosition Insertion() { return KivTextGetInsertionPoint(text_); }
-  // Where the line table differs from one laid out afresh from the same top
-  // (an edit lays out only from its line on, and must end with the table a
-  // full layout gives), or "" where it does not.  The table is left as it was.
-  // The last entry only marks where the line below the window starts.
-  static std::string LineTableDifference(Widget w) {
-    KivTextLineTable& lt = Ctx(w).line_table;
-    const std::vector<KivTextLineTableEntry> kept(lt.info, lt.info + lt.lines + 1);
-    _KivTextBuildLineTable(w, lt.top, True);
-    std::string difference;
-    for (int i = 0; i <= lt.lines && difference.empty(); ++i) {
-      const KivTextLineTableEntry &was = kept[static_cast<size_t>(i)], &fresh = lt.info[i];
-      if (was.position != fresh.position || was.y != fresh.y ||
-          (i < lt.lines && was.text_width != fresh.text_width))
-        difference = "entry " + std::to_string(i) + ": position " + std::to_string(was.position) +
-                     ", y " + std::to_string(was.y) + ", width " + std::to_string(was.text_width) +
-                     "; laid out afresh: " + std::to_string(fresh.position) + ", " +
-                     std::to_string(fresh.y) + ", " + std::to_string(fresh.text_width);
-    }
-    std::copy(kept.begin(), kept.end(), lt.info);
-    return difference;
-  }
   // Types plain characters, with Shift where the keysym needs it.
   void Type(const std::string& chars) {
     for (char c : chars) TypeChar(c);

@@ -177,7 +177,7 @@ TEST_P(RandomTypingTest, TextAndInsertionPointFollowTheModel) {
                     << model.text() << "\" at " << model.insertion();
       return;
     }
-    if (const std::string difference = LineTableDifference(text_); !difference.empty()) {
+    if (const std::string difference = kivtest::LineTableDifference(text_); !difference.empty()) {
       ADD_FAILURE() << "seed " << seed << ", key " << i << ": " << Describe(keys, i) << "\ntext: \""
                     << Contents() << "\"\nline table " << difference;
       return;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/SelectionGuard.h"
 #include "init/Messages.h"
@@ -216,6 +217,22 @@ KivTextPosition kiv::text::Clamp(Widget w, KivTextPosition pos) {
   return std::clamp(pos, 0, Ctx(w).text_length);
 }
 
+bool kiv::text::SourceHolds(Widget w, KivTextPosition from, KivTextPosition to, char c) {
+  Widget source = Ctx(w).source;
+  const bool wide = _KivTextFormat(w) == KivFmtWide;
+  const KivWideChar wide_c = wide ? _Kiv_atowc(static_cast<unsigned char>(c)) : 0;
+  for (KivTextPosition pos = from; source && pos < to;) {
+    KivTextBlock block;
+    pos = KivTextSourceRead(source, pos, &block, to - pos);
+    if (block.length <= 0) return false;
+    if (wide ? std::char_traits<KivWideChar>::find(reinterpret_cast<const KivWideChar*>(block.ptr),
+                                                   block.length, wide_c)
+             : std::memchr(block.ptr, c, static_cast<size_t>(block.length)))
+      return true;
+  }
+  return false;
+}
+
 void kiv::text::ClearArea(Widget w, int x, int y, int width, int height) {
   if (!Ctx(w).sink || width <= 0 || height <= 0) return;
   auto clip = [](int v) { return static_cast<Position>(std::clamp(v, -32768, 32767)); };
@@ -235,6 +252,16 @@ namespace {
 // ---------------------------------------------------------------------------
 // The line table and the position routines
 
+// Whether the characters of an edit's block hold a newline.
+bool BlockHoldsNewline(const KivTextBlock& block) {
+  if (block.length <= 0 || !block.ptr) return false;
+  if (block.format == KivFmtWide) {
+    const auto* units = reinterpret_cast<const KivWideChar*>(block.ptr) + block.firstPos;
+    return std::char_traits<KivWideChar>::find(units, block.length, _Kiv_atowc('\n')) != nullptr;
+  }
+  return std::memchr(block.ptr + block.firstPos, '\n', static_cast<size_t>(block.length));
+}
+
 // Whether lines break at the window's width: not when the widget grows
 // sideways instead, nor without a wrap mode.
 bool WrapsLines(const TextPart& ctx) {
@@ -244,8 +271,15 @@ bool WrapsLines(const TextPart& ctx) {
 // Lays lines out from `start` into the entries from `first_line` on; stops at
 // the end of the table, at the end of the text, or, past `min_pos`, at the
 // first line that starts where the table says already.
+// What an edit knows of the first line it lays out again: where it ends,
+// and its width when nothing the layout measures of it changed.
+struct KnownLine {
+  KivTextPosition end = -1;
+  int width = -1;
+};
+
 KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min_pos,
-                            int first_line) {
+                            int first_line, KnownLine known = {}) {
   TextPart& ctx = Ctx(w);
   KivTextLineTable& lt = ctx.line_table;
   const int width = WrapsLines(ctx)
@@ -259,13 +293,21 @@ KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min
     entry.y = static_cast<Position>(std::clamp(y, -32768, 32767));
     entry.position = pos;
     int text_width = 0, height = 0;
-    FindPosition(w, pos, ctx.margin.left, width, ctx.wrap == KivWrapWord, &end, &text_width,
-                 &height);
+    if (known.width >= 0) {
+      text_width = known.width;
+      height = lt.info[line + 1].y - lt.info[line].y;
+    } else {
+      FindPosition(w, pos, ctx.margin.left, width, ctx.wrap == KivWrapWord, &end, &text_width,
+                   &height);
+    }
     entry.text_width = static_cast<Dimension>(std::clamp(text_width, 0, 65535));
     y += height;
-    if (ctx.wrap == KivWrapNever) end = Scan(w, pos, KivScanEOL, KivScanRight, 1, True);
-    if (end == ctx.text_length &&
-        Scan(w, pos, KivScanEOL, KivScanRight, 1, False) == ctx.text_length)
+    if (ctx.wrap == KivWrapNever)
+      end = known.end >= 0 ? known.end : Scan(w, pos, KivScanEOL, KivScanRight, 1, True);
+    known = {};
+    // The line reaches the end of the text: the text ends in it unless its
+    // last character is a newline (no other one can be in it).
+    if (end == ctx.text_length && (end == pos || !kiv::text::SourceHolds(w, end - 1, end, '\n')))
       break;
     ++line;
     if (line > lt.lines) return lt.info[line - 1].position;
@@ -304,6 +346,7 @@ void kiv::text::BuildLineTable(Widget w, KivTextPosition position, bool force) {
     force = true;
   }
   if (force || position != lt.top) {
+    kiv::text::ForgetWidths(w);
     std::memset(lt.info, 0, sizeof(KivTextLineTableEntry) * (lt.lines + 1));
     lt.top = position;
     if (lt.lines > 0 && ctx.source && ctx.sink) LayoutLines(w, position, 0, 0);
@@ -345,7 +388,7 @@ bool kiv::text::PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y
   if (lt.lines <= 0 || pos < lt.info[0].position || pos >= lt.info[lt.lines].position) return false;
   *line = LineOf(w, pos);
   *y = lt.info[*line].y;
-  *x = ctx.margin.left + Distance(w, lt.info[*line].position, ctx.margin.left, pos);
+  *x = ctx.margin.left + kiv::text::WidthTo(w, lt.info[*line].position, pos);
   return true;
 }
 
@@ -482,6 +525,7 @@ void kiv::text::ClearWindow(Widget w) {
 }
 
 void kiv::text::RepaintEverything(Widget w) {
+  kiv::text::ForgetWidths(w);
   ClearWindow(w);
   BuildLineTable(w, Ctx(w).line_table.top, false);
   NeedsUpdating(w, 0, Ctx(w).text_length);
@@ -657,6 +701,7 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ctx.copy_queue = nullptr;
   ctx.needs_redisplay = False;
   ctx.kill_ring = nullptr;
+  ctx.measures = nullptr;
   // The selections and kills it will own answer only requests that cannot
   // make the answer fail.
   kiv::GuardSelectionRequests(new_w);
@@ -724,6 +769,7 @@ void Destroy(Widget w) {
   FreeSelection(ctx.selection);
   kiv::text::FreeSaltedSelections(w);
   kiv::text::FreeKillList(w);
+  kiv::text::FreeMeasures(w);
   XtFree(reinterpret_cast<char*>(ctx.line_table.info));
   ctx.line_table.info = nullptr;
   XtFree(reinterpret_cast<char*>(ctx.search));
@@ -1016,10 +1062,21 @@ int _KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTex
   KivTextPosition first =
       std::max(Scan(w, start, KivScanWhiteSpace, KivScanLeft, 1, False), lt.top);
   const int line = lt.info && lt.lines > 0 ? LineOf(w, first) : 0;
+  // Unwrapped, a line ends at its newline.  An edit inside a line that adds
+  // and removes none moves that end by the change in length (or the line
+  // goes on to the end of the text): the layout need not walk the line to
+  // find it again, however long it is.
+  enum class EndAfter { kUnknown, kNextLineStart, kTextEnd } end_after = EndAfter::kUnknown;
+  const KivTextPosition next_start = lt.info && line < lt.lines ? lt.info[line + 1].position : 0;
+  if (ctx.wrap == KivWrapNever && lt.info && line < lt.lines && lt.info[line].position <= start &&
+      start < next_start && !BlockHoldsNewline(*block) &&
+      !kiv::text::SourceHolds(w, start, end, '\n'))
+    end_after = next_start <= ctx.text_length ? EndAfter::kNextLineStart : EndAfter::kTextEnd;
 
   if (int result = KivTextSourceReplace(ctx.source, start, end, block); result != KivEditDone)
     return finish(result);
 
+  kiv::text::ForgetWidthsAfter(w, start);
   KivTextUnsetSelection(w);
   ctx.text_length = SourceLength(w);
 
@@ -1045,7 +1102,14 @@ int _KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTex
       if (from < lt.lines) {
         const KivTextLineTableEntry was = lt.info[from];
         const KivTextPosition was_next = lt.info[from + 1].position;
-        KivTextPosition laid_to = LayoutLines(w, was.position, start, from);
+        KnownLine known;
+        if (end_after == EndAfter::kNextLineStart) known.end = next_start + delta;
+        if (end_after == EndAfter::kTextEnd) known.end = ctx.text_length;
+        // The width an unwrapped line is measured to ends before the edit:
+        // the line measures as it did.
+        if (known.end >= 0 && kiv::text::WidthTo(w, was.position, start) > kNoLayoutLimit)
+          known.width = was.text_width;
+        KivTextPosition laid_to = LayoutLines(w, was.position, start, from, known);
         const bool moved =
             lt.info[from + 1].position != was_next || lt.info[from].text_width != was.text_width;
         NeedsUpdating(w, from < line && moved ? was.position : first, laid_to);

@@ -30,6 +30,9 @@ KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTex
                      int count, Boolean include);
 // pos limited to 0 and the text length.
 KivTextPosition Clamp(Widget w, KivTextPosition pos);
+// Whether the source's characters from..to hold the character c (a newline,
+// a tab: in the source's own format).  O(to - from).
+bool SourceHolds(Widget w, KivTextPosition from, KivTextPosition to, char c);
 // Whether line-table entry `line` holds a line (cleared entries do not).
 bool IsValidLine(const TextPart& ctx, int line);
 // The index of the line that holds pos.
@@ -52,6 +55,21 @@ void CopyArea(Widget w, int x, int y, int width, int height, int to_x, int to_y,
 void RectangleStale(Widget w, int x, int y, int width, int height);
 // Tells the input-method layer the widget's "insertPosition".
 void TellInputMethod(Widget w, KivTextPosition position);
+
+}  // namespace kiv::text
+
+// Widths along a line (TextMeasures.cpp).
+namespace kiv::text {
+
+// The pixel width of the text from line_start (where a line of the table
+// starts) to pos.  O(distance from the nearest position measured before on
+// the same line since the last change there).
+int WidthTo(Widget w, KivTextPosition line_start, KivTextPosition pos);
+// An edit at pos: the widths to positions past it are forgotten.
+void ForgetWidthsAfter(Widget w, KivTextPosition pos);
+// The layout, the sink or the window changed: every width is forgotten.
+void ForgetWidths(Widget w);
+void FreeMeasures(Widget w);
 
 }  // namespace kiv::text
 

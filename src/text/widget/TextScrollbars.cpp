@@ -377,6 +377,12 @@ void ShowPosition(Widget w) {
   const int visible = LineOf(w, last_visible) + 1;
   const KivTextPosition insert = ctx.insertion_point;
   if (insert >= lt.top && insert < last_visible) return;
+  // Past the window's last corner but on a line it shows (the end of a long
+  // line): there is nothing to scroll to.
+  if (insert >= lt.top && LineOf(w, insert) < visible) {
+    SetScrollBars(w);
+    return;
+  }
   if (insert < lt.top) {
     KivTextPosition wanted = Scan(w, insert, KivScanEOL, KivScanLeft, 1, False);
     KivTextPosition pos = lt.top;
