@@ -113,7 +113,12 @@ TEST_F(SelectionTest, NumericTargetsDeleteAndRefusals) {
   EXPECT_EQ(req.Convert("PRIMARY", "KIV_NO_SUCH_TARGET").type, static_cast<Atom>(None));
   EXPECT_EQ(req.Convert("SECONDARY", "STRING").type, static_cast<Atom>(None));
 
-  // DELETE removes the selected text and answers NULL.
+  // DELETE of a read-only text is refused and deletes nothing; of an
+  // editable one it removes the selected text and answers NULL.
+  XtVaSetValues(source_, XtNeditType, KivEditModeRead, nullptr);
+  EXPECT_EQ(req.Convert("PRIMARY", "DELETE").type, static_cast<Atom>(None));
+  EXPECT_EQ(Ctx(text_).text_length, 10);
+  XtVaSetValues(source_, XtNeditType, KivEditModeEdit, nullptr);
   auto deleted = req.Convert("PRIMARY", "DELETE");
   EXPECT_EQ(deleted.type, req.AtomOf("NULL"));
   char* all = _KivTextGetText(text_, 0, Ctx(text_).text_length);

@@ -69,7 +69,7 @@ Boolean ConvertKill(Widget w, Atom* selection, Atom* target, Atom* type, XtPoint
   };
   offer.characters = entry->selection.right - entry->selection.left;
   offer.span = {entry->selection.left, entry->selection.right};
-  offer.erase = [] {};
+  offer.erase = [] { return true; };
   return ConvertOffer(w, &offer, selection, target, type, value, length, format);
 }
 

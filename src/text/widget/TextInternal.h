@@ -111,8 +111,9 @@ struct TextOffer {
   // The range the text held in the widget, for LIST_LENGTH and
   // CHARACTER_POSITION; none for a text that has no place there.
   std::optional<std::pair<long, long>> span;
-  // What DELETE does; an offer without it does not answer DELETE.
-  std::function<void()> erase;
+  // What DELETE does, true when it is done; an offer without it does not
+  // answer DELETE.
+  std::function<bool()> erase;
 };
 
 // Answers a request for the offer (null when no text holds the selection):

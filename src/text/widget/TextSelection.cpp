@@ -176,7 +176,13 @@ Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, Xt
     offer.transfer = [w, sel](unsigned long* n) {
       return TransferText(w, sel->left, sel->right, n);
     };
-    offer.erase = [w] { _KivTextZapSelection(w, nullptr, True); };
+    // Done only when the text is gone: a source that refuses the edit
+    // refuses the request.
+    offer.erase = [w] {
+      const KivTextPosition before = Ctx(w).text_length;
+      _KivTextZapSelection(w, nullptr, True);
+      return Ctx(w).text_length != before;
+    };
   } else {
     const KivTextSaltedSelection* salt = ctx.salted;
     while (salt && !Holds(salt->selection, *selection)) salt = salt->next;
@@ -186,7 +192,7 @@ Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, Xt
     offer.transfer = [salt](unsigned long* n) {
       return kiv::text::CopyOfBytes(salt->contents, salt->length, n);
     };
-    offer.erase = [] {};
+    offer.erase = [] { return true; };
   }
   offer.characters = sel->right - sel->left;
   offer.span = {sel->left, sel->right};

@@ -209,7 +209,7 @@ Boolean kiv::text::ConvertOffer(Widget w, const TextOffer* offer, Atom* selectio
     return True;
   }
   if (offer->erase && *target == XA_DELETE(dpy)) {
-    offer->erase();
+    if (!offer->erase()) return False;
     *value = nullptr;
     *type = XA_NULL(dpy);
     *length = 0;
