@@ -5,6 +5,7 @@
 #pragma once
 
 #include <X11/Intrinsic.h>
+#include <X11/Shell.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,13 @@ inline Display* OpenDisplay(const char* program, XtAppContext* app_out = nullptr
   }
   if (app_out) *app_out = app;
   return dpy;
+}
+
+// The program's application shell on that display, made on the first call.
+inline Widget SessionShell(const char* program, XtAppContext* app_out) {
+  static Widget shell = XtAppCreateShell("bench", "Bench", applicationShellWidgetClass,
+                                         OpenDisplay(program, app_out), nullptr, 0);
+  return shell;
 }
 
 }  // namespace bench

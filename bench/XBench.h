@@ -8,6 +8,10 @@
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 
+#include <malloc.h>
+
+#include <cstddef>
+
 #include "BenchDisplay.h"
 
 namespace bench {
@@ -26,20 +30,38 @@ inline XSession& Session(const char* program) {
   return session;
 }
 
+// Bytes of the heap in use, large blocks included.
+inline std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 inline Widget NewShell(const XSession& s) {
   return XtVaAppCreateShell("bench", "Bench", applicationShellWidgetClass, s.dpy, nullptr);
 }
 
-// Until the server has executed the drawing that handling the events sent.
+// Until the server has executed the drawing that handling the events sent:
+// another round trip only when handling them sent requests.
 inline void Drain(const XSession& s) {
-  for (bool handled = true; handled;) {
+  for (bool sent = true; sent;) {
     XSync(s.dpy, False);
-    handled = false;
-    while (XtAppPending(s.app)) {
-      XtAppProcessEvent(s.app, XtIMAll);
-      handled = true;
-    }
+    const unsigned long next = NextRequest(s.dpy);
+    while (XtAppPending(s.app)) XtAppProcessEvent(s.app, XtIMAll);
+    sent = NextRequest(s.dpy) != next;
   }
+}
+
+// As an idle event loop: the pending events, then the work procedures
+// (which the Intrinsics run while waiting for input; a timer a millisecond
+// away ends the wait should nothing come), then what they sent.
+inline void RunIdle(const XSession& s) {
+  Drain(s);
+  bool fired = false;
+  const XtIntervalId timer = XtAppAddTimeOut(
+      s.app, 1, [](XtPointer fired, XtIntervalId*) { *static_cast<bool*>(fired) = true; }, &fired);
+  XtAppProcessEvent(s.app, XtIMAll);
+  if (!fired) XtRemoveTimeOut(timer);
+  Drain(s);
 }
 
 }  // namespace bench

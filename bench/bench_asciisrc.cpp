@@ -127,6 +127,21 @@ void BM_LoadString(benchmark::State& state) {
   SetBytes(state, size);
 }
 
+// Small pieces: a million of them and more, whose index is built as they
+// are appended.
+void BM_LoadStringPieces16(benchmark::State& state) {
+  long size = state.range(0);
+  Text(size);
+  for (auto _ : state) {
+    Widget src = StringSource(size, 16);
+    benchmark::DoNotOptimize(src);
+    state.PauseTiming();
+    XtDestroyWidget(src);
+    state.ResumeTiming();
+  }
+  SetBytes(state, size);
+}
+
 void BM_LoadFile(benchmark::State& state) {
   long size = state.range(0);
   std::string name = FileOf(size);
@@ -399,6 +414,7 @@ void BM_FlatMemmemAbsent(benchmark::State& state) { FlatSearch(state, kAbsent); 
 #define SIZES Arg(1 * kMB)->Arg(16 * kMB)->Arg(64 * kMB)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_LoadString)->SIZES;
+BENCHMARK(BM_LoadStringPieces16)->SIZES;
 BENCHMARK(BM_LoadFile)->SIZES;
 BENCHMARK(BM_FlatMemcpy)->SIZES;
 BENCHMARK(BM_FlatMemcpyTwice)->SIZES;

@@ -20,14 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "BenchDisplay.h"
+#include "XBench.h"
 
 namespace {
 
-Display* TheDisplay() {
-  static Display* dpy = bench::OpenDisplay("bench_containers");
-  return dpy;
-}
+const bench::XSession& Session() { return bench::Session("bench_containers"); }
+Display* TheDisplay() { return Session().dpy; }
+
+// Until the server has handled everything and the events it sent back are
+// handled, so that no iteration inherits a queue from the one before.
+void Drain() { bench::Drain(Session()); }
 
 // A shell that follows its child's requests.
 Widget NewShell() {
@@ -50,7 +52,7 @@ Widget RealizedBox(Widget shell, int count) {
   Widget box = XtVaCreateManagedWidget("box", boxWidgetClass, shell, XtNwidth, 800, nullptr);
   for (int i = 0; i < count; ++i) AddCore(box);
   XtRealizeWidget(shell);
-  XSync(TheDisplay(), False);
+  Drain();
   return box;
 }
 
@@ -71,7 +73,7 @@ void BM_BoxUnmanageOne(benchmark::State& state) {
     XSync(TheDisplay(), False);
     state.PauseTiming();
     XtManageChild(middle);
-    XSync(TheDisplay(), False);
+    Drain();
     state.ResumeTiming();
   }
   XtDestroyWidget(shell);
@@ -89,6 +91,9 @@ void BM_BoxShellResize(benchmark::State& state) {
   for (auto _ : state) {
     XtResizeWidget(shell, wide ? 800 : 600, box->core.height, 0);
     XSync(TheDisplay(), False);
+    state.PauseTiming();
+    Drain();
+    state.ResumeTiming();
     wide = !wide;
   }
   XtDestroyWidget(shell);
@@ -99,7 +104,9 @@ BENCHMARK(BM_BoxShellResize)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 
 // Creates a chain of `count` children, each "fromVert" the one before, in a
 // realized Form, or in one realized afterwards (the realize is timed, the
-// destruction is not).
+// destruction is not).  Either ends when the event loop has gone idle once
+// (a realized Form asks its shell for its new size then) and the server has
+// drawn everything.
 void BM_FormChain(benchmark::State& state, bool realized_first) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -108,16 +115,16 @@ void BM_FormChain(benchmark::State& state, bool realized_first) {
     if (realized_first) {
       AddCore(form);
       XtRealizeWidget(shell);
-      XSync(TheDisplay(), False);
+      Drain();
     }
     state.ResumeTiming();
     Widget above = nullptr;
     for (int i = 0; i < state.range(0); ++i) above = AddBelow(form, above);
     if (!realized_first) XtRealizeWidget(shell);
-    XSync(TheDisplay(), False);
+    bench::RunIdle(Session());
     state.PauseTiming();
     XtDestroyWidget(shell);
-    XSync(TheDisplay(), False);
+    Drain();
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));

@@ -5,6 +5,10 @@
 // with the display on; 10,000 typed characters in the middle of the text,
 // each a key event dispatched through the translation table to
 // "insert-char" and its repaint; and a search from the start to the marker.
+// Then typing 2,000 keys into the first of one or three views of one source
+// (each the same 40 x 80 window on the same lines, the typing starting on
+// their first, so that every key repaints a line in each), and typing
+// 10,000 keys with and without a position callback.
 // Every case waits for the server (XSync) and handles the events.
 //
 // Needs an X display: $DISPLAY, or the one CTest allots.
@@ -15,10 +19,13 @@
 #include <kiv/AsciiText.h>
 #include <kiv/TextP.h>
 
+#include <X11/Composite.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "XBench.h"
 
@@ -43,21 +50,48 @@ const std::string& Text(long mb) {
   return text;
 }
 
+// Types n keys into `text`, lines of 63 letters and a Return as a user
+// types them, each dispatched through the translations.
+void TypeKeys(Widget text, int n) {
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = Session().dpy;
+  key.window = XtWindow(text);
+  key.root = DefaultRootWindow(Session().dpy);
+  key.same_screen = True;
+  const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
+  const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
+  for (int i = 0; i < n; ++i) {
+    key.keycode = i % 64 == 63 ? newline : letter;
+    key.time = static_cast<Time>(i + 1);
+    XEvent event;
+    event.xkey = key;
+    XtDispatchEvent(&event);
+  }
+}
+
+// A shell that goes, with its widgets, when the case is done with it.
+struct OwnShell {
+  Widget shell = bench::NewShell(Session());
+  OwnShell() = default;
+  OwnShell(const OwnShell&) = delete;
+  OwnShell& operator=(const OwnShell&) = delete;
+  ~OwnShell() {
+    XtDestroyWidget(shell);
+    bench::Drain(Session());
+  }
+};
+
 // An editable AsciiText of 40 rows and 80 columns over the text, realized.
-struct Editor {
-  Widget shell, text;
+struct Editor : OwnShell {
+  Widget text;
   explicit Editor(long mb) {
-    shell = bench::NewShell(Session());
     static XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
     text = XtVaCreateManagedWidget(
         "text", asciiTextWidgetClass, shell, XtNstring, Text(mb).c_str(), XtNeditType,
         KivEditModeEdit, XtNfont, font, XtNwidth, 80 * font->max_bounds.width + 6, XtNheight,
         40 * (font->ascent + font->descent) + 4, XtNscrollVertical, KivScrollAlways, nullptr);
     XtRealizeWidget(shell);
-    bench::Drain(Session());
-  }
-  ~Editor() {
-    XtDestroyWidget(shell);
     bench::Drain(Session());
   }
 };
@@ -90,23 +124,8 @@ void BM_Typing10k(benchmark::State& state) {
     auto* editor = new Editor(mb);
     KivTextSetInsertionPoint(editor->text, static_cast<KivTextPosition>(mb * kMB / 2));
     bench::Drain(Session());
-    XKeyEvent key{};
-    key.type = KeyPress;
-    key.display = Session().dpy;
-    key.window = XtWindow(editor->text);
-    key.root = DefaultRootWindow(Session().dpy);
-    key.same_screen = True;
-    const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
-    const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
     state.ResumeTiming();
-    for (int i = 0; i < 10000; ++i) {
-      // Lines of 63 letters, as a user types them.
-      key.keycode = i % 64 == 63 ? newline : letter;
-      key.time = static_cast<Time>(i + 1);
-      XEvent event;
-      event.xkey = key;
-      XtDispatchEvent(&event);
-    }
+    TypeKeys(editor->text, 10000);
     bench::Drain(Session());
     state.PauseTiming();
     const KivTextPosition typed = reinterpret_cast<TextWidget>(editor->text)->text.text_length -
@@ -116,6 +135,86 @@ void BM_Typing10k(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetLabel(std::to_string(mb) + " MB");
+}
+
+// `count` AsciiText views of one source side by side, 40 rows and 80 columns
+// each, all showing the middle of the text from the line of the first one's
+// insertion point.
+struct Views : OwnShell {
+  std::vector<Widget> texts;
+  Views(long mb, int count) {
+    static XFontStruct* font = XLoadQueryFont(Session().dpy, "fixed");
+    const int width = 80 * font->max_bounds.width + 6;
+    const int height = 40 * (font->ascent + font->descent) + 4;
+    Widget box = XtVaCreateManagedWidget("box", compositeWidgetClass, shell, XtNwidth,
+                                         width * count, XtNheight, height, nullptr);
+    for (int i = 0; i < count; ++i) {
+      texts.push_back(XtVaCreateManagedWidget(
+          "text", asciiTextWidgetClass, box, XtNx, i * width, XtNstring,
+          i == 0 ? Text(mb).c_str() : "", XtNeditType, KivEditModeEdit, XtNfont, font, XtNwidth,
+          width, XtNheight, height, XtNborderWidth, 0, nullptr));
+    }
+    for (int i = 1; i < count; ++i) KivTextSetSource(texts[i], KivTextGetSource(texts[0]), 0);
+    XtRealizeWidget(shell);
+    const auto middle = static_cast<KivTextPosition>(mb * kMB / 2 / 64 * 64);
+    KivTextSetInsertionPoint(texts[0], middle);
+    for (Widget text : texts) XtVaSetValues(text, XtNdisplayPosition, middle, nullptr);
+    bench::Drain(Session());
+  }
+};
+
+// Typing 2,000 keys (31 lines, all shown) into the first of one or three
+// views of a source.
+void BM_TypingViews2k(benchmark::State& state) {
+  const long mb = state.range(0);
+  const int count = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* views = new Views(mb, count);
+    state.ResumeTiming();
+    TypeKeys(views->texts[0], 2000);
+    bench::Drain(Session());
+    state.PauseTiming();
+    const KivTextPosition typed =
+        KivTextLastPosition(views->texts[count - 1]) - static_cast<KivTextPosition>(mb * kMB);
+    delete views;
+    if (typed != 2000) state.SkipWithError("the keys did not all reach every view");
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(mb) + " MB, " + std::to_string(count) + " views");
+}
+
+// Typing 10,000 keys with a position callback that takes the line and
+// column of every key, against the same typing without one.  The callback
+// has reported once before the timing starts (that first report counts the
+// lines up to the insertion point).
+void BM_TypingPositionCallback(benchmark::State& state) {
+  const long mb = state.range(0);
+  const bool with_callback = state.range(1) != 0;
+  static long lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* views = new Views(mb, 1);
+    if (with_callback) {
+      XtAddCallback(
+          views->texts[0], XtNpositionCallback,
+          [](Widget, XtPointer, XtPointer call_data) {
+            lines += static_cast<KivTextPositionInfo*>(call_data)->line_number;
+          },
+          nullptr);
+    }
+    KivTextSetInsertionPoint(views->texts[0], KivTextGetInsertionPoint(views->texts[0]) + 1);
+    bench::Drain(Session());
+    state.ResumeTiming();
+    TypeKeys(views->texts[0], 10000);
+    bench::Drain(Session());
+    state.PauseTiming();
+    delete views;
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(lines);
+  state.SetLabel(std::to_string(mb) + " MB, " +
+                 (with_callback ? "position callback" : "no callback"));
 }
 
 void BM_SearchToTheEnd(benchmark::State& state) {
@@ -134,5 +233,15 @@ void BM_SearchToTheEnd(benchmark::State& state) {
 BENCHMARK(BM_RandomInserts10k)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Typing10k)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchToTheEnd)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingViews2k)
+    ->Args({1, 3})
+    ->Args({64, 1})
+    ->Args({64, 3})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingPositionCallback)
+    ->Args({1, 1})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 #include <kiv/ViewportP.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,25 +31,28 @@ constexpr int kMaxRows = (32767 - 4) / kRowHeight;
 
 bench::XSession& Session() { return bench::Session("bench_list"); }
 
-// "file-0000000.txt" ..., as the peer makes them; kept for the process.
+// "file-0000000.txt" ..., as the peer makes them, packed in one buffer;
+// kept for the process.
 std::vector<String>& Strings(int n, const char* stem) {
-  static std::vector<std::vector<std::string>> texts;
-  static std::vector<std::vector<String>> lists;
-  for (size_t i = 0; i < lists.size(); ++i)
-    if (static_cast<int>(lists[i].size()) == n + 1 && texts[i][0].rfind(stem, 0) == 0)
-      return lists[i];
-  std::vector<std::string> text;
-  char buffer[64];
+  struct Packed {
+    std::string stem;
+    std::vector<char> text;
+    std::vector<String> list;
+  };
+  static std::vector<Packed> made;
+  for (Packed& p : made)
+    if (static_cast<int>(p.list.size()) == n + 1 && p.stem == stem) return p.list;
+  Packed& p = made.emplace_back();
+  p.stem = stem;
+  const int length = std::snprintf(nullptr, 0, "%s-%07d.txt", stem, 0) + 1;
+  p.text.resize(static_cast<size_t>(n) * length);
   for (int i = 0; i < n; ++i) {
-    std::snprintf(buffer, sizeof buffer, "%s-%07d.txt", stem, i);
-    text.emplace_back(buffer);
+    char* at = &p.text[static_cast<size_t>(i) * length];
+    std::snprintf(at, length, "%s-%07d.txt", stem, i);
+    p.list.push_back(at);
   }
-  texts.push_back(std::move(text));
-  std::vector<String> list;
-  for (std::string& s : texts.back()) list.push_back(s.data());
-  list.push_back(nullptr);
-  lists.push_back(std::move(list));
-  return lists.back();
+  p.list.push_back(nullptr);
+  return p.list;
 }
 
 struct Scrolled {
@@ -159,7 +163,186 @@ void ScrollThrough(benchmark::State& state) {
   bench::Drain(Session());
 }
 
+// The same workloads on a List that scrolls itself ("scrollVertical"
+// always), 40 rows in view, one column: the peer's scrolled list.
+Widget MakeSelfScrolling(Widget shell, int n) {
+  return XtVaCreateManagedWidget("list", listWidgetClass, shell, XtNlist, Strings(n, "file").data(),
+                                 XtNnumberStrings, n, XtNdefaultColumns, 1, XtNforceColumns, True,
+                                 XtNscrollVertical, KivScrollAlways, XtNheight,
+                                 kVisibleRows * kRowHeight + 4, XtVaTypedArg, XtNfont, XtRString,
+                                 "fixed", 6, XtNborderWidth, 0, nullptr);
+}
+
+struct SelfScrolling {
+  Widget shell, list;
+  explicit SelfScrolling(int n)
+      : shell(bench::NewShell(Session())), list(MakeSelfScrolling(shell, n)) {
+    XtRealizeWidget(shell);
+    bench::Drain(Session());
+  }
+  ~SelfScrolling() {
+    XtDestroyWidget(shell);
+    bench::Drain(Session());
+  }
+};
+
+void CreateRealizePaintScrolling(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Strings(n, "file");
+  size_t heap = 0;
+  for (auto _ : state) {
+    const size_t before = bench::HeapInUse();
+    Widget shell = bench::NewShell(Session());
+    MakeSelfScrolling(shell, n);
+    XtRealizeWidget(shell);
+    bench::Drain(Session());
+    state.PauseTiming();
+    heap = bench::HeapInUse() - before;
+    XtDestroyWidget(shell);
+    bench::Drain(Session());
+    state.ResumeTiming();
+  }
+  // What the List keeps beyond the application's strings, per item.
+  state.counters["bytes_per_item"] = static_cast<double>(heap) / n;
+}
+
+void ChangeListScrolling(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Strings(n, "other");
+  SelfScrolling s(n);
+  bool other = true;
+  for (auto _ : state) {
+    KivListChange(s.list, Strings(n, other ? "other" : "file").data(), n, 0, False);
+    bench::Drain(Session());
+    other = !other;
+  }
+}
+
+void Highlight1000Scrolling(benchmark::State& state) {
+  SelfScrolling s(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      KivListHighlight(s.list, i % kVisibleRows);
+      bench::Drain(Session());
+    }
+  }
+}
+
+// A page at a time from the first item to the last, as the peer's
+// XmListSetPos loop.
+void ScrollThroughScrolling(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  SelfScrolling s(n);
+  long steps = 0;
+  for (auto _ : state) {
+    steps = 0;
+    for (int top = 0; top < n; top += kVisibleRows, ++steps) {
+      KivListScrollTo(s.list, top);
+      bench::Drain(Session());
+    }
+    KivListScrollTo(s.list, 0);
+    bench::Drain(Session());
+  }
+  state.counters["steps"] = static_cast<double>(steps);
+  state.counters["per_step"] =
+      benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+// One row down and back: the smallest step, a copy and one row painted.
+void RowStepScrolling(benchmark::State& state) {
+  SelfScrolling s(static_cast<int>(state.range(0)));
+  int top = 0;
+  for (auto _ : state) {
+    top = top == 0 ? 1 : 0;
+    KivListScrollTo(s.list, top);
+    bench::Drain(Session());
+  }
+}
+
+// To the last item and back to the first.
+void JumpToLastScrolling(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  SelfScrolling s(n);
+  for (auto _ : state) {
+    KivListScrollTo(s.list, n - 1);
+    bench::Drain(Session());
+    KivListScrollTo(s.list, 0);
+    bench::Drain(Session());
+  }
+}
+
+// The floor of a page step: the view cleared and its 40 rows drawn with
+// XDrawString on a plain window of the List's size, then a round trip.
+void PageStepFloor(benchmark::State& state) {
+  Display* dpy = Session().dpy;
+  const int width = 140, height = kVisibleRows * kRowHeight + 4;
+  Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, width, height, 0,
+                                      BlackPixel(dpy, 0), WhitePixel(dpy, 0));
+  XSelectInput(dpy, window, ExposureMask);
+  XMapWindow(dpy, window);
+  XFontStruct* font = XLoadQueryFont(dpy, "fixed");
+  XGCValues values;
+  values.font = font->fid;
+  values.foreground = BlackPixel(dpy, 0);
+  values.graphics_exposures = False;
+  GC gc = XCreateGC(dpy, window, GCFont | GCForeground | GCGraphicsExposures, &values);
+  for (XEvent e; XSync(dpy, False), XCheckWindowEvent(dpy, window, ExposureMask, &e);) {
+  }
+  const std::vector<String>& strings = Strings(100000, "file");
+  int top = 0;
+  for (auto _ : state) {
+    top = (top + kVisibleRows) % (100000 - kVisibleRows);
+    XClearArea(dpy, window, 16, 2, width - 18, kVisibleRows * kRowHeight, False);
+    for (int row = 0; row < kVisibleRows; ++row) {
+      const char* text = strings[top + row];
+      XDrawString(dpy, window, gc, 16 + 3, 2 + row * kRowHeight + font->ascent + 1, text,
+                  static_cast<int>(std::strlen(text)));
+    }
+    XSync(dpy, False);
+  }
+  XFreeGC(dpy, gc);
+  XFreeFont(dpy, font);
+  XDestroyWindow(dpy, window);
+  XSync(dpy, False);
+}
+
 }  // namespace
+
+BENCHMARK(CreateRealizePaintScrolling)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ChangeListScrolling)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Highlight1000Scrolling)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ScrollThroughScrolling)
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The steps from 10^4 to 10^7 items: their cost must not grow.
+void AnyLength(benchmark::internal::Benchmark* b) {
+  for (int n = 10000; n <= 10000000; n *= 10) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+BENCHMARK(RowStepScrolling)->Apply(AnyLength);
+BENCHMARK(JumpToLastScrolling)->Apply(AnyLength);
+BENCHMARK(PageStepFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK(CreateRealizePaint)
     ->Arg(100)

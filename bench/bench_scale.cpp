@@ -59,9 +59,15 @@ Display* OpenDisplay() {
   return dpy;
 }
 
+// Until the server has drawn what handling the events (the Exposes of the
+// mapped shell) sent.
 void Drain(Display* dpy) {
-  XSync(dpy, False);
-  while (XtAppPending(g_app)) XtAppProcessEvent(g_app, XtIMAll);
+  for (bool sent = true; sent;) {
+    XSync(dpy, False);
+    const unsigned long next = NextRequest(dpy);
+    while (XtAppPending(g_app)) XtAppProcessEvent(g_app, XtIMAll);
+    sent = NextRequest(dpy) != next;
+  }
 }
 
 struct Counts {
@@ -72,9 +78,9 @@ struct Counts {
 
 Counts Now(Display* dpy) { return {g_replies, NextRequest(dpy), mallinfo2().uordblks}; }
 
+// Mapped at realize, as the peer's: every widget is painted.
 Widget NewShell(Display* dpy) {
-  Arg args[] = {{const_cast<char*>(XtNmappedWhenManaged), False}};
-  return XtAppCreateShell("scale", "Bench", topLevelShellWidgetClass, dpy, args, 1);
+  return XtAppCreateShell("scale", "Bench", topLevelShellWidgetClass, dpy, nullptr, 0);
 }
 
 using Fill = void (*)(Widget shell, int count, bool be_nice);
@@ -100,13 +106,14 @@ void ChainedLabels(Widget shell, int count, bool be_nice) {
   }
 }
 
-void Run(benchmark::State& state, Fill fill) {
+// `warm`: the class initializations and the first of every shared resource
+// are paid once, outside the figures; otherwise (run once in a process of
+// its own, as the peer is) inside them.
+void Run(benchmark::State& state, Fill fill, bool warm = true) {
   Display* dpy = OpenDisplay();
   const int count = static_cast<int>(state.range(0));
   const bool be_nice = state.range(1) != 0;
-  // The class initializations and the first of every shared resource are
-  // paid once, outside the figures.
-  {
+  if (warm) {
     Widget shell = NewShell(dpy);
     fill(shell, 1, be_nice);
     XtRealizeWidget(shell);
@@ -138,6 +145,9 @@ void Run(benchmark::State& state, Fill fill) {
 
 void BM_CommandsInBox(benchmark::State& state) { Run(state, Buttons); }
 void BM_LabelsInForm(benchmark::State& state) { Run(state, ChainedLabels); }
+// The peer's workload as the peer runs it: once, in a fresh process (run one
+// size per process: --benchmark_filter=BM_CommandsInBoxCold/widgets:10000/).
+void BM_CommandsInBoxCold(benchmark::State& state) { Run(state, Buttons, false); }
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"widgets", "be_nice"});
@@ -147,6 +157,15 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_CommandsInBox)->Apply(Sizes);
+BENCHMARK(BM_CommandsInBoxCold)
+    ->ArgNames({"widgets", "be_nice"})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({30000, 1})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_LabelsInForm)->Apply(Sizes);
 
 }  // namespace

@@ -119,7 +119,25 @@ void BM_FloorXMoveWindowAndRoundTrip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One layout of the Viewport per step: it is resized (alternately 10 pixels
+// smaller and back), asks the child for its size, places the clip, both bars
+// and the child and reports, then a server round trip.
+void BM_ViewportRelayoutStep(benchmark::State& state) {
+  Scene& scene = TheScene();
+  Widget viewport = scene.viewport;
+  int step = 0;
+  for (auto _ : state) {
+    const Dimension size = static_cast<Dimension>(kView - 10 * (step++ % 2));
+    XtResizeWidget(viewport, size, size, viewport->core.border_width);
+    XSync(scene.dpy, False);
+  }
+  XtResizeWidget(viewport, kView, kView, viewport->core.border_width);
+  scene.Drain();
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_ViewportThumbDragStep)->Iterations(kStepsPerCycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewportRelayoutStep)->Iterations(kStepsPerCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorXMoveWindowAndRoundTrip)
     ->Iterations(kStepsPerCycle)
     ->Unit(benchmark::kMicrosecond);

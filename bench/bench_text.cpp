@@ -4,7 +4,9 @@
 // the whole text, paging through the first 1,000 screens, an outside resize
 // that wraps a 16 MB text anew in word-wrap mode, and one screen repainted
 // against the floor: the same visible lines drawn directly with
-// XDrawImageString.  The text is the one bench/run_text_peer.sh gives the
+// XDrawImageString; and the same with a face name (antialiased text through
+// Xft): first paint against the core font, one screen against the floor of
+// XftDrawStringUtf8 of the same lines.  The text is the one bench/run_text_peer.sh gives the
 // Motif peer: lines of 63 random letters (srand(1)) with a marker near the
 // end.  Every case waits for the server (XSync) and handles the events.
 //
@@ -12,9 +14,11 @@
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
+#include <X11/Xft/Xft.h>
 #include <benchmark/benchmark.h>
 #include <kiv/AsciiSink.h>
 #include <kiv/AsciiSrc.h>
+#include <kiv/FaceName.h>
 #include <kiv/TextP.h>
 
 #include "BenchDisplay.h"
@@ -29,16 +33,11 @@ namespace {
 
 constexpr long kMB = 1 << 20;
 constexpr int kRows = 40, kColumns = 80;
+constexpr char kFace[] = "DejaVu Sans Mono-10";
 
 XtAppContext app;
 
-Widget Shell() {
-  static Widget shell = [] {
-    Display* dpy = bench::OpenDisplay("bench_text", &app);
-    return XtAppCreateShell("bench", "Bench", applicationShellWidgetClass, dpy, nullptr, 0);
-  }();
-  return shell;
-}
+Widget Shell() { return bench::SessionShell("bench_text", &app); }
 
 void Drain() {
   XSync(XtDisplay(Shell()), False);
@@ -66,14 +65,25 @@ XFontStruct* Font() {
   return font;
 }
 
-// A shell with a Text widget of 40 rows and 80 columns over the text.
+// The face of the face cases, opened by Xft itself for the floor.
+XftFont* FaceFont() {
+  static XftFont* font =
+      XftFontOpenName(XtDisplay(Shell()), DefaultScreen(XtDisplay(Shell())), kFace);
+  return font;
+}
+
+// A shell with a Text widget of 40 rows and 80 columns over the text, in the
+// "fixed" font or with `face` in the face name.
 struct TextWindow {
   Widget shell, text, source, sink;
 
-  TextWindow(long mb, KivTextWrapMode wrap = KivWrapNever, bool realize = true) {
+  TextWindow(long mb, KivTextWrapMode wrap = KivWrapNever, bool realize = true,
+             const char* face = nullptr) {
     XFontStruct* font = Font();
-    const int width = kColumns * font->max_bounds.width + 6;
-    const int height = kRows * (font->ascent + font->descent) + 4;
+    const int advance = face ? FaceFont()->max_advance_width : font->max_bounds.width;
+    const int line = face ? FaceFont()->ascent + FaceFont()->descent : font->ascent + font->descent;
+    const int width = kColumns * advance + 6;
+    const int height = kRows * line + 4;
     shell = XtVaAppCreateShell("window", "Bench", topLevelShellWidgetClass, XtDisplay(Shell()),
                                XtNallowShellResize, True, nullptr);
     text =
@@ -81,7 +91,8 @@ struct TextWindow {
                                 XtNwrap, wrap, XtNscrollVertical, KivScrollAlways, nullptr);
     source =
         XtVaCreateWidget("source", asciiSrcObjectClass, text, XtNstring, Text(mb).c_str(), nullptr);
-    sink = XtVaCreateWidget("sink", asciiSinkObjectClass, text, XtNfont, font, nullptr);
+    sink = XtVaCreateWidget("sink", asciiSinkObjectClass, text, XtNfont, font, XtNfaceName, face,
+                            nullptr);
     int tabs[16];
     for (int i = 0; i < 16; ++i) tabs[i] = 8 * (i + 1);
     KivTextSinkSetTabs(sink, 16, tabs);
@@ -131,9 +142,12 @@ BENCHMARK(BM_Jumps200)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 void BM_Page1000Screens(benchmark::State& state) {
   TextWindow window(state.range(0));
   for (auto _ : state) {
+    // Every round pages from the start: the display position set as an
+    // application sets it (writing the line table's top alone did not move
+    // the view, so rounds went on where the last one stopped and, in a
+    // shorter text, paged at its end).
     state.PauseTiming();
-    window.Ctx().line_table.top = 0;
-    KivTextDisplay(window.text);
+    XtVaSetValues(window.text, XtNdisplayPosition, 0, nullptr);
     Drain();
     state.ResumeTiming();
     for (int i = 0; i < 1000; ++i) {
@@ -198,6 +212,56 @@ void BM_RepaintFloor(benchmark::State& state) {
   XFreeGC(dpy, gc);
 }
 BENCHMARK(BM_RepaintFloor)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Creating and first painting with a face name, beside BM_CreateAndPaint in
+// the core font.
+void BM_FaceCreateAndPaint(benchmark::State& state) {
+  const long mb = state.range(0);
+  Text(mb);
+  for (auto _ : state) {
+    auto* window = new TextWindow(mb, KivWrapNever, true, kFace);
+    state.PauseTiming();
+    delete window;
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(mb) + " MB");
+}
+BENCHMARK(BM_FaceCreateAndPaint)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// One screen repainted in the face (window cleared, every line drawn).
+void BM_FaceRepaintScreen(benchmark::State& state) {
+  TextWindow window(state.range(0), KivWrapNever, true, kFace);
+  for (auto _ : state) {
+    KivTextDisplay(window.text);
+    Drain();
+  }
+}
+BENCHMARK(BM_FaceRepaintScreen)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Its floor: the same window cleared and the same lines drawn with
+// XftDrawStringUtf8 in the same font.
+void BM_FaceRepaintFloor(benchmark::State& state) {
+  TextWindow window(state.range(0), KivWrapNever, true, kFace);
+  Display* dpy = XtDisplay(window.text);
+  Window win = XtWindow(window.text);
+  Screen* screen = XtScreen(window.text);
+  XftDraw* draw =
+      XftDrawCreate(dpy, win, DefaultVisualOfScreen(screen), DefaultColormapOfScreen(screen));
+  XftColor black{BlackPixelOfScreen(screen), {0, 0, 0, 0xFFFF}};
+  const std::string& text = Text(state.range(0));
+  XftFont* font = FaceFont();
+  const int line_height = font->ascent + font->descent;
+  const int left = window.Ctx().margin.left;
+  for (auto _ : state) {
+    XClearArea(dpy, win, 0, 0, 0, 0, False);
+    for (int row = 0; row < window.Ctx().line_table.lines; ++row)
+      XftDrawStringUtf8(draw, &black, font, left, 2 + row * line_height + font->ascent,
+                        reinterpret_cast<const FcChar8*>(text.data() + 64 * row), 63);
+    Drain();
+  }
+  XftDrawDestroy(draw);
+}
+BENCHMARK(BM_FaceRepaintFloor)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -43,7 +43,16 @@ else
   echo "Motif peer: libmotif-dev is not installed; Kiv only"
 fi
 
-"$build/bench/bench_scale" "$@"
+"$build/bench/bench_scale" --benchmark_filter='BM_(CommandsInBox|LabelsInForm)/' "$@"
+
+# The peer's own terms: one run in a fresh process, class initialization
+# included, the shell mapped and painted.
+echo "Kiv, once per process (Command buttons in a Box, created, realized, painted; seconds):"
+for count in 10000 30000 100000; do
+  "$build/bench/bench_scale" --benchmark_filter="BM_CommandsInBoxCold/widgets:$count/" \
+    --benchmark_format=csv 2>/dev/null | awk -F, -v n="$count" \
+    'NR > 1 && $1 ~ /Cold/ { printf "%dk buttons create+realize\t%.4f\n", n / 1000, $3 / 1000 }'
+done
 
 if [ -n "$peer" ]; then
   echo "Motif peer (push buttons in a RowColumn, created and realized; seconds):"

@@ -31,5 +31,6 @@ function(kiv_app_defaults target class)
   file(WRITE ${header}.new "${fallback}")
   configure_file(${header}.new ${header} COPYONLY)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-  install(FILES ${app_defaults} DESTINATION ${CMAKE_INSTALL_DATADIR}/X11/app-defaults RENAME ${class})
+  install(FILES ${app_defaults} DESTINATION ${CMAKE_INSTALL_DATADIR}/X11/app-defaults RENAME ${class}
+          COMPONENT examples)
 endfunction()

@@ -1,7 +1,7 @@
 /* SPDX-License-Identifier: MIT */
 /* browse: a file browser.  The window shows, from top to bottom, a message
    line (the current directory, or what went wrong), the entries of the
-   current directory in a List inside a Viewport beside the Tree of the
+   current directory in a List that scrolls itself, beside the Tree of the
    directory hierarchy in a Porthole steered by a Panner, and a read-only
    AsciiText showing the file chosen last.  Picking a directory in the List
    (or a node of the Tree) opens it; picking a file shows it.
@@ -11,6 +11,8 @@
    bytes are shown.  The Tree holds the path from the root to the current
    directory and at most "treeLimit" of its subdirectories (a node tells
    how many more there are), so it stays small however many there are.
+   An X protocol error (often another client's doing) is reported on
+   standard error, and browsing goes on.
 
    Usage: kiv-browse [toolkit options] [DIRECTORY]  (the current directory by
    default) */
@@ -28,7 +30,6 @@
 #include <kiv/Panner.h>
 #include <kiv/Porthole.h>
 #include <kiv/Tree.h>
-#include <kiv/Viewport.h>
 
 #include <dirent.h>
 #include <errno.h>
@@ -39,8 +40,12 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wchar.h>
+#include <wctype.h>
 
 #include "BrowseFallback.h" /* fallback_resources, made from Browse.ad */
+#include "ExampleLocale.h"
+#include "XErrors.h"
 
 /* ------------------------------------------------------------------------
    Application resources */
@@ -68,7 +73,7 @@ static XrmOptionDescRec command_options[] = {
    Widgets and state */
 
 static XtAppContext app;
-static Widget top, message, files, list, porthole, panner, tree, text;
+static Widget top, message, list, porthole, panner, tree, text;
 static Widget current_node; /* the Tree's node of the current directory */
 
 /* One entry of a directory: its own bytes (to open it) and the form the List
@@ -101,14 +106,34 @@ static XtErrorMsgHandler previous_warning_handler;
    Names */
 
 /* Writes `name` as a line of text can show it into `out` (room for 4 bytes
-   a byte and the NUL): control bytes, DEL and the C1 range as \ooo.
-   Returns the end of what it wrote. */
+   a byte and the NUL): control bytes, DEL and the C1 range as \ooo.  In a
+   multibyte locale (UTF-8) whole characters are written as they are, and
+   bytes that start none, and control characters, as \ooo.  Returns the end
+   of what it wrote. */
 static char *WriteShown(char *out, const char *name) {
-  for (const unsigned char *in = (const unsigned char *)name; *in; ++in) {
-    if (*in < 0x20 || (*in >= 0x7f && *in < 0xa0))
-      out += sprintf(out, "\\%03o", *in);
-    else
-      *out++ = (char)*in;
+  const size_t length = strlen(name);
+  mbstate_t state;
+  memset(&state, 0, sizeof state);
+  for (size_t at = 0; at < length;) {
+    const unsigned char byte = (unsigned char)name[at];
+    size_t bytes = 1;
+    int shown = byte >= 0x20 && !(byte >= 0x7f && byte < 0xa0);
+    if (MB_CUR_MAX > 1 && byte >= 0x80) {
+      wchar_t wide;
+      bytes = mbrtowc(&wide, name + at, length - at, &state);
+      shown = bytes != (size_t)-1 && bytes != (size_t)-2 && bytes != 0 && !iswcntrl((wint_t)wide);
+      if (!shown) {
+        bytes = 1;
+        memset(&state, 0, sizeof state);
+      }
+    }
+    if (shown) {
+      memcpy(out, name + at, bytes);
+      out += bytes;
+    } else {
+      out += sprintf(out, "\\%03o", byte);
+    }
+    at += bytes;
   }
   *out = '\0';
   return out;
@@ -164,7 +189,7 @@ static void ShowMessage(const char *path, const char *format, ...) {
 static void ShowDirectory(const char *dir) {
   char *shown = Shown(dir);
   ShowMessage(dir, NULL);
-  XtVaSetValues(top, XtNtitle, shown, NULL);
+  ExampleSetTitle(top, shown);
   XtFree(shown);
 }
 
@@ -272,37 +297,19 @@ static int ReadListing(const char *dir, Listing *out) {
 /* ------------------------------------------------------------------------
    The List */
 
-/* Neither side of a window passes 32767 pixels.  A long listing is spread
-   over as many columns (filled top to bottom) as keep the List lower than
-   that; one that no window can hold (a great many very long names) is cut
-   to the entries that fit.  Returns the number of entries shown. */
-static int ShowListing(Listing *l) {
-  const int window_limit = 32767;
+/* The List scrolls itself, so it holds any number of entries in its one
+   column; the longest name is measured here once, for the List as well. */
+static void ShowListing(Listing *l) {
   XFontStruct *font = NULL;
-  Dimension row_spacing = 0, column_spacing = 0, internal_width = 0, internal_height = 0;
-  XtVaGetValues(list, XtNfont, &font, XtNrowSpacing, &row_spacing, XtNcolumnSpacing,
-                &column_spacing, XtNinternalWidth, &internal_width, XtNinternalHeight,
-                &internal_height, NULL);
-  int shown = l->count, longest = 0, columns = 1;
-  if (font) {
-    /* Measured here once, for the List as well. */
+  XtVaGetValues(list, XtNfont, &font, NULL);
+  int longest = 0;
+  if (font)
     for (int i = 0; i < l->count; ++i) {
       int width = XTextWidth(font, l->shown[i], (int)strlen(l->shown[i]));
       if (width > longest) longest = width;
     }
-    int row_height = font->max_bounds.ascent + font->max_bounds.descent + row_spacing;
-    int rows = (window_limit - 2 * internal_height) / (row_height > 0 ? row_height : 1);
-    int most_columns = (window_limit - 2 * internal_width) /
-                       (longest + column_spacing > 0 ? longest + column_spacing : 1);
-    if (rows < 1) rows = 1;
-    if (most_columns < 1) most_columns = 1;
-    if ((long long)rows * most_columns < shown) shown = rows * most_columns;
-    columns = (shown + rows - 1) / rows;
-  }
-  XtVaSetValues(list, XtNdefaultColumns, columns > 0 ? columns : 1, NULL);
-  KivListChange(list, l->shown, shown, longest, True);
-  KivViewportSetCoordinates(files, 0, 0);
-  return shown;
+  KivListChange(list, l->shown, l->count, longest, False);
+  KivListScrollTo(list, 0);
 }
 
 /* ------------------------------------------------------------------------
@@ -415,11 +422,6 @@ static void PannerMoved(Widget w, XtPointer client_data, XtPointer call_data) {
 /* ------------------------------------------------------------------------
    Opening directories and files */
 
-static void ShowCut(int shown) {
-  ShowMessage(current_dir, "the first %d of %d entries (no window holds more)", shown,
-              listing.count);
-}
-
 static void OpenDirectory(const char *path) {
   char *dir = realpath(path, NULL);
   if (!dir) {
@@ -436,13 +438,12 @@ static void OpenDirectory(const char *path) {
   }
   Listing old = listing;
   listing = fresh;
-  int shown = ShowListing(&listing);
+  ShowListing(&listing);
   FreeListing(&old); /* only now: the List showed its strings until here */
   free(current_dir);
   current_dir = dir;
   BuildTree(current_dir, &listing);
   ShowDirectory(current_dir);
-  if (shown < listing.count) ShowCut(shown);
 }
 
 static void ClearText(void) { XtVaSetValues(text, XtNtype, KivAsciiString, XtNstring, "", NULL); }
@@ -528,10 +529,8 @@ static void CreateWidgets(void) {
                                     XtNskipAdjust, True, NULL);
   Widget browser = XtVaCreateManagedWidget("browser", panedWidgetClass, paned, XtNorientation,
                                            XtorientHorizontal, NULL);
-  files = XtVaCreateManagedWidget("files", viewportWidgetClass, browser, XtNallowHoriz, True,
-                                  XtNallowVert, True, NULL);
-  list = XtVaCreateManagedWidget("list", listWidgetClass, files, XtNverticalList, True,
-                                 XtNforceColumns, True, XtNdefaultColumns, 1, NULL);
+  list = XtVaCreateManagedWidget("list", listWidgetClass, browser, XtNforceColumns, True,
+                                 XtNdefaultColumns, 1, NULL);
   XtAddCallback(list, XtNcallback, EntryChosen, NULL);
 
   Widget hierarchy = XtVaCreateManagedWidget("hierarchy", formWidgetClass, browser, NULL);
@@ -551,8 +550,12 @@ static void CreateWidgets(void) {
 }
 
 int main(int argc, char **argv) {
+  ExampleUseLocale();
   top = XtOpenApplication(&app, "Browse", command_options, XtNumber(command_options), &argc, argv,
                           fallback_resources, applicationShellWidgetClass, NULL, 0);
+  ExampleLocaleResources(top);
+  /* Another client's doing must not end it. */
+  ReportXErrors("kiv-browse");
   if (argc > 2) {
     fprintf(stderr, "usage: kiv-browse [toolkit options] [DIRECTORY]\n");
     return 2;
@@ -576,15 +579,12 @@ int main(int argc, char **argv) {
     FinishListing(&listing);
   }
   current_dir = dir;
-  int shown = ShowListing(&listing);
+  ShowListing(&listing);
   BuildTree(current_dir, &listing);
   ShowDirectory(current_dir);
   XtRealizeWidget(top);
   Reveal(current_node);
-  if (error)
-    ShowMessage(current_dir, "%s", strerror(error));
-  else if (shown < listing.count)
-    ShowCut(shown);
+  if (error) ShowMessage(current_dir, "%s", strerror(error));
   XtAppMainLoop(app);
   return 0;
 }

@@ -17,10 +17,25 @@
    Edit menu: Undo (Ctrl-_), Search/Replace (Ctrl-S and Ctrl-R, the text's
    popup).
    Wrap menu: three toggles, never, at the edge or between words.
+   The message line starts with the line and column of the insertion point
+   (from the text's position callback) and a mark while Insert has put the
+   text in overwrite mode.
+
+   What is typed is not lost.  A save that fails leaves the file as it was
+   (the message line says why) and the text unsaved.  A file that changed on
+   disk since it was read or saved (written by another program or another
+   kiv-edit, replaced, or swapped for a symbolic link) is written over only
+   when the user says so in a Dialog.  SIGTERM, SIGHUP and a lost X
+   connection leave the unsaved text in a new file beside FILE (FILE.save,
+   else FILE.save.1 ...), or in $TMPDIR when the directory takes no new
+   file, and standard error says where.  An X protocol error (often another
+   client's doing) is reported on standard error and editing goes on.
 
    Every label, size, font, the wrap mode and the key bindings are resources
    (Edit.ad, installed as the app-defaults file "Edit"), and the standard
    toolkit options (-geometry, -fn, -title, -name, -xrm ...) work. */
+#define _DEFAULT_SOURCE
+#define _POSIX_C_SOURCE 200809L
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
@@ -36,6 +51,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -45,6 +62,18 @@
 #include <unistd.h>
 
 #include "EditFallback.h"
+#include "ExampleLocale.h"
+#include "XErrors.h"
+
+/* The file as it was read or last written: the name itself (a symbolic
+   link is not its target) and the file it leads to. */
+typedef struct {
+  Boolean exists;
+  dev_t name_device, device;
+  ino_t name_inode, inode;
+  off_t size;
+  struct timespec modified;
+} OnDisk;
 
 /* The wrap modes in the order of KivTextWrapMode, as the Wrap menu's
    toggles are named. */
@@ -58,8 +87,11 @@ static struct {
   Time wrap_opened_at;                 /* the press that popped the Wrap menu up */
   Widget save_as, save_as_dialog;      /* made on first use */
   Widget quit_question;                /* made on first use */
+  Widget changed_question;             /* made on first use */
+  Boolean quit_after_save;             /* the save it asks about ends the program */
   Widget search_popup;                 /* the text's own popups, once it made them */
   char *file_name;                     /* XtMalloc'd */
+  OnDisk on_disk;                      /* what file_name was when read or written */
   Boolean title_given;                 /* the user set the title: it stays */
   KivTextScrollMode scroll_horizontal; /* used while lines do not wrap */
   KivTextPosition length_before_insert;
@@ -68,13 +100,48 @@ static struct {
 
 /* ---- the message line ---- */
 
+/* The line and column of the insertion point, the overwrite mark, then the
+   last message.  The words are resources. */
+typedef struct {
+  String line, column, overwrite;
+} Words;
+static Words words;
+static char position[256];
+static char said[1024];
+
+static XtResource word_resources[] = {
+    {"lineWord", "LineWord", XtRString, sizeof(String), XtOffsetOf(Words, line), XtRString, "Line"},
+    {"columnWord", "ColumnWord", XtRString, sizeof(String), XtOffsetOf(Words, column), XtRString,
+     "column"},
+    {"overwriteMark", "OverwriteMark", XtRString, sizeof(String), XtOffsetOf(Words, overwrite),
+     XtRString, "Overwrite"},
+};
+
+static void ShowMessageLine(void) {
+  char line[sizeof position + sizeof said + 4];
+  snprintf(line, sizeof line, "%s%s%s", position, said[0] ? "    " : "", said);
+  XtVaSetValues(ed.message, XtNlabel, line, NULL);
+}
+
 static void Say(const char *format, ...) {
-  char line[1024];
   va_list args;
   va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
+  vsnprintf(said, sizeof said, format, args);
   va_end(args);
-  XtVaSetValues(ed.message, XtNlabel, line, NULL);
+  ShowMessageLine();
+}
+
+/* Columns are shown from 1, as lines are. */
+static void ShowPosition(int line, int column, Boolean overwrite) {
+  snprintf(position, sizeof position, "%s %d, %s %d%s%s", words.line, line, words.column,
+           column + 1, overwrite ? "  " : "", overwrite ? words.overwrite : "");
+}
+
+static void PositionMoved(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data;
+  const KivTextPositionInfo *info = (const KivTextPositionInfo *)call_data;
+  ShowPosition(info->line_number, info->column_number, info->overwrite_mode);
+  ShowMessageLine();
 }
 
 static void SayNotWritten(const char *name, int error) {
@@ -91,7 +158,7 @@ static KivTextPosition TextLength(void) {
 
 static void ShowName(void) {
   if (ed.title_given) return;
-  XtVaSetValues(ed.top, XtNtitle, ed.file_name, XtNiconName, ed.file_name, NULL);
+  ExampleSetTitle(ed.top, ed.file_name);
 }
 
 /* Whether name can be opened as a text: a regular file that can be read, or
@@ -120,20 +187,48 @@ static Boolean Editable(const char *name, Boolean *is_new, const char **why) {
   return True;
 }
 
-/* Saves to the file being edited; a new file is created even when nothing
-   was typed. */
-static Boolean Save(void) {
-  Widget source = Source();
-  Boolean changed = KivAsciiSourceChanged(source);
-  if (!changed && access(ed.file_name, F_OK) == 0) {
-    Say("No changes to save to %s", ed.file_name);
-    return True;
+static OnDisk Look(const char *name) {
+  OnDisk seen;
+  memset(&seen, 0, sizeof seen);
+  struct stat link, file;
+  if (lstat(name, &link) != 0) return seen;
+  seen.exists = True;
+  seen.name_device = link.st_dev;
+  seen.name_inode = link.st_ino;
+  if (stat(name, &file) == 0) {
+    seen.device = file.st_dev;
+    seen.inode = file.st_ino;
+    seen.size = file.st_size;
+    seen.modified = file.st_mtim;
   }
+  return seen;
+}
+
+static Boolean SameOnDisk(const OnDisk *a, const OnDisk *b) {
+  if (a->exists != b->exists) return False;
+  return !a->exists ||
+         (a->name_device == b->name_device && a->name_inode == b->name_inode &&
+          a->device == b->device && a->inode == b->inode && a->size == b->size &&
+          a->modified.tv_sec == b->modified.tv_sec && a->modified.tv_nsec == b->modified.tv_nsec);
+}
+
+/* Whether something else wrote, replaced, created or removed the file since
+   it was read or written here. */
+static Boolean ChangedOnDisk(void) {
+  OnDisk now = Look(ed.file_name);
+  return !SameOnDisk(&now, &ed.on_disk);
+}
+
+/* Writes the text to its file; the message line tells how it went. */
+static Boolean WriteFile(void) {
+  Widget source = Source();
   errno = 0;
-  if (!(changed ? KivAsciiSave(source) : KivAsciiSaveAsFile(source, ed.file_name))) {
+  if (!(KivAsciiSourceChanged(source) ? KivAsciiSave(source)
+                                      : KivAsciiSaveAsFile(source, ed.file_name))) {
     SayNotWritten(ed.file_name, errno);
     return False;
   }
+  ed.on_disk = Look(ed.file_name);
   Say("Saved %s", ed.file_name);
   return True;
 }
@@ -149,6 +244,7 @@ static void EditFile(const char *name) {
   XtVaSetValues(ed.text, XtNdisplayPosition, top, XtNinsertPosition, insertion, NULL);
   /* The source took the same text anew; what is saved is what it holds. */
   if (KivAsciiSourceChanged(Source())) KivAsciiSave(Source());
+  ed.on_disk = Look(ed.file_name);
   ShowName();
 }
 
@@ -185,6 +281,50 @@ static Widget MakeDialogShell(const char *name, Widget *dialog) {
                                       ed.top, XtNallowShellResize, True, NULL);
   *dialog = XtCreateManagedWidget("dialog", dialogWidgetClass, shell, NULL, 0);
   return shell;
+}
+
+/* ---- Save ---- */
+
+static void OverwriteChosen(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data, (void)call_data;
+  XtPopdown(ed.changed_question);
+  if (WriteFile() && ed.quit_after_save) exit(0);
+}
+
+static void KeepEditing(Widget w, XtPointer client_data, XtPointer call_data) {
+  (void)w, (void)client_data, (void)call_data;
+  XtPopdown(ed.changed_question);
+  Say("Not saved: %s has changed on disk", ed.file_name);
+}
+
+static void AskBeforeOverwriting(Boolean then_quit) {
+  ed.quit_after_save = then_quit;
+  if (!ed.changed_question) {
+    Widget dialog;
+    ed.changed_question = MakeDialogShell("changedQuestion", &dialog);
+    KivDialogAddButton(dialog, "overwrite", OverwriteChosen, NULL);
+    KivDialogAddButton(dialog, "cancel", KeepEditing, NULL);
+    XtRealizeWidget(ed.changed_question);
+    TakeDeleteWindow(ed.changed_question);
+  }
+  Say("%s has changed on disk since it was read", ed.file_name);
+  PlaceOverMain(ed.changed_question);
+  XtPopup(ed.changed_question, XtGrabExclusive);
+}
+
+/* Saves to the file being edited; a new file is created even when nothing
+   was typed.  A file changed on disk is written over only when the user
+   says so.  With then_quit the program ends once the text is saved. */
+static void Save(Boolean then_quit) {
+  if (!KivAsciiSourceChanged(Source()) && access(ed.file_name, F_OK) == 0) {
+    Say("No changes to save to %s", ed.file_name);
+    if (then_quit) exit(0);
+    return;
+  }
+  if (ChangedOnDisk())
+    AskBeforeOverwriting(then_quit);
+  else if (WriteFile() && then_quit)
+    exit(0);
 }
 
 /* ---- Save As ---- */
@@ -259,8 +399,8 @@ static void QuitDiscard(Widget w, XtPointer client_data, XtPointer call_data) {
 
 static void QuitSave(Widget w, XtPointer client_data, XtPointer call_data) {
   (void)w, (void)client_data, (void)call_data;
-  if (Save()) exit(0);
-  XtPopdown(ed.quit_question); /* the message line says why */
+  XtPopdown(ed.quit_question);
+  Save(True); /* if it stays, the message line says why */
 }
 
 static void QuitCancelled(Widget w, XtPointer client_data, XtPointer call_data) {
@@ -294,6 +434,8 @@ static void WMProtocols(Widget w, XEvent *event, String *params, Cardinal *num_p
     SaveAsCancelled(w, NULL, NULL);
   else if (w == ed.quit_question)
     QuitCancelled(w, NULL, NULL);
+  else if (w == ed.changed_question)
+    KeepEditing(w, NULL, NULL);
 }
 
 /* ---- the text's popups ---- */
@@ -348,14 +490,24 @@ static void WidgetCreated(Widget hooks, XtPointer client_data, XtPointer call_da
   }
 }
 
+static Boolean SetsLabel(XtChangeHookData change) {
+  XtChangeHookSetValuesData values = (XtChangeHookSetValuesData)change->event_data;
+  for (Cardinal i = 0; values && i < values->num_args; ++i)
+    if (strcmp(values->args[i].name, XtNlabel) == 0) return True;
+  return False;
+}
+
 /* What the search popup says besides its hint (not found, a refused
-   replacement) is told on the message line too. */
+   replacement) is told on the message line too.  Only a new label is a
+   message: while the popup is made, its labels' other resources are set
+   when they still show their own names. */
 static void WidgetChanged(Widget hooks, XtPointer client_data, XtPointer call_data) {
   (void)hooks, (void)client_data;
   XtChangeHookData change = (XtChangeHookData)call_data;
   Widget w = change->widget;
   if (!ed.search_popup || strcmp(change->type, XtHsetValues) != 0 ||
-      strcmp(XtName(w), "label1") != 0 || XtParent(XtParent(w)) != ed.search_popup)
+      strcmp(XtName(w), "label1") != 0 || XtParent(XtParent(w)) != ed.search_popup ||
+      !SetsLabel(change))
     return;
   String label = NULL;
   XtVaGetValues(w, XtNlabel, &label, NULL);
@@ -473,7 +625,9 @@ static void MakeWrapMenu(Widget menu_bar) {
 
 /* ---- menus and actions ---- */
 
-static void SaveChosen(Widget w, XtPointer c, XtPointer d) { (void)w, (void)c, (void)d, Save(); }
+static void SaveChosen(Widget w, XtPointer c, XtPointer d) {
+  (void)w, (void)c, (void)d, Save(False);
+}
 static void SaveAsChosen(Widget w, XtPointer c, XtPointer d) {
   (void)w, (void)c, (void)d, SaveAs();
 }
@@ -490,7 +644,7 @@ static void SearchChosen(Widget w, XtPointer c, XtPointer d) {
 }
 
 static void SaveAction(Widget w, XEvent *e, String *p, Cardinal *n) {
-  (void)w, (void)e, (void)p, (void)n, Save();
+  (void)w, (void)e, (void)p, (void)n, Save(False);
 }
 static void SaveAsAction(Widget w, XEvent *e, String *p, Cardinal *n) {
   (void)w, (void)e, (void)p, (void)n, SaveAs();
@@ -542,6 +696,161 @@ static XtResource title_resource[] = {
     {XtNtitle, XtCTitle, XtRString, sizeof(String), 0, XtRString, NULL},
 };
 
+/* ---- the emergency copy ---- */
+
+/* Writes the whole text to fd; False on a failed write (errno tells why). */
+static Boolean WriteText(int fd) {
+  Widget source = Source();
+  KivTextPosition at = 0;
+  for (;;) {
+    KivTextBlock block;
+    KivTextPosition next = KivTextSourceRead(source, at, &block, INT_MAX);
+    if (block.length <= 0) return True;
+    const char *bytes = block.ptr;
+    size_t left = (size_t)block.length;
+    while (left > 0) {
+      ssize_t n = write(fd, bytes, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return False;
+      bytes += n;
+      left -= (size_t)n;
+    }
+    at = next;
+  }
+}
+
+/* A new file beside the file being edited: FILE.save, else FILE.save.1 to
+   FILE.save.99.  Never one that is there already, nor through a link. */
+static int CreateBeside(char *path, size_t size) {
+  for (int n = 0; n < 100; ++n) {
+    int length = n ? snprintf(path, size, "%s.save.%d", ed.file_name, n)
+                   : snprintf(path, size, "%s.save", ed.file_name);
+    if (length < 0 || (size_t)length >= size) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+/* A new file in $TMPDIR (else /tmp) named after the file, with a suffix no
+   other user can guess (mkstemp: created exclusively, for the owner only). */
+static int CreateInTemporaryDirectory(char *path, size_t size) {
+  const char *dir = getenv("TMPDIR");
+  if (!dir || !*dir) dir = "/tmp";
+  const char *base = strrchr(ed.file_name, '/');
+  base = base ? base + 1 : ed.file_name;
+  int length = snprintf(path, size, "%s/%s.save.XXXXXX", dir, base);
+  if (length < 0 || (size_t)length >= size) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return mkstemp(path);
+}
+
+/* Before the program ends unasked: writes the text, when it has unsaved
+   changes, to a new file beside the file or else in the temporary
+   directory, and says where (or why not) on standard error.  False when
+   nothing was unsaved. */
+static Boolean LeaveEmergencyCopy(const char *why) {
+  if (!ed.text || !KivAsciiSourceChanged(Source())) return False;
+  int (*const create[])(char *, size_t) = {CreateBeside, CreateInTemporaryDirectory};
+  char path[PATH_MAX + 32];
+  int error = 0;
+  for (size_t i = 0; i < sizeof create / sizeof create[0]; ++i) {
+    int fd = create[i](path, sizeof path);
+    if (fd < 0) {
+      error = errno;
+      continue;
+    }
+    Boolean written = WriteText(fd) && fsync(fd) == 0;
+    if (!written) error = errno;
+    if (close(fd) != 0 && written) written = False, error = errno;
+    if (written) {
+      fprintf(stderr, "kiv-edit: %s; the unsaved text of %s is in %s\n", why, ed.file_name, path);
+      return True;
+    }
+    unlink(path);
+  }
+  fprintf(stderr, "kiv-edit: %s; the unsaved text of %s could not be kept: %s\n", why, ed.file_name,
+          strerror(error));
+  return True;
+}
+
+/* SIGTERM and SIGHUP.  The handler only passes the signal on, through a
+   pipe the main loop watches: the copy is written there, where the text is
+   never in the middle of a change and any function may be called.  Should
+   the loop not answer within kAnswerSeconds (stuck waiting for the X
+   server), the signal ends the program as it would have without a copy.
+   Further signals wait for the first one's copy. */
+enum { kAnswerSeconds = 10 };
+static int signal_pipe[2] = {-1, -1};
+static volatile sig_atomic_t ending_signal;
+
+/* SIGALRM: the signal caught ends the program now (an alarm from elsewhere
+   ends it as it always did). */
+static void EndAtOnce(int number) {
+  int ending = ending_signal ? ending_signal : number;
+  signal(ending, SIG_DFL);
+  raise(ending);
+}
+
+static void PassSignalOn(int number) {
+  if (ending_signal) return;
+  ending_signal = number;
+  int saved = errno;
+  unsigned char byte = (unsigned char)number;
+  ssize_t written = write(signal_pipe[1], &byte, 1); /* only the first one: it has room */
+  (void)written;
+  alarm(kAnswerSeconds);
+  errno = saved;
+}
+
+static void SignalArrived(XtPointer client_data, int *fd, XtInputId *id) {
+  (void)client_data, (void)id;
+  unsigned char byte;
+  if (read(*fd, &byte, 1) != 1) return;
+  alarm(0);
+  LeaveEmergencyCopy(strsignal(ending_signal));
+  signal(ending_signal, SIG_DFL);
+  raise(ending_signal);
+}
+
+static void CatchEndingSignals(void) {
+  if (pipe(signal_pipe) != 0) {
+    fprintf(stderr, "kiv-edit: no emergency copy on a signal: %s\n", strerror(errno));
+    return;
+  }
+  for (int i = 0; i < 2; ++i) fcntl(signal_pipe[i], F_SETFD, FD_CLOEXEC);
+  fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
+  XtAppAddInput(ed.app, signal_pipe[0], (XtPointer)XtInputReadMask, SignalArrived, NULL);
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = EndAtOnce;
+  sigaction(SIGALRM, &action, NULL);
+  const int caught[] = {SIGTERM, SIGHUP};
+  for (size_t i = 0; i < sizeof caught / sizeof caught[0]; ++i) {
+    struct sigaction previous;
+    /* A signal ignored from the start (nohup) stays ignored. */
+    if (sigaction(caught[i], NULL, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    action.sa_handler = PassSignalOn;
+    sigaction(caught[i], &action, NULL);
+  }
+}
+
+/* The connection is gone: Xlib calls this outside any change of the text,
+   and the program must end here. */
+static int ConnectionLost(Display *dpy) {
+  (void)dpy;
+  const char *why = "the connection to the X server was lost";
+  if (!LeaveEmergencyCopy(why)) fprintf(stderr, "kiv-edit: %s\n", why);
+  exit(1);
+}
+
 static XtErrorMsgHandler previous_warning;
 
 /* Passes on every warning but the source's "Cannot open file" of a new file. */
@@ -554,8 +863,13 @@ static void QuietMissingFile(String name, String type, String class_name, String
 static void Usage(void) { fprintf(stderr, "usage: kiv-edit [toolkit options] FILE\n"); }
 
 int main(int argc, char **argv) {
+  ExampleUseLocale();
   ed.top = XtOpenApplication(&ed.app, "Edit", NULL, 0, &argc, argv, fallback_resources,
                              applicationShellWidgetClass, NULL, 0);
+  ExampleLocaleResources(ed.top);
+  /* Another client's doing must not end it; a lost connection leaves a copy. */
+  ReportXErrors("kiv-edit");
+  XSetIOErrorHandler(ConnectionLost);
   int first = 1;
   if (argc > 1 && strcmp(argv[1], "--") == 0) first = 2;
   if (argc - first != 1) {
@@ -606,6 +920,8 @@ int main(int argc, char **argv) {
   XtGetSubresources(paned, &settings, "buffer", "Text", text_settings, XtNumber(text_settings),
                     NULL, 0);
   ed.scroll_horizontal = settings.scroll_horizontal;
+  /* Seen before the text reads it: a change in between counts as one. */
+  ed.on_disk = Look(ed.file_name);
   /* A missing file is not an error here: the first save creates it. */
   if (is_new) previous_warning = XtAppSetWarningMsgHandler(ed.app, QuietMissingFile);
   ed.text = XtVaCreateManagedWidget(
@@ -615,6 +931,9 @@ int main(int argc, char **argv) {
   if (is_new) XtAppSetWarningMsgHandler(ed.app, previous_warning);
   ed.message = XtCreateManagedWidget("message", labelWidgetClass, paned, NULL, 0);
   XtSetKeyboardFocus(ed.top, ed.text);
+  XtGetApplicationResources(ed.top, &words, word_resources, XtNumber(word_resources), NULL, 0);
+  ShowPosition(1, 0, False);
+  XtAddCallback(ed.text, XtNpositionCallback, PositionMoved, NULL);
 
   ShowName();
   if (is_new)
@@ -623,6 +942,7 @@ int main(int argc, char **argv) {
     Say("%s: %ld characters", ed.file_name, (long)TextLength());
   XtRealizeWidget(ed.top);
   TakeDeleteWindow(ed.top);
+  CatchEndingSignals();
   XtAppMainLoop(ed.app);
   return 0;
 }

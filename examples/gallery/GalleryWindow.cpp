@@ -50,6 +50,7 @@ const GallerySection kSections[] = {
     {"menus", MakeMenusSection, "Menus and Dialog", true},
     {"panes", MakePanesSection, "Paned, List and Tree"},
     {"text", MakeTextSection, "Text"},
+    {"faces", MakeFacesSection, "Antialiased text (faceName)"},
 };
 
 // The title band across the top and the section containers, column by column.

@@ -28,6 +28,7 @@ Widget MakeMenusSection(Widget parent);
 void ShowMenusSection(XtAppContext app);
 Widget MakePanesSection(Widget parent);
 Widget MakeTextSection(Widget parent);
+Widget MakeFacesSection(Widget parent);
 // Opens the editable text's search and insert-file popups and keeps room of
 // their size in the section; the window must be realized and its columns
 // not yet lined up.

@@ -7,10 +7,13 @@
    Resources (besides TextSink's):
    font                Font    FontStruct  XtDefaultFont
    echo                Output  Boolean     True
-   displayNonprinting  Output  Boolean     True */
+   displayNonprinting  Output  Boolean     True
+   faceName, faceSize  (kiv/FaceName.h): with a face the text is taken in
+                       the locale's encoding and drawn antialiased */
 #ifndef KIV_ASCIISINK_H
 #define KIV_ASCIISINK_H
 
+#include <kiv/FaceName.h>
 #include <kiv/TextSink.h>
 
 #ifndef XtNecho

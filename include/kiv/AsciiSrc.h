@@ -22,7 +22,15 @@
    empty and is created by the first save.  An edit-mode source without a
    file name works on a private file it creates in $TMPDIR (else /tmp); that
    file is removed when the source is destroyed or takes other text, even
-   after a save: KivAsciiSaveAsFile keeps the text elsewhere. */
+   after a save: KivAsciiSaveAsFile keeps the text elsewhere.
+
+   Reading "string" (XtGetValues, also through the Text widget) of a string
+   source saves the text into the source's own string and answers with it.
+   The answer belongs to the source and lives until the text changes,
+   "string" is set anew, KivAsciiSourceFreeString is called or the source is
+   destroyed; until then every read, and KivAsciiSave, keeps that same
+   string.  In place the answer is the application's buffer; a file source
+   answers with its file name. */
 #ifndef KIV_ASCIISRC_H
 #define KIV_ASCIISRC_H
 
@@ -92,11 +100,13 @@ extern WidgetClass asciiSrcObjectClass;
 
 /* Frees the text string the source allocated (string type); the text stays. */
 void KivAsciiSourceFreeString(Widget w);
-/* String type: stores the text into a new "string".  File type: writes the
-   text to its file when it changed.  False when the write failed, and for a
-   file that could not be loaded. */
+/* String type: stores the text into "string" (a new one, unless "string"
+   holds the text already).  File type: writes the text to its file when it
+   changed; a write that fails leaves the file as it was.  False when the write
+   failed, and for a file that could not be loaded. */
 Boolean KivAsciiSave(Widget w);
-/* Writes the text to the named file; False when the write failed. */
+/* Writes the text to the named file, as KivAsciiSave writes its own; False
+   when the write failed. */
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char *name);
 /* True when the text changed since creation or the last save. */
 Boolean KivAsciiSourceChanged(Widget w);

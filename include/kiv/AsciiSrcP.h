@@ -52,6 +52,8 @@ typedef struct {
   XtPointer pieces;        /* the index that finds the piece holding a position */
   Boolean file_not_loaded; /* the named file is there but could not be
                               loaded: edits and saves are refused */
+  Boolean string_is_text;  /* string type: string, saved, holds the text as it
+                              stands (no edit and no new text since) */
 } AsciiSrcPart;
 
 typedef struct _AsciiSrcRec {

@@ -3,12 +3,16 @@
    source ("textSource", an AsciiSrc) and sink ("textSink", an AsciiSink) as
    children and gives them its creation arguments, so that "string", "type",
    "editType", "font" and the other source and sink resources are given on the
-   AsciiText itself.  Class name "Text"; no resources of its own. */
+   AsciiText itself.  Class name "Text"; no resources of its own.  With
+   "international" True the pair is a MultiSrc and a MultiSink; this header
+   brings in theirs too. */
 #ifndef KIV_ASCIITEXT_H
 #define KIV_ASCIITEXT_H
 
 #include <kiv/AsciiSink.h>
 #include <kiv/AsciiSrc.h>
+#include <kiv/MultiSink.h>
+#include <kiv/MultiSrc.h>
 #include <kiv/Text.h>
 
 #ifdef __cplusplus

@@ -24,7 +24,7 @@ typedef struct _AsciiTextClassRec {
 extern AsciiTextClassRec asciiTextClassRec;
 
 typedef struct {
-  int unused; /* no state of its own */
+  Widget made_source, made_sink; /* the pair the widget made, which goes with it */
 } AsciiTextPart;
 
 typedef struct _AsciiTextRec {

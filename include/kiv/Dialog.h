@@ -11,7 +11,10 @@
 
 /* Resources (besides Form's):
    label  Label  String  NULL  text of the "label" child
-   value  Value  String  NULL  text of the "value" field; NULL: no field
+   value  Value  String  NULL  text of the "value" field; NULL: no field.
+                               Read, it is the field's "string": owned by the
+                               field and alive until the field's text
+                               changes (see kiv/AsciiSrc.h)
    icon   Icon   Bitmap  None  bitmap of the "icon" child; None: no icon */
 
 #ifndef XtNlabel
@@ -46,8 +49,8 @@ extern WidgetClass dialogWidgetClass;
    given, goes on its "callback" list with client_data. */
 void KivDialogAddButton(Widget dialog, String name, XtCallbackProc function, XtPointer client_data);
 
-/* The text field's current string (owned by the field), or NULL when the
-   Dialog has no text field. */
+/* The text field's current string (owned by the field, alive until its text
+   changes, as "value" is), or NULL when the Dialog has no text field. */
 String KivDialogGetValueString(Widget dialog);
 
 #ifdef __cplusplus

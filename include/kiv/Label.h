@@ -8,6 +8,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
 #include <X11/Xmu/Converters.h>
+#include <kiv/FaceName.h>
 #include <kiv/ThreeD.h>
 
 /* Resources (besides ThreeD's):
@@ -23,7 +24,9 @@
    bitmap          Pixmap      Bitmap      None (shown instead of the text)
    resize          Resize      Boolean     True
    shadowWidth     ShadowWidth Dimension   0
-   borderWidth     BorderWidth Dimension   1 */
+   borderWidth     BorderWidth Dimension   1
+   faceName        FaceName    String      NULL (an Xft pattern: antialiased text)
+   faceSize        FaceSize    Int         0 (points; 0 keeps the pattern's size) */
 
 #ifndef XtNforeground
 #define XtNforeground "foreground"

@@ -63,6 +63,11 @@ typedef struct {
   int lbm_y;              /* left bitmap's offset below the top margin */
   unsigned int lbm_width; /* left bitmap's size, 0 when none */
   unsigned int lbm_height;
+
+  /* antialiased text */
+  String face_name;      /* resource "faceName": a fontconfig pattern, or NULL */
+  int face_size;         /* resource "faceSize": points, 0 for the pattern's */
+  struct _KivFace *face; /* the open face; NULL draws in the core font */
 } LabelPart;
 
 typedef struct _LabelRec {

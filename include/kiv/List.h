@@ -11,6 +11,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
 #include <kiv/Simple.h>
+#include <kiv/ScrollMode.h>
 
 /* Resources (besides Simple's):
    foreground      Foreground     Pixel      XtDefaultForeground
@@ -32,9 +33,29 @@
    columnSpacing   Spacing        Dimension  6
    rowSpacing      Spacing        Dimension  2
    callback        Callback       Callback   NULL (call data: KivListItemInfo *)
+   scrollVertical  Scroll         ScrollMode never (never, whenNeeded, always)
+   scrollHorizontal Scroll        ScrollMode never
+   unrealizeCallback Callback     Callback   NULL
 
    Default translations: "<Btn1Down>: Set()" and "<Btn1Up>: Notify()";
-   "Unset()" removes the highlight. */
+   "Unset()" removes the highlight.  Beside them the class binds the wheel
+   ("Wheel()": buttons 4 and 5 scroll by three rows, Shift with them and
+   buttons 6 and 7 sideways), the keys Up, Down, Left, Right, Prior, Next,
+   Home and End ("Move(Up)" ... "Move(PageDown)", "Move(Home)", "Move(End)":
+   the highlight moves and the view follows it) and Return, KP_Enter and
+   space ("Activate()": the callbacks hear of the highlighted item).  A
+   "translations" resource without a directive replaces these too.
+
+   Scrolling.  A List is one window, and a window stops at 32767 pixels.
+   With "scrollVertical" (or "scrollHorizontal") other than never, the List
+   keeps the size it is given, draws only the rows (columns) in view and
+   owns a Scrollbar ("vScrollbar" along its left edge, "hScrollbar" along its
+   bottom edge), shown always or whenNeeded: it then holds any number of
+   items.  A scroll step copies what stays in view and paints the rows it
+   uncovers in the same batch of requests.  A List that does not scroll
+   itself can sit in a Viewport as before (up to 32767 pixels); there it
+   paints the rows a move of the Viewport uncovers at the move, and the wheel
+   and the keys move the Viewport. */
 
 #ifndef XtNlist
 #define XtNlist "list"
@@ -78,6 +99,9 @@
 #ifndef XtCSpacing
 #define XtCSpacing "Spacing"
 #endif
+#ifndef XtNunrealizeCallback
+#define XtNunrealizeCallback "unrealizeCallback"
+#endif
 #ifndef XtCBoolean
 #define XtCBoolean "Boolean"
 #endif
@@ -110,6 +134,10 @@ void KivListHighlight(Widget w, int item);
 void KivListUnhighlight(Widget w);
 /* The highlighted item, in memory the caller frees with XtFree. */
 KivListItemInfo *KivListShowCurrent(Widget w);
+/* Brings item into view: its row becomes the first shown (as far as the
+   list reaches), and when the List scrolls sideways its column too.  For a
+   List in a Viewport the Viewport moves.  Cost: one scroll step. */
+void KivListScrollTo(Widget w, int item);
 
 #ifdef __cplusplus
 }

@@ -44,6 +44,9 @@ typedef struct {
   XFontSet fontset;
   String *list;
   XtCallbackList callback;
+  KivTextScrollMode scroll_vert;      /* "scrollVertical" */
+  KivTextScrollMode scroll_horiz;     /* "scrollHorizontal" */
+  XtCallbackList unrealize_callbacks; /* "unrealizeCallback" */
 
   /* private state */
   int is_highlighted; /* the item drawn highlighted, or KIV_LIST_NONE */
@@ -57,6 +60,24 @@ typedef struct {
   GC graygc;
   Pixmap gray_tile;
   int freedoms;
+
+  /* A List that scrolls itself: its Scrollbar children (made when a scroll
+     mode is not never), which of them take room, and the view. */
+  Widget vertical_bar;
+  Widget horizontal_bar;
+  Boolean vertical_shown;
+  Boolean horizontal_shown;
+  Boolean unobscured;            /* known to be wholly visible: copies need no report */
+  int top_row;                   /* the first row shown */
+  int left;                      /* pixels of the grid scrolled out at the left */
+  int canvas_width;              /* the whole grid's width, margins included */
+  GC copygc;                     /* area copies that report what they could not copy */
+  unsigned long copy_request;    /* serial of the last area copy */
+  unsigned long repainted_after; /* the copy after which all was repainted */
+  /* A List in a Viewport: the move whose uncovered area was painted at once,
+     and that area. */
+  unsigned long moved_request;
+  XRectangle moved_area[2];
 } ListPart;
 
 typedef struct _ListRec {

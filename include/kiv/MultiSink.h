@@ -11,7 +11,9 @@
 /* Resources (besides TextSink's):
    fontSet             FontSet  FontSet  XtDefaultFontSet
    echo                Output   Boolean  True
-   displayNonprinting  Output   Boolean  True */
+   displayNonprinting  Output   Boolean  True
+   faceName, faceSize  (kiv/FaceName.h): with a face the wide characters
+                       are drawn antialiased */
 
 #ifndef XtNfontSet
 #define XtNfontSet "fontSet"

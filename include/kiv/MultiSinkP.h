@@ -32,6 +32,11 @@ typedef struct {
   KivTextInsertState laststate;
   Position cursor_x, cursor_y;
   XFontSet fontset;
+
+  /* antialiased text */
+  String face_name;      /* resource "faceName": a fontconfig pattern, or NULL */
+  int face_size;         /* resource "faceSize": points, 0 for the pattern's */
+  struct _KivFace *face; /* the open face; NULL draws in the core font */
 } MultiSinkPart;
 
 typedef struct _MultiSinkRec {

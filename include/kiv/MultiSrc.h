@@ -12,7 +12,10 @@
    "readLocaleError" warning; the source then refuses every edit and every
    save, so the file keeps its own bytes.
    KivAsciiSourceFreeString, KivAsciiSave, KivAsciiSaveAsFile and
-   KivAsciiSourceChanged accept a MultiSrc as well. */
+   KivAsciiSourceChanged accept a MultiSrc as well.  Reading "string" answers
+   with multibyte text that lives as an AsciiSrc's answer does (see
+   kiv/AsciiSrc.h): until the text changes, "string" is set anew,
+   KivAsciiSourceFreeString is called or the source is destroyed. */
 #ifndef KIV_MULTISRC_H
 #define KIV_MULTISRC_H
 

@@ -47,6 +47,7 @@ typedef struct {
   KivMultiPiece *first_piece;
   XtPointer pieces;        /* the index that finds the piece holding a position */
   Boolean file_not_loaded; /* the named file's bytes are not shown: edits and saves refused */
+  Boolean string_is_text;  /* string type: string, saved, holds the text as it stands */
 } MultiSrcPart;
 
 typedef struct _MultiSrcRec {

@@ -25,7 +25,13 @@
    popupOnEntry      PopupOnEntry      Widget        NULL (the label, else the top)
    backingStore      BackingStore      BackingStore  the server's default
 
-   Actions: highlight, unhighlight, notify. */
+   Actions: highlight, unhighlight, notify.
+
+   An entry with a "menuName" (SmeBSB) opens that menu beside itself when it
+   is highlighted: a submenu, which the pointer may move into to choose.
+   The entry stays highlighted while its submenu is up and calls no
+   callback of its own; choosing in a submenu, or releasing the button
+   outside the menus, closes the whole chain. */
 
 #ifndef XtNcursor
 #define XtNcursor "cursor"

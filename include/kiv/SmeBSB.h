@@ -9,6 +9,7 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
+#include <kiv/FaceName.h>
 #include <kiv/SmeThreeD.h>
 
 /* Resources (besides SmeThreeD's):
@@ -21,7 +22,16 @@
    justify      Justify            Justify    left
    foreground   Foreground         Pixel      XtDefaultForeground
    font         Font               FontStruct XtDefaultFont
-   fontSet      FontSet            FontSet    XtDefaultFontSet */
+   fontSet      FontSet            FontSet    XtDefaultFontSet
+   faceName, faceSize (kiv/FaceName.h): antialiased text
+   menuName     MenuName           String     NULL
+
+   With a "menuName", highlighting the entry pops up the SimpleMenu of that
+   name (found from the entry up through its ancestors) to the right of the
+   entry, or to its left where the screen ends; the entry then draws a mark
+   pointing right, unless it has a right bitmap.  A menu that is the
+   entry's own, or one the entry's menu was opened from, is refused with a
+   warning. */
 
 #ifndef XtNfontSet
 #define XtNfontSet "fontSet"
@@ -52,6 +62,12 @@
 #endif
 #ifndef XtNvertSpace
 #define XtNvertSpace "vertSpace"
+#endif
+#ifndef XtNmenuName
+#define XtNmenuName "menuName"
+#endif
+#ifndef XtCMenuName
+#define XtCMenuName "MenuName"
 #endif
 #ifndef XtCVertSpace
 #define XtCVertSpace "VertSpace"

@@ -47,6 +47,15 @@ typedef struct {
   Dimension left_bitmap_height;
   Dimension right_bitmap_width;
   Dimension right_bitmap_height;
+
+  /* antialiased text */
+  String face_name;      /* resource "faceName": a fontconfig pattern, or NULL */
+  int face_size;         /* resource "faceSize": points, 0 for the pattern's */
+  struct _KivFace *face; /* the open face; NULL draws in the core font */
+
+  /* submenus */
+  String menu_name;        /* "menuName": an owned copy, or NULL */
+  Boolean submenu_refused; /* the warning about the submenu was given */
 } SmeBSBPart;
 
 typedef struct _SmeBSBRec {

@@ -21,13 +21,37 @@
    resize             Resize        ResizeMode  never (never, width, height, both)
    autoFill           AutoFill      Boolean     False
    unrealizeCallback  Callback      Callback    NULL
-   width 100, height: one line and the margins, cursor "xterm" */
+   positionCallback   Callback      Callback    NULL
+   leftColumn         Column        Short       0
+   rightColumn        Column        Short       0
+   justifyMode        JustifyMode   JustifyMode left (left, right, center, full)
+   width 100, height: one line and the margins, cursor "xterm"
+
+   "positionCallback" is called with a KivTextPositionInfo (below) once an
+   action or a call of the program that moved the insertion point, changed
+   the text or switched overwrite mode is complete: when its update batch
+   closes, outside the source's replace.  It may edit the text or move the
+   insertion point: the list is then called again once it has returned,
+   never from inside it.  It may destroy the widget.  Its cost is that of
+   walking from the last reported place to the new one.
+
+   With "rightColumn" greater than "leftColumn", auto-fill and
+   "form-paragraph" fill the text between those columns (counted in
+   characters from the start of the line; with a proportional font a column
+   is as wide as the font's widest character, so a filled line never
+   reaches beyond them): each filled line starts at "leftColumn" and is laid
+   out by "justifyMode": left, right (ending at "rightColumn"), center, or
+   full (spaces spread between the words to end at "rightColumn"; the last
+   line of a paragraph stays left).  White space between words becomes one
+   space, two after a period that ends a line.  Otherwise the text is
+   filled between the margins as ever. */
 #ifndef KIV_TEXT_H
 #define KIV_TEXT_H
 
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
 #include <kiv/Simple.h>
+#include <kiv/ScrollMode.h>
 #include <kiv/TextTypes.h>
 
 #ifndef XtNdisplayPosition
@@ -78,18 +102,6 @@
 #ifndef XtCOutput
 #define XtCOutput "Output"
 #endif
-#ifndef XtNscrollVertical
-#define XtNscrollVertical "scrollVertical"
-#endif
-#ifndef XtNscrollHorizontal
-#define XtNscrollHorizontal "scrollHorizontal"
-#endif
-#ifndef XtCScroll
-#define XtCScroll "Scroll"
-#endif
-#ifndef XtRScrollMode
-#define XtRScrollMode "ScrollMode"
-#endif
 #ifndef XtNwrap
 #define XtNwrap "wrap"
 #endif
@@ -117,12 +129,31 @@
 #ifndef XtNunrealizeCallback
 #define XtNunrealizeCallback "unrealizeCallback"
 #endif
+#ifndef XtNpositionCallback
+#define XtNpositionCallback "positionCallback"
+#endif
+#ifndef XtNleftColumn
+#define XtNleftColumn "leftColumn"
+#endif
+#ifndef XtNrightColumn
+#define XtNrightColumn "rightColumn"
+#endif
+#ifndef XtCColumn
+#define XtCColumn "Column"
+#endif
+#ifndef XtNjustifyMode
+#define XtNjustifyMode "justifyMode"
+#endif
+#ifndef XtCJustifyMode
+#define XtCJustifyMode "JustifyMode"
+#endif
+#ifndef XtRJustifyMode
+#define XtRJustifyMode "JustifyMode"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-typedef enum { KivScrollNever = 0, KivScrollWhenNeeded = 1, KivScrollAlways = 2 } KivTextScrollMode;
 
 typedef enum { KivWrapNever = 0, KivWrapLine = 1, KivWrapWord = 2 } KivTextWrapMode;
 
@@ -142,6 +173,25 @@ typedef enum {
   KivSelectActionEnd = 2
 } KivTextSelectionAction;
 
+typedef enum {
+  KivJustifyLeft = 0,
+  KivJustifyRight = 1,
+  KivJustifyCenter = 2,
+  KivJustifyFull = 3
+} KivTextJustifyMode;
+
+/* The call data of "positionCallback".  Lines are counted from 1; columns
+   from 0, in characters from the start of the line (a character beyond 16
+   bits counts once), a tab counting the columns up to the tab stop it
+   reaches (the sink's stops, every 8 columns past the last one). */
+typedef struct {
+  int line_number;
+  int column_number;
+  KivTextPosition insert_position;
+  KivTextPosition last_position; /* the length of the text */
+  Boolean overwrite_mode;        /* typed characters replace those under the caret */
+} KivTextPositionInfo;
+
 typedef struct _TextClassRec *TextWidgetClass;
 typedef struct _TextRec *TextWidget;
 
@@ -158,6 +208,9 @@ KivTextPosition KivTextTopPosition(Widget w);
 /* Shows `source` from `start`, with no selection; the old source stays. */
 void KivTextSetSource(Widget w, Widget source, KivTextPosition start);
 Widget KivTextGetSource(Widget w);
+Widget KivTextGetSink(Widget w);
+/* The length of the text: the last position. */
+KivTextPosition KivTextLastPosition(Widget w);
 /* Repaints from..to after the source changed behind the widget's back. */
 void KivTextInvalidate(Widget w, KivTextPosition from, KivTextPosition to);
 /* Shows or hides the insertion caret. */
@@ -181,6 +234,7 @@ void KivTextSetSelectionArray(Widget w, KivTextSelectType *sarray);
 void KivTextGetSelectionPos(Widget w, KivTextPosition *left, KivTextPosition *right);
 
 /* For the rest of the library: the update batch, scrolling and layout. */
+
 void _KivTextPrepareToUpdate(Widget w);
 void _KivTextExecuteUpdate(Widget w);
 void _KivTextNeedsUpdating(Widget w, KivTextPosition left, KivTextPosition right);
@@ -214,7 +268,9 @@ void _KivTextSaltAwaySelection(Widget w, Atom *atoms, int count);
 /* Deletes the selection (kill: saved first); framed with `event`. */
 void _KivTextZapSelection(Widget w, XEvent *event, Boolean kill);
 
-/* The editing actions of the Text class, and their number (59). */
+/* The editing actions of the Text class, and their number (59).  The class
+   has these actions besides: "undo" (bound to Ctrl-_), "toggle-overwrite"
+   (Insert), "set-keyboard-focus", "keyboard-reset" and "indent". */
 extern XtActionsRec _KivTextActionsTable[];
 extern int _KivTextActionsTableCount;
 /* The default translations: the four strings joined in order. */

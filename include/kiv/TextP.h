@@ -106,6 +106,14 @@ typedef struct {
   KivTextCopyOffset *copy_queue;
   Boolean needs_redisplay;
   struct _KivTextKillRing *kill_ring;
+  XtCallbackList position_callbacks; /* "positionCallback" */
+  short left_column, right_column;   /* "leftColumn", "rightColumn" */
+  KivTextJustifyMode justify_mode;   /* "justifyMode" */
+  Boolean overwrite_mode;            /* typed characters replace the ones they meet */
+  Widget view_source;                /* the source whose list of views holds the widget */
+  Boolean replacing;                 /* _KivTextReplace is in its source's replace */
+  Boolean batch_for_views;           /* the open batch shows another widget's edit */
+  XtPointer positions;               /* the state of the position reports */
   struct _KivTextMeasures *measures; /* widths kept along one line */
 } TextPart;
 

@@ -11,9 +11,24 @@
 #include <kiv/TextTypes.h>
 
 /* Resources (besides Object's):
-   editType    EditType    EditMode  "read"
-   enableUndo  EnableUndo  Boolean   False
-   undoLimit   UndoLimit   Int       16777216 (bytes) */
+   editType           EditType           EditMode  "read"
+   enableUndo         EnableUndo         Boolean   False
+   undoLimit          UndoLimit          Int       16777216 (bytes)
+   sourceChanged      SourceChanged      Boolean   False
+   reportChangeState  ReportChangeState  Boolean   False
+
+   "sourceChanged" tells whether the text differs from the one last loaded
+   or saved: True after an edit, False after loading, after KivAsciiSave,
+   and after an undo that brings the text back to that state.  A program
+   may set it (after writing the text elsewhere, say); setting it calls no
+   callback.
+
+   "reportChangeState" chooses what a concrete source's "callback" list
+   hears.  False (the classic way): it is called after every accepted
+   replace, with NULL call data.  True: it is called only when
+   "sourceChanged" flips through an edit or an undo, with non-NULL call
+   data when the text becomes changed and NULL when it is back to its saved
+   state. */
 #ifndef XtNeditType
 #define XtNeditType "editType"
 #endif
@@ -24,6 +39,14 @@
 #define XtCEnableUndo "EnableUndo"
 #define XtNundoLimit "undoLimit"
 #define XtCUndoLimit "UndoLimit"
+#ifndef XtNsourceChanged
+#define XtNsourceChanged "sourceChanged"
+#endif
+#ifndef XtCSourceChanged
+#define XtCSourceChanged "SourceChanged"
+#endif
+#define XtNreportChangeState "reportChangeState"
+#define XtCReportChangeState "ReportChangeState"
 
 #ifdef __cplusplus
 extern "C" {
@@ -81,6 +104,9 @@ void KivTextSourceClearUndo(Widget w);
    one undo step. */
 void _KivTextSourceBeginUndoGroup(Widget w);
 void _KivTextSourceEndUndoGroup(Widget w);
+/* The step being made is one character typed over another: it joins the
+   overtyping step it continues, as typed characters join. */
+void _KivTextSourceMarkOvertyping(Widget w);
 
 /* Converts a zero-terminated wide string to the locale's multibyte encoding;
    stores the byte count in *length and returns the bytes (the caller frees

@@ -55,8 +55,13 @@ typedef struct {
   KivTextEditType edit_mode;
   unsigned long text_format; /* set by the concrete source's initialize */
   Boolean enable_undo;
-  int undo_limit;         /* bytes the undo history may take */
-  XtPointer undo_history; /* created with the first recorded change */
+  int undo_limit;              /* bytes the undo history may take */
+  XtPointer undo_history;      /* created with the first recorded change */
+  Boolean changed;             /* "sourceChanged" */
+  Boolean report_change_state; /* "reportChangeState" */
+  Boolean undo_state;          /* True while an undo is being applied */
+  WidgetList text;             /* the Text widgets showing the source */
+  Cardinal num_text;
 } TextSrcPart;
 
 typedef struct _TextSrcRec {
@@ -64,9 +69,16 @@ typedef struct _TextSrcRec {
   TextSrcPart textSrc;
 } TextSrcRec;
 
-/* For a source whose text was set up anew: its parent Text widget, if it has
-   one, shows it again from position 0. */
+/* For a source whose text was set up anew (loaded): it is unchanged, and
+   every Text widget showing it shows it again from position 0. */
 void _KivTextSrcRetakenByParent(Widget source);
+
+/* The Text widgets showing a source.  A Text widget adds itself when it
+   takes the source and removes itself when it lets it go or is destroyed;
+   every change of the text, whoever makes it, reaches all of them.  Adding
+   a widget twice, or removing one that is not there, changes nothing. */
+void _KivTextSrcAddText(Widget source, Widget text);
+void _KivTextSrcRemoveText(Widget source, Widget text);
 
 #ifdef __cplusplus
 }

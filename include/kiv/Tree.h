@@ -3,7 +3,12 @@
    parent node in the "treeParent" constraint; siblings are stacked next to
    each other, every depth gets a column (or row) as wide as its largest node,
    a parent is centred on its children, and lines join each parent to its
-   children.  "gravity" chooses the side the tree grows from. */
+   children.  "gravity" chooses the side the tree grows from.
+
+   The Tree is one window, and an X window stops at 32767 pixels: in a
+   Porthole or a Viewport, nodes placed beyond that cannot be shown.  Keep
+   large hierarchies to what fits (show a node that stands for the rest, as
+   kiv-browse does). */
 #ifndef KIV_TREE_H
 #define KIV_TREE_H
 

@@ -57,6 +57,7 @@ typedef struct _KivVendorShellExtRec {
 } KivVendorShellExtRec, *KivVendorShellExtWidget;
 
 /* The input-method layer's side of the shell. */
+
 void _KivImInitialize(Widget shell, Widget ext);
 void _KivImDestroy(Widget shell, Widget ext);
 void _KivImRealize(Widget shell);

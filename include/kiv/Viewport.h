@@ -43,7 +43,8 @@ typedef struct _ViewportRec *ViewportWidget;
 extern WidgetClass viewportWidgetClass;
 
 /* Scrolls to the fractions xoff, yoff of the child's size: above 1.0 the
-   far end, below 0.0 the current offset stays.  Expects a managed child. */
+   far end, below 0.0 the current offset stays; a NaN leaves its axis as it
+   is.  Expects a managed child. */
 void KivViewportSetLocation(Widget w, float xoff, float yoff);
 /* Scrolls so that the child's point (x, y) is at the clip's top left, within
    the child; a negative coordinate keeps the current offset. */

@@ -5,50 +5,12 @@
 // by now), and answers a malformed request itself.
 #include "base/SelectionGuard.h"
 
+#include "init/ErrorTrap.h"
+
 #include <climits>
 #include <vector>
 
 namespace {
-
-// Swallows the errors of the requests made while it lives on its display
-// and passes every other error on to the handler that was installed before.
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* dpy) : dpy_(dpy), first_(NextRequest(dpy)) {
-    outer_ = active_;
-    active_ = this;
-    previous_ = XSetErrorHandler(Handle);
-  }
-  ~ErrorTrap() {
-    XSync(dpy_, False);
-    XSetErrorHandler(previous_);
-    active_ = outer_;
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  // Whether a request made so far failed (waits for the server's answers).
-  bool Failed() {
-    XSync(dpy_, False);
-    return failed_;
-  }
-
- private:
-  static int Handle(Display* dpy, XErrorEvent* error) {
-    ErrorTrap* trap = active_;
-    if (trap && dpy == trap->dpy_ && error->serial >= trap->first_) {
-      trap->failed_ = true;
-      return 0;
-    }
-    return trap && trap->previous_ ? trap->previous_(dpy, error) : 0;
-  }
-
-  static inline ErrorTrap* active_ = nullptr;
-  Display* dpy_;
-  unsigned long first_;
-  ErrorTrap* outer_;
-  XErrorHandler previous_;
-  bool failed_ = false;
-};
 
 // Whether every atom is one the server knows (None is none).
 bool AllKnown(Display* dpy, std::vector<Atom> atoms) {
@@ -56,7 +18,7 @@ bool AllKnown(Display* dpy, std::vector<Atom> atoms) {
     if (atom == None) return false;
   if (atoms.empty()) return true;
   std::vector<char*> names(atoms.size(), nullptr);
-  ErrorTrap trap(dpy);
+  kiv::ErrorTrap trap(dpy);
   const Status ok = XGetAtomNames(dpy, atoms.data(), static_cast<int>(atoms.size()), names.data());
   for (char* name : names)
     if (name) XFree(name);
@@ -71,7 +33,7 @@ bool ReadPairs(const XSelectionRequestEvent& request, std::vector<Atom>* pairs) 
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  ErrorTrap trap(request.display);
+  kiv::ErrorTrap trap(request.display);
   const int status =
       XGetWindowProperty(request.display, request.requestor, request.property, 0, LONG_MAX / 4,
                          False, AnyPropertyType, &type, &format, &count, &after, &data);
@@ -110,7 +72,7 @@ void Refuse(const XSelectionRequestEvent& request) {
   notify.xselection.target = request.target;
   notify.xselection.property = None;
   notify.xselection.time = request.time;
-  ErrorTrap trap(request.display);
+  kiv::ErrorTrap trap(request.display);
   XSendEvent(request.display, request.requestor, False, NoEventMask, &notify);
 }
 

@@ -109,7 +109,6 @@ static void ClassInitialize() {
 
 static void ClassPartInitialize(WidgetClass wc) {
   auto c = reinterpret_cast<SimpleWidgetClass>(wc);
-  auto super = reinterpret_cast<SimpleWidgetClass>(wc->core_class.superclass);
   if (c->simple_class.change_sensitive == nullptr) {
     kiv::Warning({"undefinedMethod", "changeSensitive", kiv::kWarningClass},
                  "%s Widget: The Simple Widget class method 'change_sensitive' is undefined.\n"
@@ -117,6 +116,8 @@ static void ClassPartInitialize(WidgetClass wc) {
                  {wc->core_class.class_name});
     c->simple_class.change_sensitive = ChangeSensitive;
   }
+  if (wc == simpleWidgetClass) return;  // Core's record ends before this part
+  auto super = reinterpret_cast<SimpleWidgetClass>(wc->core_class.superclass);
   kiv::InheritSlot(c->simple_class.change_sensitive, super->simple_class.change_sensitive);
 }
 

@@ -118,6 +118,7 @@ namespace {
 // Methods
 
 void ClassPartInitialize(WidgetClass wc) {
+  if (wc == threeDWidgetClass) return;  // Simple's record ends before this part
   auto c = reinterpret_cast<ThreeDWidgetClass>(wc);
   auto super = reinterpret_cast<ThreeDWidgetClass>(wc->core_class.superclass);
   kiv::InheritSlot(c->threeD_class.draw_shadows, super->threeD_class.draw_shadows);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Resources.h"
 
 namespace {
@@ -74,13 +75,13 @@ BoxClassRec boxClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -280,15 +281,15 @@ bool TryNewLayout(BoxWidget box) {
 
   Size proposed = needed;
   for (int attempt = 0; attempt < 10; ++attempt) {
-    switch (XtMakeResizeRequest(self, proposed.width, proposed.height, &proposed.width,
-                                &proposed.height)) {
+    switch (kiv::trace::MakeResizeRequest(self, proposed.width, proposed.height, &proposed.width,
+                                          &proposed.height)) {
       case XtGeometryYes: return true;
       case XtGeometryNo:
         if (attempt > 0) needed = Measure(box, box->core.width, box->core.height);
         return needed.width <= box->core.width && needed.height <= box->core.height;
       case XtGeometryAlmost:
         if (proposed.height >= needed.height && proposed.width >= needed.width) {
-          XtMakeResizeRequest(self, proposed.width, proposed.height, nullptr, nullptr);
+          kiv::trace::MakeResizeRequest(self, proposed.width, proposed.height, nullptr, nullptr);
           return true;
         }
         if (proposed.width != needed.width) {
@@ -333,8 +334,11 @@ void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
 }
 
 void Resize(Widget w) {
-  Mover mover(AsBox(w));
-  DoLayout(AsBox(w), w->core.width, w->core.height, &mover);
+  {
+    Mover mover(AsBox(w));
+    DoLayout(AsBox(w), w->core.width, w->core.height, &mover);
+  }
+  kiv::trace::Layout(w);
 }
 
 Boolean SetValues(Widget, Widget, Widget, ArgList, Cardinal*) {
@@ -415,7 +419,8 @@ XtGeometryResult QueryChildRequest(BoxWidget box, Widget child, const XtWidgetGe
   ask.request_mode = CWWidth | CWHeight | XtCWQueryOnly;
   ask.width = needed.width;
   ask.height = needed.height;
-  return XtMakeGeometryRequest(reinterpret_cast<Widget>(box), &ask, &reply) == XtGeometryYes
+  return kiv::trace::MakeGeometryRequest(reinterpret_cast<Widget>(box), &ask, &reply) ==
+                 XtGeometryYes
              ? XtGeometryYes
              : XtGeometryNo;
 }

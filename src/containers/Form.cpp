@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -59,7 +60,7 @@ constexpr kiv::Word kEdgeTypes[] = {
     {"chaintop", KivChainTop},     {"chainbottom", KivChainBottom}, {"chainleft", KivChainLeft},
     {"chainright", KivChainRight}, {"rubber", KivRubber},
 };
-kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, kiv::UnknownWord::WarnAndFail, 1000};
+kiv::WordConverter edgeTypes{"edgeType", kEdgeTypes, 1000};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -114,13 +115,13 @@ FormClassRec formClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -230,12 +231,13 @@ FormRequest ChangeFormGeometry(FormWidget fw, bool query_only, Dimension width, 
 
   fw->form.resize_is_no_op = True;  // the children are placed by the caller
   bool always_resize;
-  XtGeometryResult result = XtMakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
+  XtGeometryResult result =
+      kiv::trace::MakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
   if (result == XtGeometryAlmost) {
     request = reply;
     // A query stays a query when it takes up the compromise.
     if (query_only) request.request_mode |= XtCWQueryOnly;
-    XtMakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
+    kiv::trace::MakeGeometryRequest(reinterpret_cast<Widget>(fw), &request, &reply);
     always_resize = false;
   } else {
     always_resize = result == XtGeometryYes;
@@ -272,6 +274,66 @@ std::unordered_map<Widget, PlacedChildren> placed_children;
 
 void ForgetPlacedChildren(Widget form) { placed_children.erase(form); }
 
+// A realized Form in a shell that children are added to one by one asks the
+// shell for the size that holds them once, when the application's event
+// loop goes idle, instead of once per child: each request of a realized
+// shell scans the event queue for the window manager's answer.  The children
+// are placed at once either way; a complete layout pass or the Form's end
+// drops the pending request (the pass asks for itself).  When a batch grows
+// large the Form's window is unmapped until the request, as the Box does for
+// many moves: the server maps a child of a window that is not viewable
+// without validating all its siblings.
+struct PendingRequest {
+  XtWorkProcId id;
+  Cardinal added;
+  bool hidden;
+};
+std::unordered_map<Widget, PendingRequest> pending_requests;
+constexpr Cardinal kAddedBeforeHidingTheForm = 64;
+
+bool GetPreferredSize(FormWidget fw, Boolean force);
+
+void ShowAgain(Widget w, const PendingRequest& pending) {
+  if (pending.hidden) XMapWindow(XtDisplay(w), XtWindow(w));
+}
+
+Boolean AskParentWhenIdle(XtPointer client) {
+  Widget w = static_cast<Widget>(client);
+  const PendingRequest pending = pending_requests[w];
+  pending_requests.erase(w);
+  auto placed = placed_children.find(w);
+  const PlacedChildren kept = placed != placed_children.end() ? placed->second : PlacedChildren{};
+  placed_children.erase(w);  // the request may change anything
+  GetPreferredSize(reinterpret_cast<FormWidget>(w), True);
+  if (kept.count != 0 && reinterpret_cast<CompositeWidget>(w)->composite.num_children == kept.count)
+    placed_children[w] = kept;
+  ShowAgain(w, pending);
+  return True;
+}
+
+void AskParentLater(Widget w, Cardinal added) {
+  auto [it, made] = pending_requests.try_emplace(w, PendingRequest{0, 0, false});
+  PendingRequest& pending = it->second;
+  if (made) pending.id = XtAppAddWorkProc(XtWidgetToApplicationContext(w), AskParentWhenIdle, w);
+  pending.added += added;
+  if (!pending.hidden && pending.added > kAddedBeforeHidingTheForm) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(XtDisplay(w), XtWindow(w), &attributes) &&
+        attributes.map_state == IsViewable) {
+      XUnmapWindow(XtDisplay(w), XtWindow(w));
+      pending.hidden = true;
+    }
+  }
+}
+
+void DropPendingRequest(Widget w, bool show = true) {
+  auto it = pending_requests.find(w);
+  if (it == pending_requests.end()) return;
+  XtRemoveWorkProc(it->second.id);
+  if (show) ShowAgain(w, it->second);
+  pending_requests.erase(it);
+}
+
 // Asks the parent for the preferred size and tells whether the children may
 // be placed: the Form got what it asked for, or enough, or force is set.
 bool GetPreferredSize(FormWidget fw, Boolean force) {
@@ -307,12 +369,13 @@ void ClassInitialize() {
   };
   KivInitializeWidgetSet();
   edgeTypes.MakeQuarks();
-  XtAddConverter(XtRString, XtREdgeType, kiv::CvtStringToWord<edgeTypes>, nullptr, 0);
+  kiv::AddWordConverter<edgeTypes>(XtREdgeType);
   XtSetTypeConverter(XtRString, XtRWidget, XmuNewCvtStringToWidget, parentArg, XtNumber(parentArg),
                      XtCacheNone, nullptr);
 }
 
 void ClassPartInitialize(WidgetClass wc) {
+  if (wc == formWidgetClass) return;  // Constraint's record ends before this part
   auto c = reinterpret_cast<FormWidgetClass>(wc);
   auto super = reinterpret_cast<FormWidgetClass>(wc->core_class.superclass);
   kiv::InheritSlot(c->form_class.layout, super->form_class.layout);
@@ -334,6 +397,7 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
   Widget w = reinterpret_cast<Widget>(fw);
   ForgetPlacedChildren(w);
+  DropPendingRequest(w);
   for (Cardinal i = 0; i < fw->composite.num_children; ++i)
     Constraints(fw->composite.children[i]).layout_state = KivLayoutPending;
 
@@ -354,6 +418,7 @@ Boolean Layout(FormWidget fw, unsigned int, unsigned int, Boolean force) {
     placed = GetPreferredSize(fw, force);
     if (placed) {
       ForEachManagedChild(fw, [&](Widget child) { PlaceChild(fw, child); });
+      kiv::trace::Layout(w);
       // (A loop is warned about in every complete pass: none is skipped.)
       if (managed == fw->composite.num_children && !loop_found)
         placed_children[w] = {managed, maxx, maxy};
@@ -396,8 +461,17 @@ bool PlaceAddedChildren(FormWidget fw) {
     maxx = std::max(maxx, c.new_x + OuterWidth(child));
     maxy = std::max(maxy, c.new_y + OuterHeight(child));
   }
-  placed_children.erase(it);  // the request below may change anything
   SetPreferredSize(fw, maxx, maxy);
+  if (XtIsRealized(w) && XtIsShell(XtParent(w))) {
+    for (Cardinal i = first; i < count; ++i) PlaceChild(fw, fw->composite.children[i]);
+    if (loop_found)
+      placed_children.erase(it);
+    else
+      it->second = {count, maxx, maxy};
+    AskParentLater(w, count - first);
+    return true;
+  }
+  placed_children.erase(it);  // the request below may change anything
   GetPreferredSize(fw, True);
   for (Cardinal i = first; i < count; ++i) PlaceChild(fw, fw->composite.children[i]);
   if (!loop_found) placed_children[w] = {count, maxx, maxy};
@@ -409,6 +483,7 @@ bool PlaceAddedChildren(FormWidget fw) {
 void Destroy(Widget w) {
   kiv::geometry::PassGuard::End(w);
   ForgetPlacedChildren(w);
+  DropPendingRequest(w, false);
 }
 
 void Resize(Widget w) {

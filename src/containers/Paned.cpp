@@ -13,6 +13,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "base/EventPoint.h"
+#include "init/GeometryTrace.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -144,7 +146,7 @@ PanedClassRec panedClassRec = {
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = InsertChild,
             .delete_child = DeleteChild,
@@ -385,6 +387,7 @@ void CommitNewLocations(PanedWidget pw) {
     }
     if (pane->grip) PlaceGrip(pw, w, pane->grip);
   }
+  kiv::trace::Layout(reinterpret_cast<Widget>(pw));
   ClearPaneStack(pw);
 }
 
@@ -483,7 +486,7 @@ Answer AdjustPanedSize(PanedWidget pw, Dimension off_size, bool query) {
 
   if (query) {
     request.request_mode |= XtCWQueryOnly;
-    const XtGeometryResult result = XtMakeGeometryRequest(self, &request, &reply);
+    const XtGeometryResult result = kiv::trace::MakeGeometryRequest(self, &request, &reply);
     _KivImCallVendorShellExtResize(self);
     if (new_size == current || result == XtGeometryNo) return {current, off_size};
     if (result != XtGeometryAlmost) return {new_size, off_size};
@@ -491,8 +494,8 @@ Answer AdjustPanedSize(PanedWidget pw, Dimension off_size, bool query) {
     return {reply.width, reply.height};
   }
   if (new_size == current) return {current, off_size};
-  if (XtMakeGeometryRequest(self, &request, &reply) == XtGeometryAlmost)
-    XtMakeGeometryRequest(self, &reply, nullptr);
+  if (kiv::trace::MakeGeometryRequest(self, &request, &reply) == XtGeometryAlmost)
+    kiv::trace::MakeGeometryRequest(self, &reply, nullptr);
   return {OnSize(pw, self), OffSize(pw, self)};
 }
 
@@ -513,7 +516,7 @@ void GetPreferredSizes(PanedWidget pw, Dimension off_size) {
           request.request_mode = CWHeight;
           request.height = off_size;
         }
-        if (XtQueryGeometry(w, &request, &reply) == XtGeometryAlmost)
+        if (kiv::trace::QueryGeometry(w, &request, &reply) == XtGeometryAlmost)
           pane->wp_size = IsVertical(pw) ? reply.height : reply.width;
         else
           pane->wp_size = OnSize(pw, w);
@@ -564,15 +567,9 @@ void SetGripCursors(PanedWidget pw) {
 }
 
 int EventLocation(PanedWidget pw, XEvent* event) {
-  const bool vertical = IsVertical(pw);
-  switch (event ? event->type : 0) {
-    case KeyPress:
-    case KeyRelease: return vertical ? event->xkey.y_root : event->xkey.x_root;
-    case ButtonPress:
-    case ButtonRelease: return vertical ? event->xbutton.y_root : event->xbutton.x_root;
-    case MotionNotify: return vertical ? event->xmotion.y_root : event->xmotion.x_root;
-    default: return pw->paned.start_loc;
-  }
+  const auto at = kiv::PointOf(event);
+  if (!at) return pw->paned.start_loc;
+  return IsVertical(pw) ? at->y_root : at->x_root;
 }
 
 void StartGripAdjustment(PanedWidget pw, Widget grip, int index, char direction) {

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -100,13 +102,13 @@ TreeClassRec treeClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -185,15 +187,18 @@ void DeleteNode(Widget parent, Widget node) {
 // root's for a top-level node.
 Widget ListHolder(TreeWidget tw, Widget parent) { return parent ? parent : tw->tree.tree_root; }
 
-// A tree parent must be another node of the same Tree, not below the node.
-bool IsValidParent(TreeWidget tw, Widget node, Widget parent) {
-  if (!parent) return true;
-  if (XtParent(parent) != reinterpret_cast<Widget>(tw) || parent == tw->tree.tree_root ||
-      parent->core.being_destroyed)
-    return false;
+// A tree parent must be another node of the same Tree.
+bool IsNodeOf(TreeWidget tw, Widget parent) {
+  return XtParent(parent) == reinterpret_cast<Widget>(tw) && parent != tw->tree.tree_root &&
+         !parent->core.being_destroyed;
+}
+
+// Whether `parent` is `node` or below it (a parent the node cannot take).
+// Costs the depth of `parent`.
+bool IsAtOrBelow(Widget parent, Widget node) {
   for (Widget up = parent; up; up = Node(up).parent)
-    if (up == node) return false;
-  return true;
+    if (up == node) return true;
+  return false;
 }
 
 void WarnInvalidParent(Widget node, Widget parent) {
@@ -214,119 +219,163 @@ void EnsureDepth(TreeWidget tw, int depth) {
   tw->tree.n_largest = count;
 }
 
-// Measures the box of w and everything below it.
-void MeasureSubtree(TreeWidget tw, Widget w, int depth) {
-  const bool horizontal = IsHorizontal(tw);
-  TreeConstraintsPart& tc = Node(w);
-  EnsureDepth(tw, depth);
-  tw->tree.largest[depth] = std::max<Dimension>(
-      tw->tree.largest[depth], ToDimension(horizontal ? OuterWidth(w) : OuterHeight(w)));
-  std::int64_t box_width = OuterWidth(w), box_height = OuterHeight(w);
+// Visits `top` and every laid-out node below it, depth first and in the
+// order of the nodes' lists: enter(node, depth) before a node's children,
+// leave(node, depth) after them.  The path is kept in a vector, not on the
+// call stack, so that a chain a million nodes deep costs memory, not a stack
+// overflow.  Costs O(nodes).
+template <typename Enter, typename Leave>
+void WalkSubtree(TreeWidget tw, Widget top, Enter&& enter, Leave&& leave) {
+  struct Frame {
+    Widget node;
+    int next;  // the index of the next child to visit
+  };
+  std::vector<Frame> path{{top, 0}};
+  enter(top, 0);
+  while (!path.empty()) {
+    Frame& frame = path.back();
+    const TreeConstraintsPart& tc = Node(frame.node);
+    if (frame.next < tc.n_children) {
+      Widget child = tc.children[frame.next++];
+      if (!IsLaidOut(tw, child)) continue;
+      const int depth = static_cast<int>(path.size());
+      path.push_back({child, 0});
+      enter(child, depth);
+    } else {
+      leave(frame.node, static_cast<int>(path.size()) - 1);
+      path.pop_back();
+    }
+  }
+}
 
-  std::int64_t sub_width = 0, sub_height = 0;
-  bool any = false;
-  for (int i = 0; i < tc.n_children; ++i) {
-    Widget child = tc.children[i];
-    if (!IsLaidOut(tw, child)) continue;
-    any = true;
-    MeasureSubtree(tw, child, depth + 1);
-    const TreeConstraintsPart& cc = Node(child);
-    if (horizontal) {
-      sub_width = std::max<std::int64_t>(sub_width, cc.bbwidth);
-      sub_height += tw->tree.vpad + cc.bbheight;
-    } else {
-      sub_height = std::max<std::int64_t>(sub_height, cc.bbheight);
-      sub_width += tw->tree.hpad + cc.bbwidth;
+// Measures the box of every node below the root, each from its children's.
+void MeasureTree(TreeWidget tw) {
+  const bool horizontal = IsHorizontal(tw);
+  auto enter = [tw, horizontal](Widget w, int depth) {
+    EnsureDepth(tw, depth);
+    tw->tree.largest[depth] = std::max<Dimension>(
+        tw->tree.largest[depth], ToDimension(horizontal ? OuterWidth(w) : OuterHeight(w)));
+  };
+  auto leave = [tw, horizontal](Widget w, int) {
+    TreeConstraintsPart& tc = Node(w);
+    std::int64_t box_width = OuterWidth(w), box_height = OuterHeight(w);
+    std::int64_t sub_width = 0, sub_height = 0;
+    bool any = false;
+    for (int i = 0; i < tc.n_children; ++i) {
+      Widget child = tc.children[i];
+      if (!IsLaidOut(tw, child)) continue;
+      any = true;
+      const TreeConstraintsPart& cc = Node(child);
+      if (horizontal) {
+        sub_width = std::max<std::int64_t>(sub_width, cc.bbwidth);
+        sub_height += tw->tree.vpad + cc.bbheight;
+      } else {
+        sub_height = std::max<std::int64_t>(sub_height, cc.bbheight);
+        sub_width += tw->tree.hpad + cc.bbwidth;
+      }
     }
-  }
-  if (any) {
-    if (horizontal) {
-      box_width += tw->tree.hpad + sub_width;
-      box_height = std::max(box_height, sub_height - tw->tree.vpad);
-    } else {
-      box_height += tw->tree.vpad + sub_height;
-      box_width = std::max(box_width, sub_width - tw->tree.hpad);
+    if (any) {
+      if (horizontal) {
+        box_width += tw->tree.hpad + sub_width;
+        box_height = std::max(box_height, sub_height - tw->tree.vpad);
+      } else {
+        box_height += tw->tree.vpad + sub_height;
+        box_width = std::max(box_width, sub_width - tw->tree.hpad);
+      }
+      tc.bbsubwidth = ToDimension(sub_width);
+      tc.bbsubheight = ToDimension(sub_height);
     }
-    tc.bbsubwidth = ToDimension(sub_width);
-    tc.bbsubheight = ToDimension(sub_height);
-  }
-  tc.bbwidth = ToDimension(box_width);
-  tc.bbheight = ToDimension(box_height);
+    tc.bbwidth = ToDimension(box_width);
+    tc.bbheight = ToDimension(box_height);
+  };
+  WalkSubtree(tw, tw->tree.tree_root, enter, leave);
 }
 
 struct Totals {
   std::int64_t width = 0, height = 0;
 };
 
-// Places w at (x, y) and its subtree beside it, centring w on its children
-// unless it is larger than they are together.
-void PlaceSubtree(TreeWidget tw, Widget w, std::int64_t x, std::int64_t y, int depth,
-                  Totals& totals) {
+// Places every node, the root at (0, 0) and each subtree beside its parent,
+// centring a parent on its children unless it is larger than they are
+// together; returns the extent of the places.
+Totals PlaceTree(TreeWidget tw) {
   const bool horizontal = IsHorizontal(tw);
-  TreeConstraintsPart& tc = Node(w);
-  tc.x = ToPosition(x);
-  tc.y = ToPosition(y);
-  bool centre_on_children = true;
-  if (horizontal) {
-    if (OuterHeight(w) > tc.bbsubheight) {
-      y += (OuterHeight(w) - tc.bbsubheight) / 2;
+  // What the node on the path at each depth knows while its children are
+  // placed: where the next one goes, and the first and last placed.
+  struct Placing {
+    std::int64_t child_x, child_y;
+    Widget first, last;
+    bool centre_on_children;
+  };
+  std::vector<Placing> path;
+  Totals totals;
+  auto enter = [&](Widget w, int depth) {
+    std::int64_t x = 0, y = 0;
+    if (depth > 0) x = path[depth - 1].child_x, y = path[depth - 1].child_y;
+    TreeConstraintsPart& tc = Node(w);
+    tc.x = ToPosition(x);
+    tc.y = ToPosition(y);
+    bool centre_on_children = true;
+    if (horizontal) {
+      if (OuterHeight(w) > tc.bbsubheight) {
+        y += (OuterHeight(w) - tc.bbsubheight) / 2;
+        centre_on_children = false;
+      }
+    } else if (OuterWidth(w) > tc.bbsubwidth) {
+      x += (OuterWidth(w) - tc.bbsubwidth) / 2;
       centre_on_children = false;
     }
-  } else if (OuterWidth(w) > tc.bbsubwidth) {
-    x += (OuterWidth(w) - tc.bbsubwidth) / 2;
-    centre_on_children = false;
-  }
-  totals.width = std::max(totals.width, x + tc.bbwidth);
-  totals.height = std::max(totals.height, y + tc.bbheight);
-
-  Widget first = nullptr, last = nullptr;
-  std::int64_t child_x = x, child_y = y;
-  if (horizontal)
-    child_x += tw->tree.largest[depth] + (depth > 0 ? tw->tree.hpad : 0);
-  else
-    child_y += tw->tree.largest[depth] + (depth > 0 ? tw->tree.vpad : 0);
-  for (int i = 0; i < tc.n_children; ++i) {
-    Widget child = tc.children[i];
-    if (!IsLaidOut(tw, child)) continue;
-    PlaceSubtree(tw, child, child_x, child_y, depth + 1, totals);
+    totals.width = std::max(totals.width, x + tc.bbwidth);
+    totals.height = std::max(totals.height, y + tc.bbheight);
     if (horizontal)
-      child_y += tw->tree.vpad + Node(child).bbheight;
+      x += tw->tree.largest[depth] + (depth > 0 ? tw->tree.hpad : 0);
     else
-      child_x += tw->tree.hpad + Node(child).bbwidth;
-    if (!first) first = child;
-    last = child;
-  }
-  if (!first || !centre_on_children) return;
-
-  // A node is never moved up or left of its place.
-  if (horizontal) {
-    const std::int64_t top = Node(first).y;
-    const std::int64_t centred =
-        top + (Node(last).y + OuterHeight(last) - top - OuterHeight(w) + 1) / 2;
-    if (centred > tc.y) tc.y = ToPosition(centred);
-  } else {
-    const std::int64_t left = Node(first).x;
-    const std::int64_t centred =
-        left + (Node(last).x + OuterWidth(last) - left - OuterWidth(w) + 1) / 2;
-    if (centred > tc.x) tc.x = ToPosition(centred);
-  }
+      y += tw->tree.largest[depth] + (depth > 0 ? tw->tree.vpad : 0);
+    path.resize(depth + 1);
+    path[depth] = {x, y, nullptr, nullptr, centre_on_children};
+  };
+  auto leave = [&](Widget w, int depth) {
+    const Placing& placing = path[depth];
+    TreeConstraintsPart& tc = Node(w);
+    // A node is never moved up or left of its place.
+    if (Widget first = placing.first; first && placing.centre_on_children) {
+      Widget last = placing.last;
+      if (horizontal) {
+        const std::int64_t top = Node(first).y;
+        const std::int64_t centred =
+            top + (Node(last).y + OuterHeight(last) - top - OuterHeight(w) + 1) / 2;
+        if (centred > tc.y) tc.y = ToPosition(centred);
+      } else {
+        const std::int64_t left = Node(first).x;
+        const std::int64_t centred =
+            left + (Node(last).x + OuterWidth(last) - left - OuterWidth(w) + 1) / 2;
+        if (centred > tc.x) tc.x = ToPosition(centred);
+      }
+    }
+    if (depth == 0) return;
+    Placing& parent = path[depth - 1];
+    if (horizontal)
+      parent.child_y += tw->tree.vpad + tc.bbheight;
+    else
+      parent.child_x += tw->tree.hpad + tc.bbwidth;
+    if (!parent.first) parent.first = w;
+    parent.last = w;
+  };
+  WalkSubtree(tw, tw->tree.tree_root, enter, leave);
+  return totals;
 }
 
-// Moves every node below w to its place, mirrored for East and South.
-void MoveNodes(TreeWidget tw, Widget w) {
-  const TreeConstraintsPart& tc = Node(w);
-  for (int i = 0; i < tc.n_children; ++i) {
-    Widget child = tc.children[i];
-    if (!IsLaidOut(tw, child)) continue;
-    const TreeConstraintsPart& cc = Node(child);
-    std::int64_t x = cc.x, y = cc.y;
-    if (tw->tree.gravity == EastGravity)
-      x = std::int64_t{tw->tree.maxwidth} - child->core.width - x;
-    if (tw->tree.gravity == SouthGravity)
-      y = std::int64_t{tw->tree.maxheight} - child->core.height - y;
-    XtMoveWidget(child, ToPosition(x), ToPosition(y));
-    MoveNodes(tw, child);
-  }
+// Moves every node below the root to its place, mirrored for East and South.
+void MoveNodes(TreeWidget tw) {
+  auto enter = [tw](Widget w, int depth) {
+    if (depth == 0) return;  // the hidden root stays where it is
+    const TreeConstraintsPart& tc = Node(w);
+    std::int64_t x = tc.x, y = tc.y;
+    if (tw->tree.gravity == EastGravity) x = std::int64_t{tw->tree.maxwidth} - w->core.width - x;
+    if (tw->tree.gravity == SouthGravity) y = std::int64_t{tw->tree.maxheight} - w->core.height - y;
+    XtMoveWidget(w, ToPosition(x), ToPosition(y));
+  };
+  WalkSubtree(tw, tw->tree.tree_root, enter, [](Widget, int) {});
 }
 
 void Layout(TreeWidget tw, bool within_set_values) {
@@ -334,9 +383,8 @@ void Layout(TreeWidget tw, bool within_set_values) {
   Widget root = tw->tree.tree_root;
   if (!root) return;
   std::fill(tw->tree.largest, tw->tree.largest + tw->tree.n_largest, 0);
-  MeasureSubtree(tw, root, 0);
-  Totals totals;
-  PlaceSubtree(tw, root, 0, 0, 0, totals);
+  MeasureTree(tw);
+  const Totals totals = PlaceTree(tw);
   tw->tree.maxwidth = ToDimension(totals.width);
   tw->tree.maxheight = ToDimension(totals.height);
 
@@ -345,11 +393,12 @@ void Layout(TreeWidget tw, bool within_set_values) {
     self->core.height = tw->tree.maxheight;
   } else {
     Dimension width = 0, height = 0;
-    if (XtMakeResizeRequest(self, tw->tree.maxwidth, tw->tree.maxheight, &width, &height) ==
-        XtGeometryAlmost)
-      XtMakeResizeRequest(self, width, height, nullptr, nullptr);
+    if (kiv::trace::MakeResizeRequest(self, tw->tree.maxwidth, tw->tree.maxheight, &width,
+                                      &height) == XtGeometryAlmost)
+      kiv::trace::MakeResizeRequest(self, width, height, nullptr, nullptr);
   }
-  MoveNodes(tw, root);
+  MoveNodes(tw);
+  kiv::trace::Layout(self);
   if (XtIsRealized(self)) XClearArea(XtDisplay(self), XtWindow(self), 0, 0, 0, 0, True);
 }
 
@@ -511,7 +560,8 @@ void NodeInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
   tc.n_children = tc.max_children = 0;
   tc.x = tc.y = 0;
   tc.bbsubwidth = tc.bbsubheight = tc.bbwidth = tc.bbheight = 0;
-  if (tc.parent && !IsValidParent(tw, new_w, tc.parent)) {
+  // (A new node has nothing below it yet.)
+  if (tc.parent && !IsNodeOf(tw, tc.parent)) {
     WarnInvalidParent(new_w, tc.parent);
     tc.parent = nullptr;
   }
@@ -553,7 +603,7 @@ Boolean NodeSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) 
   TreeConstraintsPart& old_tc = Node(current);
   TreeConstraintsPart& tc = Node(new_w);
   if (old_tc.parent == tc.parent) return False;
-  if (!IsValidParent(tw, new_w, tc.parent)) {
+  if (tc.parent && (!IsNodeOf(tw, tc.parent) || IsAtOrBelow(tc.parent, new_w))) {
     WarnInvalidParent(new_w, tc.parent);
     tc.parent = old_tc.parent;
     return False;

@@ -13,39 +13,35 @@ void WordConverter::MakeQuarks() {
   quarks_made_ = true;
 }
 
-void WordConverter::Convert(const XrmValue* from, XrmValue* to) {
+Boolean WordConverter::Convert(Display* dpy, const XrmValue* from, XrmValue* to) {
   MakeQuarks();
   const char* source = from && from->addr ? reinterpret_cast<const char*>(from->addr) : "";
 
   // A string that does not fit the lowering buffer cannot be an accepted word.
-  bool known = false;
+  const Word* found = nullptr;
   if (std::strlen(source) < buffer_size_) {
     char lowered[kMaxBuffer];
     XmuCopyISOLatin1Lowered(lowered, source);
     XrmQuark q = XrmStringToQuark(lowered);
-    for (std::size_t i = 0; i < words_.size(); ++i) {
-      if (quarks_[i] == q) {
-        result_ = words_[i].value;
-        known = true;
-        break;
-      }
-    }
+    for (std::size_t i = 0; i < words_.size() && !found; ++i)
+      if (quarks_[i] == q) found = &words_[i];
   }
-
-  if (!known) {
-    switch (rule_) {
-      case UnknownWord::RepeatLast: break;  // result_ still holds the last value produced
-      case UnknownWord::WarnAndFail:
-        XtStringConversionWarning(source, warning_type_);
-        [[fallthrough]];
-      case UnknownWord::Fail:
-        to->size = 0;
-        to->addr = nullptr;
-        return;
+  if (!found) {
+    XtDisplayStringConversionWarning(dpy, source, type_);
+    return False;
+  }
+  if (to->addr != nullptr) {
+    if (to->size < sizeof(int)) {
+      to->size = sizeof(int);
+      return False;
     }
+    *reinterpret_cast<int*>(to->addr) = found->value;
+  } else {
+    result_ = found->value;
+    to->addr = reinterpret_cast<XPointer>(&result_);
   }
   to->size = sizeof(int);
-  to->addr = reinterpret_cast<XPointer>(&result_);
+  return True;
 }
 
 }  // namespace kiv

@@ -3,6 +3,7 @@
 // entries in one column.  While a button is held it highlights the entry
 // under the pointer; the release pops it down and notifies that entry.  The
 // global action "KivPositionSimpleMenu" places a menu under the pointer.
+// Entries with a "menuName" open submenus beside themselves (Cascade.cpp).
 #include <kiv/Init.h>
 #include <kiv/SimpleMenuP.h>
 #include <kiv/SmeBSB.h>
@@ -13,8 +14,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "menus/Cascade.h"
 #include "menus/MenuLookup.h"
 
 namespace {
@@ -83,6 +86,7 @@ char defaultTranslations[] =
 void ClassInitialize();
 void ClassPartInitialize(WidgetClass);
 void Initialize(Widget, Widget, ArgList, Cardinal*);
+void Destroy(Widget);
 void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
 void Resize(Widget);
 void Redisplay(Widget, XEvent*, Region);
@@ -117,7 +121,7 @@ SimpleMenuClassRec simpleMenuClassRec = {
             .compress_exposure = True,
             .compress_enterleave = True,
             .visible_interest = False,
-            .destroy = nullptr,
+            .destroy = Destroy,
             .resize = Resize,
             .expose = Redisplay,
             .set_values = SetValues,
@@ -198,9 +202,12 @@ Dimension MenuHeight(Widget w) {
 void RedrawAll(Widget w) { Redisplay(w, nullptr, nullptr); }
 
 // Asks for the menu's new size through its own set values, which then
-// neither fixes the size nor lays the menu out again.
+// neither fixes the size nor lays the menu out again.  A menu without
+// entries asks for 1x1: X has no windows of size 0.
 void RequestNewSize(Widget w, Dimension width, Dimension height) {
   SimpleMenuPart& part = PartOf(w);
+  width = std::max<Dimension>(width, 1);
+  height = std::max<Dimension>(height, 1);
   if (!part.size_request_in_progress) {
     if (width != w->core.width || height != w->core.height) {
       part.size_request_in_progress = True;
@@ -274,39 +281,12 @@ void CreateLabel(Widget w) {
   XtManageChild(label);
 }
 
-// Where a pointer or crossing event happened, in its window and on the
-// root; nothing for other events.
-struct PointerPosition {
-  int x, y, x_root, y_root;
-};
-
-std::optional<PointerPosition> PositionOf(const XEvent* event) {
-  if (event == nullptr) return std::nullopt;
-  switch (event->type) {
-    case ButtonPress:
-    case ButtonRelease: {
-      const XButtonEvent& e = event->xbutton;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    case MotionNotify: {
-      const XMotionEvent& e = event->xmotion;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    case EnterNotify:
-    case LeaveNotify: {
-      const XCrossingEvent& e = event->xcrossing;
-      return PointerPosition{e.x, e.y, e.x_root, e.y_root};
-    }
-    default: return std::nullopt;
-  }
-}
-
 // The entry under the pointer position of `event`, never the label.  An
 // action called without an event has no entry.
 Widget EntryAt(Widget w, XEvent* event) {
   if (event == nullptr) return nullptr;
-  const std::optional<PointerPosition> at = PositionOf(event);
-  if (!at)
+  const std::optional<kiv::EventPoint> at = kiv::PointOf(event);
+  if (!at || at->key)
     kiv::Error(w, {"unknownEvent", "simpleMenu", kiv::kErrorClass},
                "Unknown event type in GetEventEntry().");
   const int x = at->x, y = at->y;
@@ -430,6 +410,17 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   if (!part.height_fixed) new_w->core.height = MenuHeight(new_w);
 
   XtAddCallback(new_w, XtNpopupCallback, ChangeCursorOnGrab, nullptr);
+  part.submenu = part.submenu_entry = part.parent_menu = nullptr;
+  XtAddCallback(new_w, XtNpopdownCallback, kiv::menus::MenuPoppedDown, nullptr);
+}
+
+// A menu of a chain that goes leaves the others without it.
+void Destroy(Widget w) {
+  SimpleMenuPart& part = PartOf(w);
+  if (part.submenu) PartOf(part.submenu).parent_menu = nullptr;
+  if (Widget parent = part.parent_menu) {
+    PartOf(parent).submenu = PartOf(parent).submenu_entry = nullptr;
+  }
 }
 
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
@@ -475,6 +466,7 @@ void DeleteChild(Widget child) {
   if (part.active_entry == entry) part.active_entry = nullptr;
   if (part.label == entry) part.label = nullptr;
   if (part.popup_entry == entry) part.popup_entry = nullptr;
+  if (part.submenu_entry == child) kiv::menus::CloseSubmenu(XtParent(child));
   overrideShellClassRec.composite_class.delete_child(child);
 }
 
@@ -570,23 +562,28 @@ void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   SimpleMenuPart& part = PartOf(w);
   Widget entry = EntryAt(w, event);
   if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
+  // Another entry closes the submenu the highlighted one opened.
+  if (entry != nullptr) kiv::menus::CloseSubmenu(w);
   Unhighlight(w, event, params, num_params);
   if (entry == nullptr || !XtIsSensitive(entry)) return;
   part.active_entry = reinterpret_cast<SmeObject>(entry);
   EntryClass(entry)->sme_class.highlight(entry);
+  kiv::menus::OpenSubmenu(entry);
 }
 
+// An entry whose submenu is up stays highlighted while the pointer is away.
 void Unhighlight(Widget w, XEvent*, String*, Cardinal*) {
   SimpleMenuPart& part = PartOf(w);
   Widget entry = reinterpret_cast<Widget>(part.active_entry);
-  if (entry == nullptr) return;
+  if (entry == nullptr || kiv::menus::SubmenuIsUp(entry)) return;
   part.active_entry = nullptr;
   EntryClass(entry)->sme_class.unhighlight(entry);
 }
 
 void Notify(Widget w, XEvent*, String*, Cardinal*) {
   Widget entry = reinterpret_cast<Widget>(PartOf(w).active_entry);
-  if (entry != nullptr && XtIsSensitive(entry)) EntryClass(entry)->sme_class.notify(entry);
+  if (entry != nullptr && XtIsSensitive(entry) && !kiv::menus::OpensSubmenu(entry))
+    EntryClass(entry)->sme_class.notify(entry);
 }
 
 void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_params) {
@@ -605,7 +602,7 @@ void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_p
     return;
   }
   std::optional<XPoint> location;
-  if (auto at = PositionOf(event))
+  if (const auto at = kiv::PointOf(event); at && !at->key)
     location = XPoint{static_cast<short>(at->x_root), static_cast<short>(at->y_root)};
   PositionMenu(menu, location);
 }

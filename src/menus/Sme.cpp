@@ -88,6 +88,7 @@ WidgetClass smeObjectClass = reinterpret_cast<WidgetClass>(&smeClassRec);
 // Methods
 
 static void ClassPartInitialize(WidgetClass wc) {
+  if (wc == smeObjectClass) return;  // RectObj's record ends before this part
   auto c = reinterpret_cast<SmeObjectClass>(wc);
   auto super = reinterpret_cast<SmeObjectClass>(wc->core_class.superclass);
   for (KivSmeProc SmeClassPart::*slot :

@@ -2,15 +2,18 @@
 // SmeBSB: the ordinary menu entry, a label between an optional left and
 // right bitmap.  It sizes itself to its label and font, draws itself into the
 // menu's window at x 0, and is highlighted with SmeThreeD's raised frame, or
-// by inverting its row when it has no shadow.
+// by inverting its row when it has no shadow.  With a "menuName" it opens a
+// submenu (menus/Cascade.cpp) and draws a mark pointing to it.
 #include <kiv/Init.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/SmeBSBP.h>
 
 #include <X11/Xmu/Converters.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -43,6 +46,9 @@ XtResource resources[] = {
                  XtDefaultFont),
     KIV_RESOURCE(XtNfontSet, XtCFontSet, XtRFontSet, sizeof(XFontSet), OFFSET(fontset), XtRString,
                  XtDefaultFontSet),
+    KIV_FACE_RESOURCES(OFFSET(face_name), OFFSET(face_size)),
+    KIV_RESOURCE(XtNmenuName, XtCMenuName, XtRString, sizeof(String), OFFSET(menu_name), XtRString,
+                 nullptr),
 };
 
 #undef OFFSET
@@ -130,6 +136,7 @@ struct LineMetrics {
 
 LineMetrics MetricsOf(Widget w) {
   SmeBSBPart& part = PartOf(w);
+  if (part.face) return {kiv::FaceAscent(part.face), kiv::FaceHeight(part.face)};
   if (IsInternational(w)) {
     const XRectangle& ink = XExtentsOfFontSet(part.fontset)->max_ink_extent;
     return {ink.y < 0 ? -ink.y : ink.y, ink.height};
@@ -141,19 +148,62 @@ LineMetrics MetricsOf(Widget w) {
 int TextWidth(Widget w) {
   SmeBSBPart& part = PartOf(w);
   if (part.label == nullptr) return 0;
+  if (part.face) {
+    std::u32string chars;
+    kiv::DecodeLocale(part.label, chars);
+    return kiv::TextAdvance(part.face, chars);
+  }
   const int bytes = static_cast<int>(std::strlen(part.label));
   if (IsInternational(w)) return XmbTextEscapement(part.fontset, part.label, bytes);
   return XTextWidth(part.font, part.label, bytes);
+}
+
+// The label antialiased in the entry's face, in the colour of `gc`: the
+// foreground, the menu's background when highlighted, or the gray between
+// them when insensitive.
+void DrawFaceLabel(Widget w, GC gc, int x, int baseline) {
+  SmeBSBPart& part = PartOf(w);
+  Widget menu = kiv::menus::MenuOf(w);
+  const Pixel background = menu->core.background_pixel;
+  const XftColor color = gc == part.norm_gray_gc ? kiv::FaceGray(menu, part.foreground, background)
+                         : gc == part.rev_gc     ? kiv::FaceColor(menu, background)
+                                                 : kiv::FaceColor(menu, part.foreground);
+  std::u32string chars;
+  kiv::DecodeLocale(part.label, chars);
+  kiv::FacePainter(menu, XtWindow(menu)).Draw(part.face, color, x, baseline, chars);
 }
 
 struct Size {
   Dimension width, height;
 };
 
+// The submenu mark: a triangle pointing right, its size from the font,
+// drawn where there is no right bitmap.
+bool HasSubmenuMark(Widget w) {
+  return PartOf(w).menu_name != nullptr && PartOf(w).right_bitmap == None;
+}
+int SubmenuMarkSize(Widget w) { return std::max(4, MetricsOf(w).ascent / 2 * 2 - 2); }
+
+// The room right of the label: the right margin, or the mark's with a gap.
+int RightSpace(Widget w) {
+  const int margin = PartOf(w).right_margin;
+  return HasSubmenuMark(w) ? std::max(margin, SubmenuMarkSize(w) / 2 + 8) : margin;
+}
+
+void DrawSubmenuMark(Widget w, GC gc) {
+  const int size = SubmenuMarkSize(w), space = RightSpace(w);
+  const int x = w->core.width - ShadowOf(w) - (space + size / 2) / 2;
+  const int y = w->core.y + (w->core.height - size) / 2;
+  XPoint points[] = {{static_cast<short>(x), static_cast<short>(y)},
+                     {static_cast<short>(x), static_cast<short>(y + size)},
+                     {static_cast<short>(x + size / 2), static_cast<short>(y + size / 2)}};
+  XFillPolygon(XtDisplayOfObject(w), XtWindowOfObject(w), gc, points, 3, Convex, CoordModeOrigin);
+}
+
 Size DefaultSize(Widget w) {
   SmeBSBPart& part = PartOf(w);
   const int shadows = 2 * ShadowOf(w);
-  const int width = TextWidth(w) + part.left_margin + part.right_margin + shadows;
+  const int width = TextWidth(w) + part.left_margin + RightSpace(w) + shadows;
   const int height = MetricsOf(w).height * (100 + part.vert_space) / 100 + shadows;
   return {static_cast<Dimension>(width), static_cast<Dimension>(height)};
 }
@@ -251,6 +301,10 @@ void ClassInitialize() {
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   SmeBSBPart& part = PartOf(new_w);
   TakeLabel(new_w);
+  part.face = kiv::AcquireFace(new_w, part.face_name, part.face_size);
+  if (part.face) part.face_name = kiv::PatternOf(part.face);
+  if (part.menu_name) part.menu_name = XtNewString(part.menu_name);
+  part.submenu_refused = False;
   SetDefaultSize(new_w);
   MakeGCs(new_w);
   part.left_bitmap_width = part.left_bitmap_height = 0;
@@ -262,6 +316,8 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 void Destroy(Widget w) {
   ReleaseGCs(w);
   FreeLabel(w, PartOf(w).label);
+  kiv::ReleaseFace(PartOf(w).face);
+  XtFree(PartOf(w).menu_name);
 }
 
 // The entry draws itself completely, whatever the event and region.
@@ -291,15 +347,17 @@ void Redisplay(Widget w, XEvent*, Region) {
     int x;
     switch (part.justify) {
       case XtJustifyCenter:
-        x = part.left_margin + (width - part.left_margin - part.right_margin - text_width) / 2;
+        x = part.left_margin + (width - part.left_margin - RightSpace(w) - text_width) / 2;
         break;
-      case XtJustifyRight: x = width - (part.right_margin + text_width); break;
+      case XtJustifyRight: x = width - (RightSpace(w) + text_width); break;
       default: x = part.left_margin; break;
     }
     const LineMetrics line = MetricsOf(w);
     const int baseline = y0 + (height - line.height) / 2 + line.ascent;
     const int bytes = static_cast<int>(std::strlen(part.label));
-    if (IsInternational(w))
+    if (part.face)
+      DrawFaceLabel(w, gc, x + s, baseline);
+    else if (IsInternational(w))
       XmbDrawString(dpy, window, part.fontset, gc, x + s, baseline, part.label, bytes);
     else
       XDrawString(dpy, window, gc, x + s, baseline, part.label, bytes);
@@ -314,6 +372,7 @@ void Redisplay(Widget w, XEvent*, Region) {
               part.left_bitmap_width, part.left_bitmap_height);
   draw_bitmap(part.right_bitmap, width - s - (part.right_margin + part.right_bitmap_width) / 2,
               part.right_bitmap_width, part.right_bitmap_height);
+  if (HasSubmenuMark(w)) DrawSubmenuMark(w, gc);
 }
 
 // Highlight and unhighlight both: the frame comes and goes with each call;
@@ -333,6 +392,13 @@ void FlipColors(Widget w) {
   }
   Widget menu = kiv::menus::MenuOf(w);
   if (!XtIsRealized(menu)) return;
+  if (part.face) {
+    // Antialiased text cannot be inverted in place: the row is drawn anew,
+    // filled while the entry is the active one.
+    XClearArea(XtDisplay(menu), XtWindow(menu), 0, w->core.y, w->core.width, w->core.height, False);
+    Redisplay(w, nullptr, nullptr);
+    return;
+  }
   XFillRectangle(XtDisplay(menu), XtWindow(menu), part.invert_gc, 0, w->core.y, w->core.width,
                  w->core.height);
 }
@@ -363,6 +429,15 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
     changed = true;
   }
   if (IsInternational(new_w) && part.fontset != old_part.fontset) changed = true;
+  if (kiv::UpdateFace(new_w, part.face, old_part.face_name, old_part.face_size, part.face_name,
+                      part.face_size))
+    changed = true;
+  if (part.menu_name != old_part.menu_name) {
+    XtFree(old_part.menu_name);
+    if (part.menu_name) part.menu_name = XtNewString(part.menu_name);
+    part.submenu_refused = False;
+    changed = true;
+  }
   if (changed) {
     SetDefaultSize(new_w);
     part.set_values_area_cleared = True;

@@ -128,6 +128,7 @@ namespace {
 // Methods
 
 void ClassPartInitialize(WidgetClass wc) {
+  if (wc == smeThreeDObjectClass) return;  // Sme's record ends before this part
   auto c = reinterpret_cast<SmeThreeDObjectClass>(wc);
   auto super = reinterpret_cast<SmeThreeDObjectClass>(wc->core_class.superclass);
   kiv::InheritSlot(c->sme_threeD_class.draw_shadows, super->sme_threeD_class.draw_shadows);

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/EventPoint.h"
 #include "base/Graphics.h"
 #include "init/Geometry.h"
 #include "init/Resources.h"
-#include "scrolling/Shared.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -327,9 +327,10 @@ static void EraseOutline(Widget w) {
 
 // The event's position inside the internal border, for events that have one.
 static bool PositionOf(Widget w, const XEvent* event, int& x, int& y) {
-  if (!kiv::EventPosition(event, x, y)) return false;
-  x -= PartOf(w).internal_border;
-  y -= PartOf(w).internal_border;
+  const auto at = kiv::PointOf(event);
+  if (!at) return false;
+  x = at->x - PartOf(w).internal_border;
+  y = at->y - PartOf(w).internal_border;
   return true;
 }
 

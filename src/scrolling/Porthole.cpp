@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
 
@@ -68,13 +69,13 @@ PortholeClassRec portholeClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -144,6 +145,7 @@ void Resize(Widget w) {
   const Placement p = FitChild(w, child, nullptr);
   XtConfigureWidget(child, static_cast<Position>(p.x), static_cast<Position>(p.y),
                     static_cast<Dimension>(p.width), static_cast<Dimension>(p.height), 0);
+  kiv::trace::Layout(w);
   SendReport(w, child, KivReportCanvasWidth | KivReportCanvasHeight);
 }
 
@@ -205,11 +207,13 @@ void ChangeManaged(Widget w) {
       request.request_mode |= CWHeight;
       request.height = child->core.height;
     }
-    if (request.request_mode && XtMakeGeometryRequest(w, &request, &reply) == XtGeometryAlmost)
-      XtMakeGeometryRequest(w, &reply, nullptr);
+    if (request.request_mode &&
+        kiv::trace::MakeGeometryRequest(w, &request, &reply) == XtGeometryAlmost)
+      kiv::trace::MakeGeometryRequest(w, &reply, nullptr);
   }
   XtResizeWidget(child, std::max(child->core.width, w->core.width),
                  std::max(child->core.height, w->core.height), 0);
+  kiv::trace::Layout(w);
   SendReport(w, child, KivReportAll);
 }
 

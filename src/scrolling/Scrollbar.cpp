@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/EventPoint.h"
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
-#include "scrolling/Shared.h"
 
 namespace {
 
@@ -249,9 +249,9 @@ void SetCursor(Widget w, Cursor cursor) {
 
 // Along the length; an event without a position counts as 0.
 int AlongOf(Widget w, const XEvent* event) {
-  int x = 0, y = 0;
-  kiv::EventPosition(event, x, y);
-  return IsVertical(w) ? y : x;
+  const auto at = kiv::PointOf(event);
+  if (!at) return 0;
+  return IsVertical(w) ? at->y : at->x;
 }
 
 // The fraction of the usable extent at the event's position, 0.0..1.0.  A

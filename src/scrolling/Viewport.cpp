@@ -9,11 +9,15 @@
 #include <kiv/ScrollbarP.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "init/Geometry.h"
+#include "init/GeometryTrace.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
+#include "scrolling/UncoveredPainter.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -84,13 +88,13 @@ ViewportClassRec viewportClassRec = {
             .version = XtVersion,
             .callback_private = nullptr,
             .tm_table = nullptr,
-            .query_geometry = QueryGeometry,
+            .query_geometry = kiv::trace::TracedQuery<QueryGeometry>,
             .display_accelerator = XtInheritDisplayAccelerator,
             .extension = nullptr,
         },
     .composite_class =
         {
-            .geometry_manager = GeometryManager,
+            .geometry_manager = kiv::trace::TracedManager<GeometryManager>,
             .change_managed = ChangeManaged,
             .insert_child = XtInheritInsertChild,
             .delete_child = XtInheritDeleteChild,
@@ -149,8 +153,22 @@ static void UpdateThumbs(Widget w) {
                          static_cast<float>(vp.clip->core.height) / height);
 }
 
+// The part of the child the clip shows, in the child's coordinates.
+static XRectangle VisiblePart(Widget w) {
+  ViewportPart& vp = PartOf(w);
+  Widget child = vp.child, clip = vp.clip;
+  const int x = -child->core.x, y = -child->core.y;
+  return {
+      static_cast<short>(x), static_cast<short>(y),
+      static_cast<unsigned short>(std::clamp<int>(child->core.width - x, 0, clip->core.width)),
+      static_cast<unsigned short>(std::clamp<int>(child->core.height - y, 0, clip->core.height))};
+}
+
 // Moves the child to (x, y), kept so that the clip shows no space beyond the
-// child's edges; a child smaller than the clip sits at 0.
+// child's edges; a child smaller than the clip sits at 0.  A child wider or
+// taller than the position range reaches stops at the range's end.  A child
+// whose class paints what a move uncovers does so in the same batch as the
+// move.
 static void PlaceChild(Widget w, int x, int y) {
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child, clip = vp.clip;
@@ -158,7 +176,14 @@ static void PlaceChild(Widget w, int x, int y) {
   if (clip->core.height - y > child->core.height) y = clip->core.height - child->core.height;
   x = std::min(x, 0);
   y = std::min(y, 0);
-  XtMoveWidget(child, static_cast<Position>(x), static_cast<Position>(y));
+  const Position to_x = kiv::geometry::ToPosition(x), to_y = kiv::geometry::ToPosition(y);
+  const bool moves = to_x != child->core.x || to_y != child->core.y;
+  const XRectangle before = VisiblePart(w);
+  const unsigned long move_request = NextRequest(XtDisplay(w));
+  XtMoveWidget(child, to_x, to_y);
+  if (moves && XtIsRealized(child))
+    if (kiv::UncoveredPainter paint = kiv::UncoveredPainterOf(child))
+      paint(child, move_request, before, VisiblePart(w));
   UpdateThumbs(w);
 }
 
@@ -220,116 +245,141 @@ static Widget BarOf(Widget w, bool horizontal) {
   return bar ? bar : CreateBar(w, horizontal);
 }
 
-// Places the clip, the bars and the child.  `query` asks the child for its
-// preferred size; `destroy` destroys bars no longer needed (else they stay,
-// covered by the raised clip).
-static void ComputeLayout(Widget w, bool query, bool destroy) {
+// What a layout decides: which bars are shown, the clip's size and the
+// child's (`child.width` and `child.height`; `child.request_mode` says which
+// of them the Viewport fixes rather than takes from the child).
+struct Arrangement {
+  bool horiz_bar = false, vert_bar = false;
+  int clip_width = 0, clip_height = 0;
+  XtWidgetGeometry child{};
+};
+
+// The arrangement with "forceBars": every allowed bar is shown, and the child
+// fills the clip in each direction it cannot scroll.
+static Arrangement ForcedBars(Widget w, bool query) {
   ViewportPart& vp = PartOf(w);
   Widget child = vp.child;
-  if (child == nullptr) return;
-  int clip_width = w->core.width, clip_height = w->core.height;
-  XtWidgetGeometry target{};
+  Arrangement a;
+  a.horiz_bar = vp.allowhoriz;
+  a.vert_bar = vp.allowvert;
+  a.clip_width = w->core.width;
+  a.clip_height = w->core.height;
+  if (a.vert_bar) a.clip_width -= ThicknessOf(BarOf(w, false), false);
+  if (a.horiz_bar) a.clip_height -= ThicknessOf(BarOf(w, true), true);
+  a.clip_width = std::max(a.clip_width, 1);
+  a.clip_height = std::max(a.clip_height, 1);
+
+  XtWidgetGeometry& target = a.child;
   target.request_mode = CWBorderWidth;
   target.border_width = 0;
   target.width = child->core.width;
   target.height = child->core.height;
-  XtWidgetGeometry preferred{};
-  bool needs_horiz = false, needs_vert = false;
-
-  if (vp.forcebars) {
-    needs_vert = vp.allowvert;
-    needs_horiz = vp.allowhoriz;
-    if (needs_vert) clip_width -= ThicknessOf(BarOf(w, false), false);
-    if (needs_horiz) clip_height -= ThicknessOf(BarOf(w, true), true);
-    clip_width = std::max(clip_width, 1);
-    clip_height = std::max(clip_height, 1);
-    if (!vp.allowvert) {
-      target.height = static_cast<Dimension>(clip_height);
-      target.request_mode = CWHeight;
-    }
-    if (!vp.allowhoriz) {
-      target.width = static_cast<Dimension>(clip_width);
-      target.request_mode = CWWidth;
-    }
-    if (query) {
-      if (vp.allowvert || vp.allowhoriz) {
-        XtQueryGeometry(child, &target, &preferred);
-        if (!(target.request_mode & CWWidth))
-          target.width = (preferred.request_mode & CWWidth) ? preferred.width : child->core.width;
-        if (!(target.request_mode & CWHeight))
-          target.height =
-              (preferred.request_mode & CWHeight) ? preferred.height : child->core.height;
-      }
-    } else {
-      if (vp.allowvert) target.height = child->core.height;
-      if (vp.allowhoriz) target.width = child->core.width;
-    }
-    target.width = static_cast<Dimension>(std::max<int>(target.width, clip_width));
-    target.height = static_cast<Dimension>(std::max<int>(target.height, clip_height));
-  } else {
-    if (!vp.allowhoriz) target.request_mode |= CWWidth;
-    target.width = static_cast<Dimension>(std::max<int>(child->core.width, clip_width));
-    target.height = static_cast<Dimension>(std::max<int>(child->core.height, clip_height));
-    if (!vp.allowvert) target.request_mode |= CWHeight;
-    if (!query) {
-      preferred.width = child->core.width;
-      preferred.height = child->core.height;
-    }
-    auto check_horizontal = [&] {
-      if (vp.allowhoriz && preferred.width > clip_width) {
-        if (!needs_horiz) {
-          needs_horiz = true;
-          clip_height = std::max(clip_height - ThicknessOf(BarOf(w, true), true), 1);
-        }
-        target.width = preferred.width;
-      }
-    };
-    // Converges within a few rounds (each bar is added once); the cap only
-    // guards against a child whose answers keep changing.
-    for (int round = 0; round < 16; ++round) {
-      if (query) {
-        XtQueryGeometry(child, &target, &preferred);
-        if (!(preferred.request_mode & CWWidth)) preferred.width = target.width;
-        if (!(preferred.request_mode & CWHeight)) preferred.height = target.height;
-      }
-      const XtWidgetGeometry before = target;
-      check_horizontal();
-      if (vp.allowvert && preferred.height > clip_height) {
-        if (!needs_vert) {
-          needs_vert = true;
-          clip_width = std::max(clip_width - ThicknessOf(BarOf(w, false), false), 1);
-          check_horizontal();
-        }
-        target.height = preferred.height;
-      }
-      if (!vp.allowhoriz || preferred.width < clip_width) {
-        target.width = static_cast<Dimension>(clip_width);
-        target.request_mode |= CWWidth;
-      }
-      if (!vp.allowvert || preferred.height < clip_height) {
-        target.height = static_cast<Dimension>(clip_height);
-        target.request_mode |= CWHeight;
-      }
-      if (target.request_mode == before.request_mode &&
-          (!(target.request_mode & CWWidth) || target.width == before.width) &&
-          (!(target.request_mode & CWHeight) || target.height == before.height))
-        break;
-    }
+  if (!vp.allowvert) {
+    target.height = static_cast<Dimension>(a.clip_height);
+    target.request_mode = CWHeight;
   }
+  if (!vp.allowhoriz) {
+    target.width = static_cast<Dimension>(a.clip_width);
+    target.request_mode = CWWidth;
+  }
+  if (query && (vp.allowvert || vp.allowhoriz)) {
+    XtWidgetGeometry preferred{};
+    kiv::trace::QueryGeometry(child, &target, &preferred);
+    if (!(target.request_mode & CWWidth))
+      target.width = (preferred.request_mode & CWWidth) ? preferred.width : child->core.width;
+    if (!(target.request_mode & CWHeight))
+      target.height = (preferred.request_mode & CWHeight) ? preferred.height : child->core.height;
+  } else if (!query) {
+    if (vp.allowvert) target.height = child->core.height;
+    if (vp.allowhoriz) target.width = child->core.width;
+  }
+  target.width = static_cast<Dimension>(std::max<int>(target.width, a.clip_width));
+  target.height = static_cast<Dimension>(std::max<int>(target.height, a.clip_height));
+  return a;
+}
 
-  Widget clip = vp.clip;
+// The arrangement without "forceBars": a bar is shown only where the child
+// (its preferred size when `query`, else its size) does not fit the clip,
+// and each bar shown narrows the clip, which may call for the other.
+static Arrangement NeededBars(Widget w, bool query) {
+  ViewportPart& vp = PartOf(w);
+  Widget child = vp.child;
+  Arrangement a;
+  a.clip_width = w->core.width;
+  a.clip_height = w->core.height;
+  XtWidgetGeometry& target = a.child;
+  target.request_mode = CWBorderWidth;
+  target.border_width = 0;
+  if (!vp.allowhoriz) target.request_mode |= CWWidth;
+  target.width = static_cast<Dimension>(std::max<int>(child->core.width, a.clip_width));
+  target.height = static_cast<Dimension>(std::max<int>(child->core.height, a.clip_height));
+  if (!vp.allowvert) target.request_mode |= CWHeight;
+  XtWidgetGeometry preferred{};
+  if (!query) {
+    preferred.width = child->core.width;
+    preferred.height = child->core.height;
+  }
+  auto check_horizontal = [&] {
+    if (vp.allowhoriz && preferred.width > a.clip_width) {
+      if (!a.horiz_bar) {
+        a.horiz_bar = true;
+        a.clip_height = std::max(a.clip_height - ThicknessOf(BarOf(w, true), true), 1);
+      }
+      target.width = preferred.width;
+    }
+  };
+  // Converges within a few rounds (each bar is added once); the cap only
+  // guards against a child whose answers keep changing.
+  for (int round = 0; round < 16; ++round) {
+    if (query) {
+      kiv::trace::QueryGeometry(child, &target, &preferred);
+      if (!(preferred.request_mode & CWWidth)) preferred.width = target.width;
+      if (!(preferred.request_mode & CWHeight)) preferred.height = target.height;
+    }
+    const XtWidgetGeometry before = target;
+    check_horizontal();
+    if (vp.allowvert && preferred.height > a.clip_height) {
+      if (!a.vert_bar) {
+        a.vert_bar = true;
+        a.clip_width = std::max(a.clip_width - ThicknessOf(BarOf(w, false), false), 1);
+        check_horizontal();
+      }
+      target.height = preferred.height;
+    }
+    if (!vp.allowhoriz || preferred.width < a.clip_width) {
+      target.width = static_cast<Dimension>(a.clip_width);
+      target.request_mode |= CWWidth;
+    }
+    if (!vp.allowvert || preferred.height < a.clip_height) {
+      target.height = static_cast<Dimension>(a.clip_height);
+      target.request_mode |= CWHeight;
+    }
+    if (target.request_mode == before.request_mode &&
+        (!(target.request_mode & CWWidth) || target.width == before.width) &&
+        (!(target.request_mode & CWHeight) || target.height == before.height))
+      break;
+  }
+  return a;
+}
+
+// Puts the clip, the bars and the child where `a` says and reports.  A bar
+// not shown leaves the clip's attachment and is destroyed when `destroy`
+// says so (else it stays, covered by the raised clip); a shown one spans the
+// clip along its length.
+static void PlaceParts(Widget w, const Arrangement& a, bool destroy) {
+  ViewportPart& vp = PartOf(w);
+  Widget clip = vp.clip, child = vp.child;
   if (XtIsRealized(clip)) XRaiseWindow(XtDisplay(clip), XtWindow(clip));
   const int vert_width = vp.vert_bar ? ThicknessOf(vp.vert_bar, false) : 0;
   const int horiz_height = vp.horiz_bar ? ThicknessOf(vp.horiz_bar, true) : 0;
-  XtMoveWidget(clip, static_cast<Position>(needs_vert && !vp.useright ? vert_width : 0),
-               static_cast<Position>(needs_horiz && !vp.usebottom ? horiz_height : 0));
-  XtResizeWidget(clip, static_cast<Dimension>(clip_width), static_cast<Dimension>(clip_height), 0);
+  XtMoveWidget(clip, static_cast<Position>(a.vert_bar && !vp.useright ? vert_width : 0),
+               static_cast<Position>(a.horiz_bar && !vp.usebottom ? horiz_height : 0));
+  XtResizeWidget(clip, static_cast<Dimension>(a.clip_width), static_cast<Dimension>(a.clip_height),
+                 0);
 
-  // A bar that is not needed leaves the clip's attachment (and is destroyed
-  // when asked); a needed one spans the clip along its length.
-  auto place = [&](Widget& bar, bool needed, Widget& clip_base, Dimension width, Dimension height,
+  auto place = [&](Widget& bar, bool shown, Widget& clip_base, Dimension width, Dimension height,
                    int x, int y) {
-    if (!needed) {
+    if (!shown) {
       clip_base = nullptr;
       if (destroy) {
         Widget gone = bar;
@@ -344,22 +394,38 @@ static void ComputeLayout(Widget w, bool query, bool destroy) {
   };
   if (Widget bar = vp.horiz_bar) {
     const int bw = bar->core.border_width;
-    place(vp.horiz_bar, needs_horiz, ConstraintsOf(clip).form.vert_base,
-          static_cast<Dimension>(clip_width), bar->core.height,
-          needs_vert && !vp.useright ? vp.vert_bar->core.width : -bw,
+    place(vp.horiz_bar, a.horiz_bar, ConstraintsOf(clip).form.vert_base,
+          static_cast<Dimension>(a.clip_width), bar->core.height,
+          a.vert_bar && !vp.useright ? vp.vert_bar->core.width : -bw,
           vp.usebottom ? w->core.height - bar->core.height - bw : -bw);
   }
   if (Widget bar = vp.vert_bar) {
     const int bw = bar->core.border_width;
-    place(vp.vert_bar, needs_vert, ConstraintsOf(clip).form.horiz_base, bar->core.width,
-          static_cast<Dimension>(clip_height),
+    place(vp.vert_bar, a.vert_bar, ConstraintsOf(clip).form.horiz_base, bar->core.width,
+          static_cast<Dimension>(a.clip_height),
           vp.useright ? w->core.width - bar->core.width - bw : -bw,
-          needs_horiz && !vp.usebottom ? vp.horiz_bar->core.height : -bw);
+          a.horiz_bar && !vp.usebottom ? vp.horiz_bar->core.height : -bw);
   }
 
-  XtResizeWidget(child, target.width, target.height, 0);
-  PlaceChild(w, needs_horiz ? child->core.x : 0, needs_vert ? child->core.y : 0);
+  XtResizeWidget(child, a.child.width, a.child.height, 0);
+  PlaceChild(w, a.horiz_bar ? child->core.x : 0, a.vert_bar ? child->core.y : 0);
   SendReport(w, KivReportAll);
+}
+
+// Lays the Viewport out: decides which bars it needs and where the parts
+// go.  `query` asks the child for its preferred size; `destroy` destroys
+// bars no longer needed.
+static void ComputeLayout(Widget w, bool query, bool destroy) {
+  if (PartOf(w).child == nullptr) return;
+  const Arrangement a = PartOf(w).forcebars ? ForcedBars(w, query) : NeededBars(w, query);
+  kiv::trace::Line(w, "bars: %s, clip %dx%d, child %ux%u",
+                   a.horiz_bar && a.vert_bar ? "both"
+                   : a.horiz_bar             ? "horizontal"
+                   : a.vert_bar              ? "vertical"
+                                             : "none",
+                   a.clip_width, a.clip_height, a.child.width, a.child.height);
+  PlaceParts(w, a, destroy);
+  kiv::trace::Layout(w);
 }
 
 // Asks the Viewport's parent for width x height; whether it was granted.
@@ -379,10 +445,10 @@ static bool AskParent(Widget w, Dimension width, Dimension height) {
     if (w->core.width != 0) request.width = w->core.width;
     if (w->core.height != 0) request.height = w->core.height;
   }
-  XtGeometryResult result = XtMakeGeometryRequest(w, &request, &reply);
+  XtGeometryResult result = kiv::trace::MakeGeometryRequest(w, &request, &reply);
   if (result == XtGeometryAlmost) {
     request = reply;
-    result = XtMakeGeometryRequest(w, &request, &reply);
+    result = kiv::trace::MakeGeometryRequest(w, &request, &reply);
   }
   return result == XtGeometryYes;
 }
@@ -390,7 +456,7 @@ static bool AskParent(Widget w, Dimension width, Dimension height) {
 static XtGeometryResult AskParentWith(Widget w, const XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
   XtWidgetGeometry copy = *request;
-  return XtMakeGeometryRequest(w, &copy, reply);
+  return kiv::trace::MakeGeometryRequest(w, &copy, reply);
 }
 
 // The room a bar of that orientation takes, measured on the Viewport's own
@@ -424,7 +490,7 @@ static XtGeometryResult QueryRequest(Widget w, XtWidgetGeometry* request, XtWidg
       grown.height = static_cast<Dimension>(grown.height + room);
     else
       grown.width = static_cast<Dimension>(grown.width + room);
-    return XtMakeGeometryRequest(w, &grown, reply);
+    return kiv::trace::MakeGeometryRequest(w, &grown, reply);
   };
   if (vp.allowhoriz && vp.allowvert) return as_for_both();
   if (vp.allowhoriz) {
@@ -454,6 +520,7 @@ static void ScrollChild(Widget w, Value x, Value y, Offset offset) {
 extern "C" void KivViewportSetLocation(Widget w, float xoff, float yoff) {
   if (!kiv::IsWidgetOf(w, viewportWidgetClass, "KivViewportSetLocation")) return;
   ScrollChild(w, xoff, yoff, [](float fraction, Dimension size, Position current) {
+    if (std::isnan(fraction)) return -static_cast<int>(current);  // that axis stays
     if (fraction > 1.0f) return static_cast<int>(size);
     if (fraction < 0.0f) return static_cast<int>(current);
     return static_cast<int>(size * fraction);
@@ -540,7 +607,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
 static XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* request,
                                       XtWidgetGeometry* reply) {
   Widget child = PartOf(w).child;
-  return child ? XtQueryGeometry(child, request, reply) : XtGeometryYes;
+  return child ? kiv::trace::QueryGeometry(child, request, reply) : XtGeometryYes;
 }
 
 static XtGeometryResult GeometryManager(Widget child, XtWidgetGeometry* request,

@@ -13,8 +13,10 @@
 
 #include <cstring>
 
+#include "init/ErrorTrap.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "shell/LinkOrder.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -211,6 +213,16 @@ static void VendorClassInitialize() {
                      nullptr);
 }
 
+// The realize procedure is this file's own, resolved here; the exported
+// class names resolve to whichever library the program searched first, so
+// they tell whose vendor shell the program's shells derive from.
+void kiv::WarnUnlessKivVendorShell() {
+  if (vendorShellWidgetClass->core_class.realize == VendorRealize) return;
+  kiv::Warning({"linkOrder", "vendorShell", kiv::kWarningClass},
+               "The program's shells derive from the Intrinsics' vendor shell, not Kiv's, so Kiv's "
+               "text widgets get no input method: link with -lkiv before -lXt.");
+}
+
 // Every subclass gets the extension record that lets it accept objects.
 static void VendorClassPartInitialize(WidgetClass wc) {
   auto composite = reinterpret_cast<CompositeWidgetClass>(wc);
@@ -227,8 +239,24 @@ static void VendorClassPartInitialize(WidgetClass wc) {
 // ---------------------------------------------------------------------------
 // Methods
 
+// Editres messages come from whichever client sends them.  The Xmu handler
+// asks for (or, to refuse a protocol version, takes) the selection a message
+// names; a selection atom the server does not know makes that request fail,
+// and Xlib's default error handler would end the program.  Such a message is
+// dropped.  (Costs a round trip per editres message.)
+static void CheckEditresMessage(Widget w, XtPointer data, XEvent* event, Boolean* more) {
+  if (event->type == ClientMessage && event->xclient.format == 32) {
+    static AtomPtr editres = XmuMakeAtom("Editres");
+    Display* dpy = XtDisplay(w);
+    if (event->xclient.message_type == XmuInternAtom(dpy, editres) &&
+        !kiv::AtomExists(dpy, static_cast<Atom>(event->xclient.data.l[1])))
+      return;
+  }
+  _XEditResCheckMessages(w, data, event, more);
+}
+
 static void VendorInitialize(Widget, Widget new_w, ArgList args, Cardinal* num_args) {
-  XtAddEventHandler(new_w, NoEventMask, True, _XEditResCheckMessages, nullptr);
+  XtAddEventHandler(new_w, NoEventMask, True, CheckEditresMessage, nullptr);
   XtAddEventHandler(new_w, NoEventMask, True, XmuRegisterExternalAgent, nullptr);
   XtCreateWidget("shellext", vendorShellExtObjectClass, new_w, args, *num_args);
 }

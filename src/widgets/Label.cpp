@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Geometry.h"
 #include "init/Resources.h"
@@ -51,6 +52,7 @@ XtResource resources[] = {
                  XtOffsetOf(LabelRec, threeD.shadow_width), XtRImmediate, 0),
     KIV_RESOURCE(XtNborderWidth, XtCBorderWidth, XtRDimension, sizeof(Dimension),
                  XtOffsetOf(LabelRec, core.border_width), XtRImmediate, 1),
+    KIV_FACE_RESOURCES(OFFSET(face_name), OFFSET(face_size)),
 };
 
 #undef OFFSET
@@ -156,8 +158,22 @@ std::string_view TextOf(const LabelPart& part) {
   return part.label ? std::string_view(part.label) : std::string_view();
 }
 
+// A line of the text as characters, for drawing in a face: 2-byte
+// characters with an encoding, else the locale's multibyte text.
+void Decode(const LabelPart& part, std::string_view line, std::u32string& out) {
+  if (part.encoding)
+    kiv::DecodeUcs2(line, out);
+  else
+    kiv::DecodeLocale(line, out);
+}
+
 int LineWidth(Widget w, std::string_view line) {
   LabelPart& part = PartOf(w);
+  if (part.face) {
+    std::u32string chars;
+    Decode(part, line, chars);
+    return kiv::TextAdvance(part.face, chars);
+  }
   int bytes = static_cast<int>(line.size());
   if (IsInternational(w)) return XmbTextEscapement(part.fontset, line.data(), bytes);
   if (part.encoding)
@@ -167,6 +183,7 @@ int LineWidth(Widget w, std::string_view line) {
 
 int LineHeight(Widget w) {
   LabelPart& part = PartOf(w);
+  if (part.face) return kiv::FaceHeight(part.face);
   if (IsInternational(w)) return XExtentsOfFontSet(part.fontset)->max_ink_extent.height;
   return part.font->max_bounds.ascent + part.font->max_bounds.descent;
 }
@@ -286,10 +303,39 @@ size_t PieceLength(std::string_view text, bool multibyte) {
   return length;
 }
 
+// Draws the lines of the text antialiased in the widget's face, in the
+// colour `gc` draws with (the gray between foreground and background for the
+// insensitive GC), only as far as the window shows them.
+void DrawFaceText(Widget w, GC gc) {
+  LabelPart& part = PartOf(w);
+  XftColor color;
+  if (gc == part.gray_gc) {
+    color = kiv::FaceGray(w, part.foreground, w->core.background_pixel);
+  } else {
+    XGCValues values;
+    XGetGCValues(XtDisplay(w), gc, GCForeground, &values);
+    color = kiv::FaceColor(w, values.foreground);
+  }
+  kiv::FacePainter painter(w, XtWindow(w));
+  const int right = std::min<int>(w->core.width, 32767);
+  const int bottom = std::min<int>(w->core.height, 32767);
+  const int ascent = kiv::FaceAscent(part.face), line_height = kiv::FaceHeight(part.face);
+  std::u32string chars;
+  int top = part.label_y;
+  ForEachLine(TextOf(part), [&](std::string_view line) {
+    if (top < bottom && top + line_height > 0) {
+      Decode(part, line, chars);
+      painter.Draw(part.face, color, part.label_x, top + ascent, chars, right);
+    }
+    top += line_height;
+  });
+}
+
 // Draws the lines of the text through `gc`, only as far as a window can show
 // them: X positions are 16-bit, so nothing right of the window's width (or
 // of 32767) or below its height is sent, and each line goes in pieces.
 void DrawText(Widget w, GC gc) {
+  if (PartOf(w).face) return DrawFaceText(w, gc);
   LabelPart& part = PartOf(w);
   Display* dpy = XtDisplay(w);
   Window window = XtWindow(w);
@@ -340,6 +386,7 @@ void ClassInitialize() {
 }
 
 void ClassPartInitialize(WidgetClass wc) {
+  if (wc == labelWidgetClass) return;  // ThreeD's record ends before this part
   auto c = reinterpret_cast<LabelWidgetClass>(wc);
   auto super = reinterpret_cast<LabelWidgetClass>(wc->core_class.superclass);
   KivLabelDrawFrameProc& draw_frame = c->label_class.draw_frame;
@@ -351,6 +398,8 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   LabelPart& part = PartOf(new_w);
   const char* text = part.label ? part.label : new_w->core.name;
   part.label = text ? XtNewString(text) : nullptr;
+  part.face = kiv::AcquireFace(new_w, part.face_name, part.face_size);
+  if (part.face) part.face_name = kiv::PatternOf(part.face);
 
   MakeGCs(new_w);
   Measure(new_w);
@@ -432,6 +481,9 @@ Boolean SetValues(Widget current, Widget request, Widget new_w, ArgList args, Ca
   if (part.left_bitmap != old_part.left_bitmap || part.encoding != old_part.encoding ||
       (IsInternational(new_w) && part.fontset != old_part.fontset))
     content_changed = true;
+  if (kiv::UpdateFace(new_w, part.face, old_part.face_name, old_part.face_size, part.face_name,
+                      part.face_size))
+    content_changed = true;
 
   if (part.label != old_part.label) {
     // Copy before freeing: the new text may point into the old one.
@@ -475,6 +527,7 @@ void Destroy(Widget w) {
   LabelPart& part = PartOf(w);
   if (part.label != w->core.name) XtFree(part.label);
   GCsOf(w).Release(w);
+  kiv::ReleaseFace(part.face);
 }
 
 XtGeometryResult QueryGeometry(Widget w, XtWidgetGeometry* intended, XtWidgetGeometry* preferred) {

@@ -112,6 +112,19 @@ TEST_F(DialogTest, SettingTheValueReplacesTheTextOrRemovesTheField) {
   EXPECT_EQ(KivDialogGetValueString(dialog), nullptr);
 }
 
+// The answer read first is still good after the next read: both are the
+// field's one string, as long as its text stays.
+TEST_F(DialogTest, TheValueReadTwiceIsOneString) {
+  Widget dialog = MakeDialog("File:", "answer");
+  String first = nullptr, second = nullptr;
+  XtVaGetValues(dialog, XtNvalue, &first, nullptr);
+  XtVaGetValues(dialog, XtNvalue, &second, nullptr);
+  String third = KivDialogGetValueString(dialog);
+  EXPECT_STREQ(first, "answer");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(third, first);
+}
+
 TEST_F(DialogTest, TheIconComesAndGoesAndStretchesTheLabel) {
   Pixmap tall = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 16, 80, 1);
   Widget dialog = XtVaCreateManagedWidget("dialog", dialogWidgetClass, top_, XtNlabel, "Hi",

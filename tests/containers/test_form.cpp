@@ -266,6 +266,54 @@ TEST_F(FormTest, ChildResizeMayDestroyTheForm) {
   }
 }
 
+// A chain filled into a realized Form child by child ends as the same chain
+// built before the realize; the shell is asked once for the batch, when the
+// event loop goes idle.
+TEST_F(FormTest, FillingARealizedFormAsksTheShellOncePerBatch) {
+  // Rows of ten: each child right of the one before, each row below the
+  // row before.
+  auto fill = [&](Widget form, int from, int to) {
+    const CompositeWidget cw = reinterpret_cast<CompositeWidget>(form);
+    for (int i = from; i < to; ++i) {
+      const std::string name = "c" + std::to_string(i);
+      Widget left = i % 10 ? cw->composite.children[i - 1] : nullptr;
+      Widget above = i >= 10 ? cw->composite.children[i - i % 10 - 10] : nullptr;
+      XtVaCreateManagedWidget(name.c_str(), simpleWidgetClass, form, XtNwidth, 20 + i % 3,
+                              XtNheight, 10, XtNborderWidth, 1, XtNfromHoriz, left, XtNfromVert,
+                              above, nullptr);
+    }
+  };
+  auto geometries = [](Widget form) {
+    std::vector<Geometry> all{CoreGeometry(form)};
+    const CompositeWidget cw = reinterpret_cast<CompositeWidget>(form);
+    for (Cardinal i = 0; i < cw->composite.num_children; ++i)
+      all.push_back(CoreGeometry(cw->composite.children[i]));
+    return all;
+  };
+  Widget before =
+      XtVaAppCreateShell("before", "KivTest", applicationShellWidgetClass, dpy_, nullptr);
+  Widget built = MakeForm(before);
+  fill(built, 0, 200);
+  XtRealizeWidget(before);
+  ProcessPending();
+
+  Widget form = MakeForm(top_);
+  fill(form, 0, 1);
+  RealizeAndWait();
+  const Geometry first = CoreGeometry(form);
+  fill(form, 1, 200);
+  EXPECT_EQ(CoreGeometry(form), first);  // asked for when the loop is idle
+  RunIdle();
+  EXPECT_EQ(geometries(form), geometries(built));
+  EXPECT_EQ(CoreGeometry(top_).width, CoreGeometry(before).width);
+  EXPECT_EQ(CoreGeometry(top_).height, CoreGeometry(before).height);
+  XWindowAttributes attributes;  // (hidden while the batch was mapped, shown again)
+  XGetWindowAttributes(dpy_, XtWindow(form), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  for (Widget w : {form, reinterpret_cast<CompositeWidget>(form)->composite.children[199]})
+    EXPECT_EQ(containers::WindowGeometry(w), CoreGeometry(w));
+}
+
 // Children added to a realized Form are laid out alone, one by one or
 // managed together; they land where a complete layout pass puts them.
 TEST_F(FormTest, AddedChildrenArePlacedAsACompletePassPlacesThem) {
@@ -285,7 +333,7 @@ TEST_F(FormTest, AddedChildrenArePlacedAsACompletePassPlacesThem) {
   Widget f = add("f", 10, XtNfromVert, e, false);
   Widget both[] = {f, e};
   XtManageChildren(both, XtNumber(both));
-  ProcessPending();
+  RunIdle();  // the Form asks its shell for the new size when the loop is idle
   EXPECT_EQ(CoreGeometry(b), (Geometry{40, 4, 20, 10}));
   EXPECT_EQ(CoreGeometry(f), (Geometry{4, 20, 10, 10}));
 

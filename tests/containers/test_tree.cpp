@@ -2,7 +2,7 @@
 // Tree: exact node places for a table of shapes, gaps and gravities, the
 // connecting lines, re-parenting through "treeParent" (cycles and foreign
 // parents refused), destroying and unmanaging nodes, the Tree's size
-// negotiation, and trees of 10,000 nodes.
+// negotiation, and trees of 10,000 nodes and a chain of a million.
 #include "ContainerFixtures.h"
 
 #include <kiv/TreeP.h>
@@ -378,6 +378,38 @@ TEST_F(TreeTest, TenThousandNodes) {
   EXPECT_EQ(nodes[9999]->core.x, 32767);
   EXPECT_EQ(nodes[9999]->core.y, 0);
   EXPECT_EQ(tree_->core.width, 65535);
+}
+
+// Layout walks the tree without recursing per level: a chain of a million
+// nodes lays out, loses its top node (its child moves up and the rest is laid
+// out again) and goes with the Tree.
+TEST_F(TreeTest, AMillionNodeChain) {
+  constexpr int kDepth = 1000000;
+  tree_ = XtVaCreateManagedWidget("tree", treeWidgetClass, top_, XtNborderWidth, 0, XtNhSpace, 1,
+                                  nullptr);
+  std::vector<Widget> nodes;
+  nodes.reserve(kDepth);
+  Widget parent = nullptr;
+  for (int i = 0; i < kDepth; ++i) {
+    parent = XtVaCreateWidget("n", widgetClass, tree_, XtNwidth, 1, XtNheight, 10, XtNborderWidth,
+                              0, XtNtreeParent, parent, nullptr);
+    nodes.push_back(parent);
+  }
+  XtManageChildren(nodes.data(), static_cast<Cardinal>(nodes.size()));
+  KivTreeForceLayout(tree_);
+  EXPECT_EQ(nodes[0]->core.x, 1);  // past the hidden root's column
+  EXPECT_EQ(nodes[1]->core.x, 3);
+  EXPECT_EQ(nodes[16000]->core.x, 1 + 2 * 16000);
+  EXPECT_EQ(nodes[kDepth - 1]->core.x, 32767);
+  EXPECT_EQ(nodes[kDepth - 1]->core.y, 0);
+  EXPECT_EQ(reinterpret_cast<TreeWidget>(tree_)->tree.maxwidth, 65535);
+
+  XtDestroyWidget(nodes[0]);
+  EXPECT_EQ(ChildrenOf(Root()), std::vector<Widget>{nodes[1]});
+  EXPECT_EQ(nodes[1]->core.x, 1);
+  EXPECT_EQ(nodes[16001]->core.x, 1 + 2 * 16000);
+  XtDestroyWidget(tree_);
+  ProcessPending();
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 #include <ftw.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,10 +44,12 @@ bool Until(const std::function<bool()>& pred, int timeout_ms) {
   return true;
 }
 
-// The environment of the test with DISPLAY and the extra entries set.
+// The environment of the test with DISPLAY and the extra entries set.  The
+// programs run in the C locale (their core fonts) unless an entry names
+// another.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> overrides = extra;
-  overrides.insert(overrides.begin(), "DISPLAY=" + TestDisplayName());
+  overrides.insert(overrides.begin(), {"DISPLAY=" + TestDisplayName(), "LC_ALL=C"});
   auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -107,6 +111,59 @@ void ScratchDirectory::File(const std::string& name, const std::string& contents
   ASSERT_GE(fd, 0) << name;
   EXPECT_EQ(write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
   close(fd);
+}
+
+namespace {
+
+bool WriteProcFile(const std::string& path, const std::string& text) {
+  int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return close(fd) == 0 && ok;
+}
+
+// Moves the process to a mount namespace of its own, once: as root
+// directly, else inside a user namespace of its own that maps its user.
+std::string EnterOwnMountNamespace() {
+  static std::string error = [] {
+    uid_t uid = getuid();
+    gid_t gid = getgid();
+    if (unshare(CLONE_NEWNS) != 0) {
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return std::string("unshare: ") + std::strerror(errno);
+      WriteProcFile("/proc/self/setgroups", "deny");
+      if (!WriteProcFile("/proc/self/uid_map",
+                         std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+          !WriteProcFile("/proc/self/gid_map",
+                         std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))
+        return std::string("user namespace maps: ") + std::strerror(errno);
+    }
+    // Mounts made from now on stay in this namespace.
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("mount --make-rprivate /: ") + std::strerror(errno);
+    return std::string();
+  }();
+  return error;
+}
+
+}  // namespace
+
+PrivateFileSystem::PrivateFileSystem(const std::string& directory, std::size_t bytes)
+    : directory_(directory) {
+  error_ = EnterOwnMountNamespace();
+  if (!error_.empty()) return;
+  std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  if (mount("kiv-test", directory.c_str(), "tmpfs", 0, options.c_str()) != 0)
+    error_ = "mount tmpfs on " + directory + ": " + std::strerror(errno);
+}
+
+PrivateFileSystem::~PrivateFileSystem() {
+  if (mounted()) umount2(directory_.c_str(), MNT_DETACH);
+}
+
+bool PrivateFileSystem::MakeReadOnly() {
+  return mounted() &&
+         mount("kiv-test", directory_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 std::string ExampleProgram(const std::string& name) {
@@ -173,6 +230,15 @@ std::string ExampleProcess::Output() const {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+long ExampleProcess::ResidentKilobytes() const {
+  if (pid_ < 0 || status_ >= 0) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
 }
 
 void ExampleTest::SetUp() {
@@ -358,6 +424,11 @@ void ExampleTest::Focus(Window w) {
   XSync(dpy_, False);
 }
 
+void ExampleTest::FocusUnderPointer() {
+  XSetInputFocus(dpy_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(dpy_, False);
+}
+
 void ExampleTest::TypeKey(KeySym sym, unsigned modifiers) {
   const std::pair<unsigned, KeySym> modifier_keys[] = {
       {ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
@@ -383,6 +454,17 @@ void ExampleTest::TypeText(std::string_view text) {
     bool shifted = code != 0 && XkbKeycodeToKeysym(dpy_, code, 0, 0) != sym;
     TypeKey(sym, shifted ? ShiftMask : 0);
   }
+}
+
+void ExampleTest::RequestMultipleWithNone(Atom selection) {
+  Window requestor = XCreateSimpleWindow(dpy_, root_, 0, 0, 1, 1, 0, 0, 0);
+  Atom pairs = XInternAtom(dpy_, "KIV_TEST_PAIRS", False);
+  long targets_and_properties[] = {static_cast<long>(XA_STRING), None};
+  XChangeProperty(dpy_, requestor, pairs, XInternAtom(dpy_, "ATOM_PAIR", False), 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(targets_and_properties), 2);
+  XConvertSelection(dpy_, selection, XInternAtom(dpy_, "MULTIPLE", False), pairs, requestor,
+                    CurrentTime);
+  XSync(dpy_, False);
 }
 
 std::unique_ptr<XImage, int (*)(XImage*)> ExampleTest::Grab(Window w) {

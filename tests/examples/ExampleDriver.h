@@ -53,6 +53,27 @@ class ScratchDirectory {
   std::string path_;
 };
 
+// A file system of its own at a directory (a tmpfs of `bytes`), seen only by
+// the test's process and the programs it starts from then on: the test's
+// process moves to a mount namespace of its own, so nothing is left mounted
+// whatever becomes of the test.  Unmounted by the destructor.
+class PrivateFileSystem {
+ public:
+  PrivateFileSystem(const std::string& directory, std::size_t bytes);
+  ~PrivateFileSystem();
+  PrivateFileSystem(const PrivateFileSystem&) = delete;
+  PrivateFileSystem& operator=(const PrivateFileSystem&) = delete;
+
+  // Whether it is mounted; otherwise why not, for the test to skip.
+  bool mounted() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  // Makes it read-only from now on (its files stay).
+  bool MakeReadOnly();
+
+ private:
+  std::string directory_, error_;
+};
+
 // A running program.  Its standard output and error go to a private file,
 // read back with Output().  The destructor kills it if it is still running.
 class ExampleProcess {
@@ -72,6 +93,8 @@ class ExampleProcess {
   int WaitForExit(int timeout_ms = 10000);
   // Everything it wrote to standard output and error so far.
   std::string Output() const;
+  // The memory it holds now (VmRSS), in kB; -1 once it has ended.
+  long ResidentKilobytes() const;
 
  private:
   pid_t pid_ = -1;
@@ -127,11 +150,18 @@ class ExampleTest : public ::testing::Test {
   // inside this one, else to this one (where a program's keyboard focus
   // setting, XtSetKeyboardFocus, sends them on).
   void Focus(Window w);
+  // Keys to whatever window is under the pointer, as with no window manager.
+  void FocusUnderPointer();
   // One key with the modifiers held (ShiftMask, ControlMask, Mod1Mask).
   void TypeKey(KeySym sym, unsigned modifiers = 0);
   // Printable ASCII, '\n' as Return and '\t' as Tab, Shift added where the
   // keyboard map needs it.
   void TypeText(std::string_view text);
+
+  // What a hostile client can send the owner of a selection: a MULTIPLE
+  // request with None for a property among its pairs, which the owner's
+  // Intrinsics answer with a request the server refuses (BadAtom).
+  void RequestMultipleWithNone(Atom selection);
 
   // Pixels of a viewable window.
   std::unique_ptr<XImage, int (*)(XImage*)> Grab(Window w);

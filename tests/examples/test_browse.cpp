@@ -5,6 +5,9 @@
 // directory tree in a private temporary directory.
 #include "ExampleDriver.h"
 
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +31,12 @@ struct BrowseWindows {
 
 class BrowseTest : public ExampleTest {
  protected:
-  // Starts browse with `args` and waits for its window, titled `title`.
-  // With a `runner`, that program starts browse: runner_args, browse, args.
+  // Starts browse with `args` (and `environment`) and waits for its window,
+  // titled `title`.  With a `runner`, that program starts browse:
+  // runner_args, browse, args.
   void Start(const std::vector<std::string>& args, const std::string& title,
-             const std::string& runner = "", const std::vector<std::string>& runner_args = {}) {
+             const std::string& runner = "", const std::vector<std::string>& runner_args = {},
+             const std::vector<std::string>& environment = {}) {
     std::vector<std::string> all = args;
     std::string path = ExampleProgram("browse");
     if (!runner.empty()) {
@@ -39,7 +44,7 @@ class BrowseTest : public ExampleTest {
       all.insert(all.begin(), runner_args.begin(), runner_args.end());
       path = runner;
     }
-    process_ = std::make_unique<ExampleProcess>(path, all);
+    process_ = std::make_unique<ExampleProcess>(path, all, environment);
     Window top = WaitForTopLevel("kiv-browse");
     ASSERT_NE(top, 0u) << process_->Output();
     ASSERT_TRUE(WaitFor([&] { return Name(top) == title; })) << Name(top);
@@ -77,24 +82,20 @@ class BrowseTest : public ExampleTest {
     return InOrder(panes, horizontal);
   }
 
-  // The Viewport's clip is the child holding the List; its other children
-  // are the scrollbars.
-  Window Clip() {
-    for (Window child : Children(w_.files))
-      if (!Children(child).empty()) return child;
-    return 0;
-  }
-  Window List() {
-    Window clip = Clip();
-    std::vector<Window> list = clip ? Children(clip) : std::vector<Window>{};
-    return list.size() == 1 ? list[0] : 0;
-  }
+  // The List is the pane itself; its children are its scrollbars.
+  Window Clip() { return w_.files; }
+  Window List() { return w_.files; }
   Window Bar(bool vertical) {
     for (Window child : Children(w_.files)) {
       Rect r = Geometry(child);
-      if (child != Clip() && Viewable(child) && (r.height > r.width) == vertical) return child;
+      if (Viewable(child) && (r.height > r.width) == vertical) return child;
     }
     return 0;
+  }
+  // Where the List's rows start: right of its vertical bar.
+  int RowsLeft() {
+    Window bar = Bar(true);
+    return bar ? Geometry(bar).x + Geometry(bar).width - Geometry(List()).x + 1 : 0;
   }
   // The Tree: the Porthole's child (the newest, while an old one goes).
   Window Tree() {
@@ -139,15 +140,16 @@ class BrowseTest : public ExampleTest {
     auto image = Grab(clip);
     if (!image) return -1;
     Rect at = Geometry(list), in = Geometry(clip);
+    const int left = RowsLeft();
     // The List's top margin, which nothing is drawn on.
-    unsigned long background = XGetPixel(image.get(), at.x - in.x + 1, at.y - in.y + 1);
+    unsigned long background = XGetPixel(image.get(), at.x - in.x + left + 1, at.y - in.y + 1);
     int rows = 0;
     for (int row = 0;; ++row) {
       int top = at.y - in.y + 2 + row * RowHeight();
       if (top + RowHeight() > image->height) break;
       bool ink = false;
       for (int y = top; y < top + RowHeight() && !ink; ++y)
-        for (int x = 0; x < std::min(image->width, 100) && !ink; ++x)
+        for (int x = left; x < std::min(image->width, left + 100) && !ink; ++x)
           ink = XGetPixel(image.get(), x, y) != background;
       if (!ink) break;
       ++rows;
@@ -157,7 +159,7 @@ class BrowseTest : public ExampleTest {
   bool ListHolds(int count) { return RowsShown() == count; }
   void PickItem(int index) {
     Rect list = Geometry(List());
-    Click(list.x + 12, list.y + 2 + index * RowHeight() + RowHeight() / 2);
+    Click(list.x + RowsLeft() + 12, list.y + 2 + index * RowHeight() + RowHeight() / 2);
   }
 
   // Pixels of the window that differ from its top left one (its
@@ -213,6 +215,50 @@ TEST_F(BrowseTest, OpensTheDirectoryGivenAndPicksFilesAndDirectories) {
   PickItem(0);  // back up
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.path() && ListHolds(3); }));
   EXPECT_TRUE(process_->Running());
+}
+
+// In a UTF-8 locale names are shown whole: the title is the directory's
+// name, in Latin-1 in WM_NAME and in UTF-8 in _NET_WM_NAME, and the font set
+// of the app-defaults has what the names need.
+TEST_F(BrowseTest, Utf8NamesInAUtf8Locale) {
+  dir_.Directory("r\u00e9pertoire");
+  dir_.File("r\u00e9pertoire/\u65e5\u672c.txt", "\u65e5\u672c\u8a9e\n");
+  const std::string dir = dir_.Path("r\u00e9pertoire");
+  std::string latin1 = dir;
+  latin1.replace(latin1.find("\u00e9"), 2, "\xe9");
+  ASSERT_NO_FATAL_FAILURE(Start({dir}, latin1, "", {}, {"LC_ALL=en_US.UTF-8"}));
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* name = nullptr;
+  ASSERT_EQ(XGetWindowProperty(dpy_, w_.top, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 1024,
+                               False, utf8, &type, &format, &count, &after, &name),
+            Success);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name), count), dir);
+  XFree(name);
+  EXPECT_EQ(process_->Output(), "") << "no warning of missing fonts";
+}
+
+// A MULTIPLE request naming None as a property would make the answer fail
+// with an X error: the library refuses it, and browsing goes on.
+TEST_F(BrowseTest, AnotherClientsHostileRequestIsRefusedAndBrowsingGoesOn) {
+  dir_.File("notes.txt", "Text to select\n");
+  dir_.Directory("sub");
+  ASSERT_NO_FATAL_FAILURE(Start({dir_.path()}, dir_.path()));
+  ASSERT_TRUE(WaitFor([&] { return ListHolds(3); }));
+  PickItem(1);
+  ASSERT_TRUE(WaitFor([&] { return Ink(w_.text) > 100; }));
+  // Text of the file selected with the pointer: browse owns PRIMARY.
+  Rect text = Geometry(w_.text);
+  Drag(text.x + 4, text.y + 8, text.x + 60, text.y + 8);
+  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }));
+
+  RequestMultipleWithNone(XA_PRIMARY);
+  PickItem(2);
+  EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("sub"); })) << Name(w_.top);
+  ASSERT_TRUE(process_->Running()) << process_->Output();
+  EXPECT_EQ(process_->Output().find("X error"), std::string::npos) << process_->Output();
 }
 
 TEST_F(BrowseTest, ATreeNodeOpensItsDirectory) {
@@ -345,10 +391,10 @@ TEST_F(BrowseTest, StartsInAnUnreadableDirectoryWithTheWayUp) {
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.path(); }));
 }
 
-// A hundred thousand entries: the List spreads them over columns that each
-// fit a window; both scrollbars scroll it, and the Tree stays bounded.
-TEST_F(BrowseTest, AHundredThousandEntries) {
-  constexpr int kFiles = 100000, kDirectories = 300;
+// Two hundred thousand entries, every one of them in the List, which
+// scrolls itself: End and Return pick the last, and the Tree stays bounded.
+TEST_F(BrowseTest, TwoHundredThousandEntries) {
+  constexpr int kFiles = 200000, kDirectories = 300;
   for (int i = 0; i < kFiles; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "/f%06d", i);
@@ -357,25 +403,25 @@ TEST_F(BrowseTest, AHundredThousandEntries) {
     close(fd);
   }
   for (int i = 0; i < kDirectories; ++i) dir_.Directory("d" + std::to_string(1000 + i));
+  dir_.Directory("zz-last");  // sorted after every other entry
   ASSERT_NO_FATAL_FAILURE(Start({dir_.path()}, dir_.path()));
-  ASSERT_TRUE(WaitFor([&] { return List() && Geometry(List()).width > 5 * Geometry(Clip()).width; },
-                      60000));
-  Rect list = Geometry(List());
-  EXPECT_LE(list.height, 32767);
+  ASSERT_TRUE(WaitFor([&] { return RowsShown() > 10; }, 60000));
   // At most "treeLimit" (200) subdirectories and one node saying how many
   // more there are.
   EXPECT_EQ(TreeNodes(dir_.path()).subdirectories.size(), 201u);
 
-  Window vertical = Bar(true), horizontal = Bar(false);
+  Window vertical = Bar(true);
   ASSERT_NE(vertical, 0u);
-  ASSERT_NE(horizontal, 0u);
-  // Button 2 moves the thumb to the pointer: the middle of each bar.
+  // Button 2 in the middle of the bar: the middle of the listing is drawn.
+  const std::vector<unsigned long> top = Pixels(List());
   Click(Geometry(vertical), 2);
-  EXPECT_TRUE(WaitFor([&] { return Geometry(List()).y < list.y - 10000; }, 30000));
-  Click(Geometry(horizontal), 2);
-  EXPECT_TRUE(WaitFor([&] { return Geometry(List()).x < list.x - 500; }, 30000));
-  // What scrolled into view is drawn.
-  EXPECT_TRUE(WaitFor([&] { return Ink(Clip()) > 100; }, 30000));
+  EXPECT_TRUE(WaitFor([&] { return Pixels(List()) != top && RowsShown() > 10; }, 30000));
+
+  Rect list = Geometry(List());
+  MoveTo(list.CenterX(), list.CenterY());
+  TypeKey(XK_End);
+  TypeKey(XK_Return);
+  EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("zz-last"); }, 30000)) << Name(w_.top);
   EXPECT_TRUE(process_->Running());
 }
 
@@ -399,17 +445,6 @@ TEST_F(BrowseTest, WrongArgumentsEndItWithAStatus) {
     EXPECT_EQ(browse.WaitForExit(), c.status);
     EXPECT_EQ(browse.Output(), c.output);
   }
-}
-
-// No window is wider than 32767 pixels either: a listing that no window can
-// hold in any number of columns is cut to the columns that fit, so that no
-// column is cut in half.  Rows 215 pixels high make 153 rows a column, and
-// names of 245 characters 22 columns a window: 3,366 of the 4,001 entries.
-TEST_F(BrowseTest, AListingNoWindowCanHoldIsCutToWholeColumns) {
-  for (int i = 0; i < 4000; ++i) dir_.File(std::string(240, 'n') + std::to_string(10000 + i), "");
-  ASSERT_NO_FATAL_FAILURE(Start({"-xrm", "*list.rowSpacing: 200", dir_.path()}, dir_.path()));
-  ASSERT_TRUE(WaitFor([&] { return List() && Geometry(List()).width > 20000; }, 30000));
-  EXPECT_LT(Geometry(List()).width, 32767);
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 // shows (windows, their geometry) and by the bytes of the files it writes.
 #include "ExampleDriver.h"
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,11 +49,13 @@ struct Editor {
 
 class EditTest : public ExampleTest {
  protected:
-  // Starts edit on the file and waits for its window.
+  // Starts edit on the file and waits for its window (of that instance
+  // name, given with -name).
   std::unique_ptr<ExampleProcess> Start(const std::vector<std::string>& args,
-                                        const std::vector<std::string>& environment = {}) {
+                                        const std::vector<std::string>& environment = {},
+                                        const std::string& instance = "kiv-edit") {
     auto process = std::make_unique<ExampleProcess>(ExampleProgram("edit"), args, environment);
-    Window top = WaitForTopLevel("kiv-edit");
+    Window top = WaitForTopLevel(instance);
     EXPECT_NE(top, 0u) << "no window; the program said: " << process->Output();
     if (top) Find(top);
     return process;
@@ -213,6 +219,31 @@ class EditTest : public ExampleTest {
     TypeKey(XK_k, ControlMask);
   }
 
+  // Opens the insert-file popup with Meta-I and cancels it: once it shows,
+  // the program has handled and drawn all that came before (it handles
+  // events in order).  The pointer is in the text's far corner, away from
+  // popups the keys opened before.
+  void SyncWithTheProgram() {
+    Window popup = OpenPopup([&] {
+      Rect text = Geometry(ed_.text);
+      MoveTo(text.x + text.width - 20, text.y + text.height - 20);
+      Focus(ed_.top);
+      TypeKey(XK_i, Mod1Mask);
+    });
+    ASSERT_NE(popup, 0u);
+    std::vector<Rect> buttons = Buttons(popup);  // Insert File, Cancel
+    ASSERT_EQ(buttons.size(), 2u);
+    Click(buttons[1]);
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
+  }
+
+  bool Says(ExampleProcess& process, const std::string& text) {
+    return WaitFor([&] {
+             return process.Output().find(text) != std::string::npos || !process.Running();
+           }) &&
+           process.Output().find(text) != std::string::npos;
+  }
+
   ScratchDirectory scratch_;
   fs::path dir_ = scratch_.path();
   Editor ed_;
@@ -240,6 +271,64 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   SaveAsThroughTheDialog(copy);
   EXPECT_TRUE(FileIs(copy, "first line\nsecond line\n")) << ReadFile(copy);
 
+  File(kQuit);
+  EXPECT_EQ(edit->WaitForExit(), 0);
+  EXPECT_EQ(edit->Output(), "");
+}
+
+// The message line leads with the line and column, which follow the
+// insertion point, and shows a mark while Insert has the text overwrite.
+TEST_F(EditTest, TheMessageLineFollowsTheInsertionPointAndOverwriting) {
+  fs::path file = dir_ / "marks.txt";
+  WriteFile(file, "abc\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  FocusText();
+  const std::string at_start = Pixels(ed_.message);
+  TypeKey(XK_Right);
+  ASSERT_TRUE(MessageChangedFrom(at_start));
+  const std::string moved = Pixels(ed_.message);
+  TypeKey(XK_Insert);
+  ASSERT_TRUE(MessageChangedFrom(moved));
+  TypeText("X");
+  TypeKey(XK_Insert);
+  TypeKey(XK_Left);
+  TypeKey(XK_Left);
+  EXPECT_TRUE(WaitFor([&] { return Pixels(ed_.message) == at_start; }));
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(file, "aXc\n")) << ReadFile(file);
+}
+
+// In a UTF-8 locale a UTF-8 file is edited as such: typed characters go in
+// whole, the save writes UTF-8, and the title reaches the window manager in
+// UTF-8 too.
+TEST_F(EditTest, EditsUtf8InAUtf8Locale) {
+  fs::path file = dir_ / "caf\u00e9.txt";
+  WriteFile(file, "Gr\u00fc\u00dfe, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1\n");
+  auto edit = Start({file.string()}, {"LC_ALL=en_US.UTF-8", "XMODIFIERS=@im=none"});
+  ASSERT_NE(ed_.top, 0u);
+  Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False), type;
+  int format;
+  unsigned long count, after;
+  unsigned char* name = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    if (name) XFree(name);
+    name = nullptr;
+    return XGetWindowProperty(dpy_, ed_.top, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 1024,
+                              False, utf8, &type, &format, &count, &after, &name) == Success &&
+           name && type == utf8;
+  }));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(name), count), file.string());
+  XFree(name);
+
+  FocusText();
+  TypeKey(XK_e, ControlMask);
+  TypeKey(XK_BackSpace);
+  TypeKey(XK_BackSpace);
+  TypeText("!");
+  File(kSave);
+  EXPECT_TRUE(FileIs(file, "Gr\u00fc\u00dfe, \u03ba\u03b1\u03bb\u03b7\u03bc\u03ad!\n"))
+      << "the last two characters, not bytes, went: " << ReadFile(file);
   File(kQuit);
   EXPECT_EQ(edit->WaitForExit(), 0);
   EXPECT_EQ(edit->Output(), "");
@@ -496,6 +585,285 @@ TEST_F(EditTest, RefusesWhatItCannotEdit) {
     EXPECT_EQ(edit.WaitForExit(), c.status);
     EXPECT_NE(edit.Output().find(c.says), std::string::npos) << edit.Output();
   }
+}
+
+// A MULTIPLE request naming None as a property would make the answer fail
+// with an X error: the library refuses it, and editing goes on.
+TEST_F(EditTest, AnotherClientsHostileRequestIsRefusedAndEditingGoesOn) {
+  fs::path file = dir_ / "kept.txt";
+  WriteFile(file, "select me\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  // Text selected with the pointer: the program owns PRIMARY.
+  Rect text = Geometry(ed_.text);
+  Drag(text.x + 2, text.y + 5, text.x + 40, text.y + 5);
+  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }));
+
+  RequestMultipleWithNone(XA_PRIMARY);
+  ASSERT_TRUE(edit->Running());
+  FocusText();
+  TypeKey(XK_a, ControlMask);  // to the start of the line
+  TypeText("still ");
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(file, "still select me\n")) << ReadFile(file);
+  EXPECT_EQ(edit->Output().find("X error"), std::string::npos) << edit->Output();
+}
+
+TEST_F(EditTest, AFailedSaveLeavesTheFileAsItWasAndTheTextUnsaved) {
+  // A file system with no room for the text as it grew.
+  fs::path small = dir_ / "small";
+  fs::create_directory(small);
+  PrivateFileSystem file_system(small.string(), 64 * 1024);
+  if (!file_system.mounted()) GTEST_SKIP() << file_system.error();
+  std::string original, added;
+  for (int i = 0; original.size() < 40000; ++i) original += "line " + std::to_string(i) + " read\n";
+  for (int i = 0; added.size() < 60000; ++i) added += "line " + std::to_string(i) + " added\n";
+  original.resize(40000);
+  added.resize(60000);
+  fs::path file = small / "grown.txt", part = dir_ / "part.txt";
+  WriteFile(file, original);
+  WriteFile(part, added);
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  Window insert = OpenPopup([&] { File(kInsertFile); });
+  ASSERT_NE(insert, 0u);
+  FocusPopup(insert);
+  TypeText(part.string() + "\n");
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(insert); }));
+  SyncWithTheProgram();
+
+  std::string message = Pixels(ed_.message);
+  SaveWithKeys();
+  ASSERT_TRUE(MessageChangedFrom(message));  // why it failed
+  std::string on_disk = ReadFile(file);
+  EXPECT_EQ(on_disk.size(), original.size());
+  EXPECT_TRUE(on_disk == original);
+
+  // The text is still unsaved (Quit asks), and all of it is there.
+  Window question = OpenPopup([&] { File(kQuit); });
+  ASSERT_NE(question, 0u);
+  std::vector<Rect> buttons = Buttons(question);  // Discard, Save, Cancel
+  ASSERT_EQ(buttons.size(), 3u);
+  Click(buttons[2]);
+  ASSERT_TRUE(WaitFor([&] { return !Viewable(question); }));
+  fs::path rescued = dir_ / "rescued.txt";
+  SaveAsThroughTheDialog(rescued);
+  EXPECT_TRUE(FileIs(rescued, added + original));
+  EXPECT_TRUE(edit->Running());
+}
+
+TEST_F(EditTest, AFileChangedBehindItsBackIsWrittenOverOnlyWhenTheUserSaysSo) {
+  fs::path file = dir_ / "shared.txt", victim = dir_ / "victim.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool through_quit = false;  // the last save is Quit's "Save and quit"
+  } cases[] = {
+      {"another kiv-edit saved it",
+       [&] {
+         Editor mine = ed_;
+         auto other = Start({"-name", "other", file.string()}, {}, "other");
+         TypeInText("theirs ");
+         SaveWithKeys();
+         EXPECT_TRUE(FileIs(file, "theirs draft\n"));
+         SendDeleteWindow(ed_.top);
+         EXPECT_EQ(other->WaitForExit(), 0);
+         ed_ = mine;
+       },
+       true},
+      {"replaced",
+       [&] {
+         WriteFile(dir_ / "new.txt", "replaced\n");
+         fs::rename(dir_ / "new.txt", file);
+       }},
+      {"swapped for a symbolic link",
+       [&] {
+         fs::remove(file);
+         fs::create_symlink(victim, file);
+       }},
+      {"rewritten in place to the same size",
+       [&] {
+         int fd = open(file.c_str(), O_WRONLY);
+         EXPECT_EQ(write(fd, "DRAFT", 5), 5);
+         close(fd);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    WriteFile(file, "draft\n");
+    WriteFile(victim, "victim\n");
+    auto edit = Start({file.string()});
+    ASSERT_NE(ed_.top, 0u);
+    TypeInText("mine ");
+    c.change();
+    std::string theirs = ReadFile(file);
+
+    // Saving asks; Cancel keeps editing and leaves the file alone.
+    Window question = OpenPopup([&] { SaveWithKeys(); });
+    ASSERT_NE(question, 0u);
+    std::vector<Rect> buttons = Buttons(question);  // Overwrite, Cancel
+    ASSERT_EQ(buttons.size(), 2u);
+    Click(buttons[1]);
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(question); }));
+    EXPECT_EQ(ReadFile(file), theirs);
+    EXPECT_EQ(ReadFile(victim), "victim\n");
+
+    // Asked again, Overwrite writes the text; later saves do not ask.
+    if (c.through_quit) {
+      File(kQuit);
+      Window quit = WaitForPopup({question});
+      ASSERT_NE(quit, 0u);
+      std::vector<Rect> quit_buttons = Buttons(quit);  // Discard, Save, Cancel
+      ASSERT_EQ(quit_buttons.size(), 3u);
+      Click(quit_buttons[1]);
+    } else {
+      File(kSave);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Viewable(question); }));
+    Click(buttons[0]);
+    EXPECT_TRUE(FileIs(file, "mine draft\n")) << ReadFile(file);
+    if (c.through_quit) {
+      EXPECT_EQ(edit->WaitForExit(), 0);
+      continue;
+    }
+    // (A question would hold the text back.)
+    TypeInText("x");
+    SaveWithKeys();
+    EXPECT_TRUE(FileIs(file, "mine xdraft\n")) << ReadFile(file);
+  }
+}
+
+// Ctrl-S with the keys going to the search popup (no window manager, the
+// pointer over the popup): the presses search again, and open nothing.
+TEST_F(EditTest, CtrlSInTheSearchPopupKeepsTheMemoryFlat) {
+  fs::path file = dir_ / "words.txt";
+  WriteFile(file, "one two one three one\n");
+  // Memory the address sanitizer holds back from reuse would count as held.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  std::string options = std::string(sanitizer ? sanitizer : "") + ":quarantine_size_mb=0";
+  auto edit = Start({file.string()}, {"ASAN_OPTIONS=" + options});
+  ASSERT_NE(ed_.top, 0u);
+  Window popup = OpenPopup([&] {
+    FocusText();
+    TypeKey(XK_s, ControlMask);
+  });
+  ASSERT_NE(popup, 0u);
+  TypeText("one");
+  // Presses Ctrl-S that many times in the popup, then closes it with Ctrl-C
+  // there (once it is down, every press was handled) and opens it again.
+  auto press = [&](int times) {
+    Rect r = Geometry(popup);
+    MoveTo(r.x + 2, r.y + 2);
+    FocusUnderPointer();
+    for (int i = 0; i < times; ++i) TypeKey(XK_s, ControlMask);
+    TypeKey(XK_c, ControlMask);
+    ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
+    FocusText();
+    TypeKey(XK_s, ControlMask);
+    ASSERT_TRUE(WaitFor([&] { return Viewable(popup); }));
+  };
+  press(100);
+  long before = edit->ResidentKilobytes();
+  press(1000);
+  long after = edit->ResidentKilobytes();
+  ASSERT_GT(before, 0);
+  EXPECT_LT(after - before, 8 * 1024) << before << " kB before, " << after << " kB after";
+  int search_shells = 0;
+  for (Window w : Children(root_)) search_shells += Instance(w) == "search";
+  EXPECT_EQ(search_shells, 1);
+}
+
+TEST_F(EditTest, OpeningTheSearchPopupLeavesTheMessageLineAlone) {
+  fs::path file = dir_ / "words.txt";
+  WriteFile(file, "words\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  SyncWithTheProgram();
+  std::string message = Pixels(ed_.message);
+  Window popup = OpenPopup([&] {
+    FocusText();
+    TypeKey(XK_s, ControlMask);
+  });
+  ASSERT_NE(popup, 0u);
+  SyncWithTheProgram();
+  EXPECT_TRUE(Pixels(ed_.message) == message);
+}
+
+TEST_F(EditTest, SignalsAndALostConnectionLeaveTheUnsavedTextBesideTheFile) {
+  fs::path file = dir_ / "notes.txt";
+  fs::path copy = dir_ / "notes.txt.save", next_copy = dir_ / "notes.txt.save.1";
+  struct Case {
+    const char* what;
+    std::function<void(ExampleProcess&)> end;
+    int status;
+    bool copy_there = false;  // an older FILE.save, never written over
+  } cases[] = {
+      {"SIGTERM", [](ExampleProcess& p) { kill(p.pid(), SIGTERM); }, 128 + SIGTERM},
+      {"SIGHUP", [](ExampleProcess& p) { kill(p.pid(), SIGHUP); }, 128 + SIGHUP, true},
+      {"the X connection lost",
+       [&](ExampleProcess&) {
+         XKillClient(dpy_, ed_.top);
+         XSync(dpy_, False);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::path& p : {copy, next_copy}) fs::remove(p);
+    WriteFile(file, "kept\n");
+    if (c.copy_there) WriteFile(copy, "older copy\n");
+    auto edit = Start({file.string()});
+    ASSERT_NE(ed_.top, 0u);
+    TypeInText("unsaved ");
+    SyncWithTheProgram();
+    c.end(*edit);
+    EXPECT_EQ(edit->WaitForExit(), c.status);
+    fs::path written = c.copy_there ? next_copy : copy;
+    EXPECT_EQ(ReadFile(written), "unsaved kept\n");
+    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(file), "kept\n");
+    if (c.copy_there) EXPECT_EQ(ReadFile(copy), "older copy\n");
+    EXPECT_NE(edit->Output().find("is in " + written.string()), std::string::npos)
+        << edit->Output();
+  }
+
+  // Nothing unsaved: nothing is written.
+  fs::remove(copy);
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  kill(edit->pid(), SIGTERM);
+  EXPECT_EQ(edit->WaitForExit(), 128 + SIGTERM);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(edit->Output(), "");
+}
+
+TEST_F(EditTest, WhereTheDirectoryTakesNoNewFileTheCopyGoesToTMPDIR) {
+  fs::path locked = dir_ / "locked", temporary = dir_ / "tmp";
+  fs::create_directory(locked);
+  fs::create_directory(temporary);
+  PrivateFileSystem file_system(locked.string(), 64 * 1024);
+  if (!file_system.mounted()) GTEST_SKIP() << file_system.error();
+  fs::path file = locked / "notes.txt";
+  WriteFile(file, "kept\n");
+  ASSERT_TRUE(file_system.MakeReadOnly());
+  auto edit = Start({file.string()}, {"TMPDIR=" + temporary.string()});
+  ASSERT_NE(ed_.top, 0u);
+  TypeInText("unsaved ");
+  SyncWithTheProgram();
+  kill(edit->pid(), SIGTERM);
+  EXPECT_EQ(edit->WaitForExit(), 128 + SIGTERM);
+
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(temporary)) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].filename().string().rfind("notes.txt.save.", 0), 0u) << copies[0];
+  EXPECT_EQ(ReadFile(copies[0]), "unsaved kept\n");
+  EXPECT_EQ(fs::status(copies[0]).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_NE(edit->Output().find("is in " + copies[0].string()), std::string::npos)
+      << edit->Output();
 }
 
 }  // namespace

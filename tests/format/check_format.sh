@@ -12,6 +12,6 @@ while IFS= read -r -d '' file; do
     echo "not formatted: $file (clang-format -i $file)"
     status=1
   fi
-done < <(find src include tests bench examples \( -name corpus -prune \) -o \
+done < <(find src include tests bench examples tools \( -name corpus -prune \) -o \
            -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0)
 exit $status

@@ -10,9 +10,11 @@
 #include <kiv/Command.h>
 #include <kiv/Form.h>
 #include <kiv/Label.h>
+#include <kiv/MultiSrc.h>
 #include <kiv/Registry.h>
 #include <kiv/SimpleMenu.h>
 #include <kiv/Sme.h>
+#include <kiv/Text.h>
 #include <kiv/TextSrc.h>
 #include <kiv/ThreeD.h>
 #include <kiv/Toggle.h>
@@ -205,27 +207,29 @@ TEST(Registry, XmuBuildsTheClassTreeFromIt) {
 // the Intrinsics' conversion machinery with tables of its own.
 constexpr kiv::Word kEdges[] = {
     {"chaintop", 0}, {"chainbottom", 1}, {"chainleft", 2}, {"chainright", 3}, {"rubber", 4}};
-kiv::WordConverter edges{"edgeType", kEdges, kiv::UnknownWord::WarnAndFail, 1000};
+kiv::WordConverter edges{"edgeType", kEdges, 1000};
 constexpr kiv::Word kKinds[] = {{"file", 0}, {"string", 1}};
-kiv::WordConverter kinds{"kind", kKinds, kiv::UnknownWord::RepeatLast};
+kiv::WordConverter kinds{"kind", kKinds};
 constexpr kiv::Word kModes[] = {{"read", 0}, {"append", 1}, {"edit", 2}};
-kiv::WordConverter modes{"mode", kModes, kiv::UnknownWord::Fail};
+kiv::WordConverter modes{"mode", kModes};
 
 // A table the converter cannot hold is refused by the compiler, not cut short.
 using FullTable = const kiv::Word (&)[kiv::WordConverter::kMaxWords];
 using OversizedTable = const kiv::Word (&)[kiv::WordConverter::kMaxWords + 1];
-static_assert(
-    std::is_constructible_v<kiv::WordConverter, const char*, FullTable, kiv::UnknownWord>);
-static_assert(
-    !std::is_constructible_v<kiv::WordConverter, const char*, OversizedTable, kiv::UnknownWord>);
+static_assert(std::is_constructible_v<kiv::WordConverter, const char*, FullTable>);
+static_assert(!std::is_constructible_v<kiv::WordConverter, const char*, OversizedTable>);
 
 class WordConverters : public kivtest::XTest {
  protected:
   void SetUp() override {
     XTest::SetUp();
-    XtAppAddConverter(app_, XtRString, "TestEdge", kiv::CvtStringToWord<edges>, nullptr, 0);
-    XtAppAddConverter(app_, XtRString, "TestKind", kiv::CvtStringToWord<kinds>, nullptr, 0);
-    XtAppAddConverter(app_, XtRString, "TestMode", kiv::CvtStringToWord<modes>, nullptr, 0);
+    // Uncached, so that every conversion reaches the converter.
+    const std::pair<const char*, XtTypeConverter> converters[] = {
+        {"TestEdge", kiv::CvtStringToWord<edges>},
+        {"TestKind", kiv::CvtStringToWord<kinds>},
+        {"TestMode", kiv::CvtStringToWord<modes>}};
+    for (auto [type, proc] : converters)
+      XtAppSetTypeConverter(app_, XtRString, type, proc, nullptr, 0, XtCacheNone, nullptr);
   }
   // The converted value, or -1 when the conversion failed.
   int Convert(const char* type, const std::string& word) {
@@ -250,31 +254,95 @@ TEST_F(WordConverters, CompareCaseInsensitively) {
   EXPECT_TRUE(Warnings().empty());
 }
 
-TEST_F(WordConverters, UnknownWordWarnsAndFailsWhenAsked) {
-  EXPECT_EQ(Convert("TestEdge", "chain-left"), -1);
-  ASSERT_FALSE(Warnings().empty());
-  EXPECT_EQ(Warnings().front(),
-            (kivtest::Message{"conversionError", "string", "XtToolkitError",
-                              "Cannot convert string \"chain-left\" to type edgeType"}));
-}
-
-TEST_F(WordConverters, UnknownWordFailsSilently) {
-  EXPECT_EQ(Convert("TestMode", "write"), -1);
-  EXPECT_TRUE(Warnings().empty());
-}
-
-TEST_F(WordConverters, UnknownWordRepeatsTheLastValue) {
-  EXPECT_EQ(Convert("TestKind", "strnig"), 0);  // nothing produced yet: the first value
-  EXPECT_EQ(Convert("TestKind", "STRING"), 1);
-  EXPECT_EQ(Convert("TestKind", "fiel"), 1);
-  EXPECT_TRUE(Warnings().empty());
+// Every table reports a word it does not hold the same way, and fails.
+TEST_F(WordConverters, UnknownWordWarnsAndFails) {
+  struct Case {
+    const char* type;
+    const char* word;
+    const char* warning;
+  } cases[] = {
+      {"TestEdge", "chain-left", "Cannot convert string \"chain-left\" to type edgeType"},
+      {"TestKind", "strnig", "Cannot convert string \"strnig\" to type kind"},
+      {"TestMode", "write", "Cannot convert string \"write\" to type mode"},
+      {"TestMode", "", "Cannot convert string \"\" to type mode"},
+  };
+  for (const Case& c : cases) {
+    ClearMessages();
+    EXPECT_EQ(Convert(c.type, c.word), -1) << c.word;
+    ASSERT_FALSE(Warnings().empty()) << c.word;
+    EXPECT_EQ(Warnings().front(),
+              (kivtest::Message{"conversionError", "string", "XtToolkitError", c.warning}));
+  }
 }
 
 TEST_F(WordConverters, OverlongStringIsAnUnknownWord) {
   EXPECT_EQ(Convert("TestEdge", std::string(999, 'x')), -1);
   EXPECT_EQ(Convert("TestEdge", "rubber" + std::string(5000, ' ')), -1);
   EXPECT_EQ(Convert("TestMode", std::string(6000, 'e')), -1);
-  EXPECT_EQ(Convert("TestKind", std::string(5119, 'a')), 0);
+  EXPECT_EQ(Convert("TestKind", std::string(5119, 'a')), -1);
 }
+
+// The library's own converters on the resources they serve: a word they do
+// not know, given in the resource database, warns once and leaves the
+// resource at its default.
+struct UnknownResourceWord {
+  const char* name;
+  const char* line;     // the resource database entry
+  const char* warning;  // the converter's warning
+  bool of_source;       // a resource of the text's source, not of the text
+  const char* resource;
+  int default_value;
+};
+
+void PrintTo(const UnknownResourceWord& c, std::ostream* out) { *out << c.line; }
+
+const UnknownResourceWord kUnknownResourceWords[] = {
+    {"ScrollVertical", "*Text.scrollVertical: sometimes",
+     "Cannot convert string \"sometimes\" to type ScrollMode", false, XtNscrollVertical,
+     KivScrollNever},
+    {"ScrollHorizontal", "*Text.scrollHorizontal: sometimes",
+     "Cannot convert string \"sometimes\" to type ScrollMode", false, XtNscrollHorizontal,
+     KivScrollNever},
+    {"Wrap", "*Text.wrap: words", "Cannot convert string \"words\" to type WrapMode", false,
+     XtNwrap, KivWrapNever},
+    {"Resize", "*Text.resize: sideways", "Cannot convert string \"sideways\" to type ResizeMode",
+     false, XtNresize, KivResizeNever},
+    {"EditType", "*editType: scribble", "Cannot convert string \"scribble\" to type EditMode", true,
+     XtNeditType, KivEditModeRead},
+    {"AsciiType", "*asciiSrc.type: pipe", "Cannot convert string \"pipe\" to type AsciiType", true,
+     XtNtype, KivAsciiString},
+    {"MultiType", "*multiSrc.type: pipe", "Cannot convert string \"pipe\" to type MultiType", true,
+     XtNtype, KivMultiString},
+    {"EdgeType", "*text.left: chain-left", "Cannot convert string \"chain-left\" to type edgeType",
+     false, XtNleft, KivRubber},
+};
+
+class UnknownResourceWords : public kivtest::XTest,
+                             public ::testing::WithParamInterface<UnknownResourceWord> {
+ protected:
+  std::vector<std::string> FallbackResources() override { return {GetParam().line}; }
+};
+
+TEST_P(UnknownResourceWords, WarnAndKeepTheDefault) {
+  Widget form = XtCreateManagedWidget("form", formWidgetClass, top_, nullptr, 0);
+  Widget text =
+      XtVaCreateManagedWidget("text", asciiTextWidgetClass, form, XtNstring, "some text", nullptr);
+  Widget src = KivTextGetSource(text);
+  if (std::string(GetParam().line).find("multiSrc") != std::string::npos)
+    src = XtVaCreateWidget("multiSrc", multiSrcObjectClass, text, XtNstring, "wide", nullptr);
+  else if (std::string(GetParam().line).find("asciiSrc") != std::string::npos)
+    src = XtVaCreateWidget("asciiSrc", asciiSrcObjectClass, text, XtNstring, "plain", nullptr);
+  int value = -1;  // every one of these resources is an int-sized enumeration
+  XtVaGetValues(GetParam().of_source ? src : text, GetParam().resource, &value, nullptr);
+  EXPECT_EQ(value, GetParam().default_value);
+  const kivtest::Message warning{"conversionError", "string", "XtToolkitError", GetParam().warning};
+  EXPECT_TRUE(HasWarning(warning)) << ::testing::PrintToString(Warnings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, UnknownResourceWords,
+                         ::testing::ValuesIn(kUnknownResourceWords),
+                         [](const ::testing::TestParamInfo<UnknownResourceWord>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include <X11/IntrinsicP.h>
 #include <X11/ShellP.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <kiv/SimpleP.h>
 #include <kiv/VendorShellP.h>
 
 #include <string>
 #include <utility>
+
+#include "init/ErrorTrap.h"
 
 namespace {
 
@@ -210,6 +213,77 @@ TEST_F(VendorTest, CompoundTextConvertsIntoOneSharedBuffer) {
   EXPECT_EQ(again, "again");
   EXPECT_EQ(first_buffer, second_buffer);
   EXPECT_TRUE(Warnings().empty());
+}
+
+// Editres messages reach every shell from any client.  One naming a
+// selection the server does not know is dropped (asking for or taking it
+// would fail, and Xlib's default error handler end the program); a sound one
+// still reaches the protocol: with a protocol version it does not speak, the
+// shell answers by owning the selection the message names.
+TEST_F(VendorTest, EditresMessagesNamingUnknownSelectionsAreDropped) {
+  MakeChild(top_, "child", 60, 40);
+  RealizeAndWait();
+  Display* other = XOpenDisplay(kivtest::TestDisplayName().c_str());
+  ASSERT_NE(other, nullptr);
+  const Atom editres = XInternAtom(other, "Editres", False);
+  auto send = [&](long selection, long version, long format = 32) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = XtWindow(top_);
+    e.xclient.message_type = editres;
+    e.xclient.format = static_cast<int>(format);
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = selection;
+    e.xclient.data.l[2] = 1;
+    e.xclient.data.l[3] = version;
+    XSendEvent(other, XtWindow(top_), False, NoEventMask, &e);
+    XSync(other, False);
+    ProcessPending();
+  };
+  const long unknown = 0x1fffffff;  // no server hands out atoms this high
+  for (long version : {5L, 99L}) {
+    send(unknown, version);
+    send(None, version);
+  }
+  send(unknown, 99, 8);  // not the protocol's format: not an editres message at all
+  const Atom reply = XInternAtom(other, "KivTestEditresReply", False);
+  send(static_cast<long>(reply), 99);
+  EXPECT_EQ(XGetSelectionOwner(dpy_, reply), XtWindow(top_));
+  XCloseDisplay(other);
+}
+
+// The trap the shell checks foreign atoms with: errors of the requests made
+// while it is set are caught; errors of earlier requests, and of later ones,
+// still reach the program's handler.
+int g_program_errors = 0;
+
+TEST_F(VendorTest, ErrorTrapCatchesOnlyItsOwnRequests) {
+  XSync(dpy_, False);
+  XSetErrorHandler([](Display*, XErrorEvent*) { return ++g_program_errors, 0; });
+  const Pixmap missing = 0x1fffffff;
+  XFreePixmap(dpy_, missing);  // answered while the trap waits, but not its own
+  {
+    kiv::ErrorTrap trap(dpy_);
+    EXPECT_FALSE(trap.Failed());
+    EXPECT_EQ(g_program_errors, 1);
+    XFreePixmap(dpy_, missing);
+    {
+      kiv::ErrorTrap inner(dpy_);
+      XFreePixmap(dpy_, missing);
+      EXPECT_TRUE(inner.Failed());
+    }
+    EXPECT_TRUE(trap.Failed());
+  }
+  EXPECT_EQ(g_program_errors, 1);
+  XFreePixmap(dpy_, missing);
+  XSync(dpy_, False);
+  EXPECT_EQ(g_program_errors, 2);
+
+  EXPECT_TRUE(kiv::AtomExists(dpy_, XA_PRIMARY));
+  EXPECT_FALSE(kiv::AtomExists(dpy_, None));
+  EXPECT_FALSE(kiv::AtomExists(dpy_, 0x1fffffff));
+  EXPECT_EQ(g_program_errors, 2);
+  XSetErrorHandler(nullptr);
 }
 
 }  // namespace

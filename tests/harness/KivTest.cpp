@@ -162,6 +162,17 @@ void XTest::ProcessPending() {
   }
 }
 
+void XTest::RunIdle() {
+  ProcessPending();
+  // Work procedures run while the Intrinsics wait: a timer a millisecond
+  // away makes them wait once.
+  bool fired = false;
+  XtAppAddTimeOut(
+      app_, 1, [](XtPointer fired, XtIntervalId*) { *static_cast<bool*>(fired) = true; }, &fired);
+  while (!fired) XtAppProcessEvent(app_, XtIMTimer);
+  ProcessPending();
+}
+
 bool XTest::WaitFor(const std::function<bool()>& pred, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!pred()) {

@@ -66,6 +66,9 @@ class XTest : public ::testing::Test {
   void RealizeAndWait(Widget shell = nullptr);
   // Dispatches events until the server has nothing more to send.
   void ProcessPending();
+  // As an idle event loop does: the pending events, then the work
+  // procedures (which run when no event is waiting), then their events.
+  void RunIdle();
   // Processes events until pred() holds or about two seconds passed.
   bool WaitFor(const std::function<bool()>& pred, int timeout_ms = 2000);
 

@@ -11,6 +11,9 @@
 #include <kiv/SmeThreeD.h>
 
 #include <cstring>
+#include <functional>
+
+#include "../shading/ServerErrors.h"
 
 namespace menutest {
 namespace {
@@ -326,6 +329,46 @@ TEST_F(SimpleMenuTest, MenuWithoutEntriesPopsUpAndDown) {
   ReleaseButton(1);
   EXPECT_TRUE(WaitFor([&] { return !IsShown(menu); }));
   EXPECT_TRUE(Warnings().empty());
+}
+
+// A menu that loses its last entry while it is up keeps a 1x1 window: the
+// server has no windows of size 0 and would answer the request with an error.
+TEST_F(SimpleMenuTest, LosingTheLastEntryWhileUpLeavesOneByOne) {
+  struct Case {
+    const char* what;
+    bool with_label;  // the label is the only child
+    std::function<void(Widget menu, Widget entry)> remove;
+  } cases[] = {
+      {"destroying the entry", false, [](Widget, Widget entry) { XtDestroyWidget(entry); }},
+      {"unmanaging the entry", false, [](Widget, Widget entry) { XtUnmanageChild(entry); }},
+      {"removing the label", true,
+       [](Widget menu, Widget) { XtVaSetValues(menu, XtNlabel, nullptr, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Arg> args;
+    if (c.with_label)
+      args.push_back({const_cast<char*>(XtNlabel), reinterpret_cast<XtArgVal>("T")});
+    Widget menu = MakeMenu(args);
+    Widget entry = c.with_label ? LabelOf(menu) : MakeEntry(menu, "only");
+    PopupAt(menu, 50, 50);
+    EXPECT_EQ(shadingtest::XErrorsDuring(dpy_,
+                                         [&] {
+                                           c.remove(menu, entry);
+                                           ProcessPending();
+                                         }),
+              0);
+    EXPECT_EQ(menu->core.width, 1);
+    EXPECT_EQ(menu->core.height, 1);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, XtWindow(menu), &a);
+    EXPECT_EQ(a.width, 1);
+    EXPECT_EQ(a.height, 1);
+    XtPopdown(menu);
+    XtDestroyWidget(menu);
+    ProcessPending();
+  }
+  EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }
 
 // Where the positioning action puts a menu popped up near each screen

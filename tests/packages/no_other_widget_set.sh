@@ -4,6 +4,7 @@
 # widget set other than Kiv.
 #   no_other_widget_set.sh --from-run RUN   the packages `RUN packages` lists
 #   no_other_widget_set.sh PACKAGE...
+#   no_other_widget_set.sh --direct PACKAGE...  the first look only
 #
 # It looks twice: at the dependency lists of the packages named (what they
 # depend on, pre-depend on or recommend: apt-get installs recommendations by
@@ -71,6 +72,11 @@ dependency_edges() {  # recommends(true|false) package...
     }'
 }
 
+direct_only=false
+if [ "${1:-}" = --direct ]; then
+  direct_only=true
+  shift
+fi
 if [ "${1:-}" = --from-run ]; then
   mapfile -t packages < <("$2" packages) || exit 1
   set -- "${packages[@]}"
@@ -104,6 +110,15 @@ for edge in "${direct[@]}"; do
   read -r package target <<<"$edge"
   is_widget_set "$target" && fail "$package depends on $target"
 done
+
+if $direct_only; then
+  if [ $failures -gt 0 ]; then
+    echo "$failures problem(s) with the packages: $*"
+    exit 1
+  fi
+  echo "no widget set other than Kiv among the packages or their dependencies: $*"
+  exit 0
+fi
 
 # Everything apt-get would install, with and without recommendations.
 for recommends in true false; do

@@ -1,17 +1,44 @@
 # SPDX-License-Identifier: MIT
-# Installs the library into a scratch prefix, as users install it, and checks
-# what lands there: the library under its versioned SONAME with the two links,
-# every public and private header, the licence, and (when the examples are
-# built) the example programs with their app-defaults files.  The application tests
-# build from this prefix.
+# Installs the library into a scratch prefix given at install time, as users
+# install it, then moves the tree elsewhere, and checks what lands there: the
+# library under its versioned SONAME with the two links, every public and
+# private header, the licence, the manual pages, a kiv.pc and a CMake
+# package that name no absolute directory, and (when the examples are built)
+# the example programs with their app-defaults files.  The application tests
+# build from the moved tree.
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY} --prefix ${WORK}/prefix
+set(installed_at ${WORK}/installed-at)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY} --prefix ${installed_at}
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(rc)
   message(FATAL_ERROR "install failed")
 endif()
 set(prefix ${WORK}/prefix)
+file(RENAME ${installed_at} ${prefix})
 set(errors "")
+
+# Relocatable: neither the prefix of the install nor the one the build was
+# configured with appears in the files that tell where the tree is.
+file(GLOB_RECURSE locating_files ${prefix}/${LIBDIR}/pkgconfig/* ${prefix}/${LIBDIR}/cmake/*)
+if(NOT locating_files)
+  string(APPEND errors "no kiv.pc and no CMake package installed\n")
+endif()
+foreach(file ${locating_files})
+  file(READ ${file} content)
+  foreach(absolute ${installed_at} ${CONFIGURED_PREFIX})
+    string(FIND "${content}" "${absolute}" at)
+    if(NOT at EQUAL -1)
+      string(APPEND errors "${file} names ${absolute}: the tree cannot move\n")
+    endif()
+  endforeach()
+endforeach()
+
+# The manual: pages of classes and the overview.
+foreach(page man3/KivText.3 man3/KivList.3 man3/KivSimple.3 man7/kiv.7)
+  if(MANDIR AND NOT EXISTS ${prefix}/${MANDIR}/${page})
+    string(APPEND errors "no ${MANDIR}/${page}\n")
+  endif()
+endforeach()
 
 set(lib ${prefix}/${LIBDIR}/libkiv.so)
 foreach(link ${lib} ${lib}.${SOVERSION})

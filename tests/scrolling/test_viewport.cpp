@@ -13,6 +13,7 @@
 #include <kiv/ViewportP.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ class ViewportTest : public kivtest::XTest {
   Widget MakeChild(Widget vp, int width, int height, const char* name = "picture") {
     return XtVaCreateManagedWidget(name, widgetClass, vp, XtNwidth, width, XtNheight, height,
                                    XtNbackground, NamedPixel("red"), nullptr);
+  }
+  // A realized 200x200 Viewport with both bars forced over a 1000x1000 child.
+  Widget MakeForcedViewport(Widget& child) {
+    Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True},
+                              {const_cast<char*>(XtNallowVert), True},
+                              {const_cast<char*>(XtNforceBars), True}});
+    child = MakeChild(vp, 1000, 1000);
+    RealizeAndWait();
+    return vp;
   }
   static ViewportPart& Part(Widget vp) { return reinterpret_cast<ViewportWidget>(vp)->viewport; }
 
@@ -157,11 +167,8 @@ TEST_F(ViewportTest, ScrollbarGesturesMoveTheChildWindow) {
 }
 
 TEST_F(ViewportTest, PositioningFunctionsClampAndReport) {
-  Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True},
-                            {const_cast<char*>(XtNallowVert), True},
-                            {const_cast<char*>(XtNforceBars), True}});
-  Widget child = MakeChild(vp, 1000, 1000);
-  RealizeAndWait();
+  Widget child = nullptr;
+  Widget vp = MakeForcedViewport(child);
   ASSERT_FALSE(reports_.empty());
   EXPECT_EQ(reports_.back().changed, KivReportAll);
   reports_.clear();
@@ -186,6 +193,40 @@ TEST_F(ViewportTest, PositioningFunctionsClampAndReport) {
   KivViewportSetLocation(vp, 0.5f, -1.0f);
   EXPECT_EQ(ServerPosition(child), std::make_pair(-500, 0));
   EXPECT_EQ(reports_.size(), 5u);
+}
+
+// A NaN names no place: that axis stays where it is.
+TEST_F(ViewportTest, NaNLocationLeavesItsAxisAlone) {
+  Widget child = nullptr;
+  Widget vp = MakeForcedViewport(child);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  KivViewportSetLocation(vp, 0.25f, 0.5f);
+  KivViewportSetLocation(vp, nan, 0.1f);
+  EXPECT_EQ(ServerPosition(child), std::make_pair(-250, -100));
+  KivViewportSetLocation(vp, 0.5f, -nan);
+  EXPECT_EQ(ServerPosition(child), std::make_pair(-500, -100));
+  KivViewportSetLocation(vp, nan, nan);
+  EXPECT_EQ(ServerPosition(child), std::make_pair(-500, -100));
+}
+
+// A child wider than the 16-bit position range scrolls as far as the range
+// reaches and stops there, never wrapping round to a place right of the clip.
+TEST_F(ViewportTest, WideChildStopsAtTheEndOfThePositionRange) {
+  Widget vp = MakeViewport({{const_cast<char*>(XtNallowHoriz), True}});
+  Widget child = MakeChild(vp, 60000, 100);
+  RealizeAndWait();
+  ScrollbarWidget bar = reinterpret_cast<ScrollbarWidget>(Part(vp).horiz_bar);
+  ASSERT_NE(bar, nullptr);
+  KivViewportSetCoordinates(vp, 32767, 0);
+  EXPECT_EQ(ServerPosition(child), std::make_pair(-32767, 0));
+  KivViewportSetLocation(vp, 1.0f, 0.0f);
+  EXPECT_EQ(child->core.x, -32768);
+  EXPECT_EQ(ServerPosition(child), std::make_pair(-32768, 0));
+  EXPECT_FLOAT_EQ(bar->scrollbar.top, 32768.0f / 60000);
+  XtCallCallbacks(reinterpret_cast<Widget>(bar), XtNscrollProc, reinterpret_cast<XtPointer>(50));
+  EXPECT_EQ(ServerPosition(child), std::make_pair(-32768, 0));
+  XtCallCallbacks(reinterpret_cast<Widget>(bar), XtNscrollProc, reinterpret_cast<XtPointer>(-50));
+  EXPECT_EQ(ServerPosition(child), std::make_pair(-32718, 0));
 }
 
 TEST_F(ViewportTest, ResizeRelaysOutAndDestroysBarsNoLongerNeeded) {

@@ -735,6 +735,26 @@ TEST_F(AsciiSrcTest, StringSaveAndGetValues) {
   EXPECT_EQ(Text(src), "abcdef");  // the pieces stay
 }
 
+// An answer to "string" lives until the text changes: reading again, or
+// saving, answers with the same string.
+TEST_F(AsciiSrcTest, StringReadTwiceIsTheSameString) {
+  Widget src = StringSource("abc", 2);
+  char *first = nullptr, *second = nullptr;
+  XtVaGetValues(src, XtNstring, &first, nullptr);
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_STREQ(first, "abc");
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(Part(src).string, first);
+
+  ASSERT_EQ(Replace(src, 3, 3, "d"), KivEditDone);
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_STREQ(second, "abcd");
+  XtVaSetValues(src, XtNstring, "new", nullptr);
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_STREQ(second, "new");
+}
+
 TEST_F(AsciiSrcTest, DataCompressionRepacksOnSave) {
   for (bool compress : {true, false}) {
     Widget src = StringSource("abcdefgh", 4);
@@ -789,7 +809,9 @@ TEST_F(AsciiSrcTest, TypeChangeReadsTheStringAsAFileName) {
   EXPECT_EQ(Text(src), "from the file");
 }
 
-TEST_F(AsciiSrcTest, AsciiTypeConverterRemembersItsLastWord) {
+// A word the converter does not know warns and leaves the default, a string
+// source: never a file source without a name.
+TEST_F(AsciiSrcTest, AsciiTypeConverterWarnsOnAnUnknownWord) {
   std::string empty = Path("empty");
   WriteFile(empty, "");
   auto convert = [&](const char* word) {
@@ -798,13 +820,12 @@ TEST_F(AsciiSrcTest, AsciiTypeConverterRemembersItsLastWord) {
                          XtNtype, XtRString, word, std::strlen(word) + 1, nullptr);
     return Part(src).type;
   };
-  // (The Intrinsics cache each converted word, so every misspelling is new.)
-  EXPECT_EQ(convert("strnig"), KivAsciiFile);  // nothing converted yet: file
-  EXPECT_EQ(convert("String"), KivAsciiString);
-  EXPECT_EQ(convert("bogus1"), KivAsciiString);
+  EXPECT_EQ(convert("strnig"), KivAsciiString);
+  EXPECT_TRUE(HasWarning({"conversionError", "string", "XtToolkitError",
+                          "Cannot convert string \"strnig\" to type AsciiType"}));
   EXPECT_EQ(convert("FILE"), KivAsciiFile);
-  EXPECT_EQ(convert("bogus2"), KivAsciiFile);
-  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(convert("pipe"), KivAsciiString);
+  EXPECT_EQ(convert("String"), KivAsciiString);
 }
 
 struct ExportedCheck {

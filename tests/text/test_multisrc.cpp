@@ -95,6 +95,21 @@ TEST_F(MultiSrcTest, StringLengthCountsCharactersAndPairsBeyond16Bits) {
   EXPECT_EQ(Bytes(src), kMixed);
 }
 
+// As an AsciiSrc's, an answer to "string" lives until the text changes.
+TEST_F(MultiSrcTest, StringReadTwiceIsTheSameString) {
+  Widget src = Make(
+      {A(XtNstring, reinterpret_cast<XtArgVal>(kMixed.c_str())), A(XtNeditType, KivEditModeEdit)});
+  char *first = nullptr, *second = nullptr;
+  XtVaGetValues(src, XtNstring, &first, nullptr);
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_TRUE(KivAsciiSave(src));
+  EXPECT_EQ(first, kMixed);
+  EXPECT_EQ(second, first);
+  Replace(src, 0, 1, "A");
+  XtVaGetValues(src, XtNstring, &second, nullptr);
+  EXPECT_EQ(second, "A" + kMixed.substr(1));
+}
+
 TEST_F(MultiSrcTest, Utf8FileLoadsEditsAndSavesByteIdenticalWhereUntouched) {
   std::string name = NewFile(kMixed + kMixed);
   Widget src =

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     DefaultBindings, KeyTableTest,
     ::testing::Values(
         KeyCase{"PlainKey", "abc", 3, {{XK_x}}, "abcx", 4},
-        KeyCase{"CtrlA_CtrlE", "one\ntwo three", 6, {{XK_a, C}}, "one\ntwo three", 4},
+        KeyCase{"CtrlA", "one\ntwo three", 6, {{XK_a, C}}, "one\ntwo three", 4},
         KeyCase{"CtrlE", "one\ntwo three\nx", 5, {{XK_e, C}}, "one\ntwo three\nx", 13},
         KeyCase{"BackSpace", "abc", 2, {{XK_BackSpace}}, "ac", 1},
         KeyCase{"DeleteDeletesBackward", "abc", 2, {{XK_Delete}}, "ac", 1},
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlJKeepsIndentation", "   abc", 5, {{XK_j, C}}, "   ab\n   c", 9},
         KeyCase{"CtrlJInsideIndentation", "   abc", 2, {{XK_j, C}}, "  \n   abc", 5},
         KeyCase{"CtrlU_Return", "ab", 1, {{XK_u, C}, {XK_Return}}, "a\n\n\n\nb", 5},
-        KeyCase{"HomeEnd", "ab\ncd", 3, {{XK_Home}}, "ab\ncd", 0},
+        KeyCase{"Home", "ab\ncd", 3, {{XK_Home}}, "ab\ncd", 0},
         KeyCase{"End", "ab\ncd", 1, {{XK_End}}, "ab\ncd", 5},
         KeyCase{"DownKeepsTheColumn",
                 "abcdef\nxy\nlonger line",
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {{XK_f, M}, {XK_f, M}, {XK_b, M}},
                 "one two three",
                 4},
-        KeyCase{"Meta_d", "one two three", 3, {{XK_d, M}}, "one three", 3},
+        KeyCase{"Meta_dInsideAWord", "one two three", 1, {{XK_d, M}}, "o two three", 1},
         KeyCase{"MetaBackSpace", "one two three", 7, {{XK_BackSpace, M}}, "one  three", 4},
-        KeyCase{"MetaLessGreater", "ab\ncd", 2, {{XK_greater, M | ShiftMask}}, "ab\ncd", 5},
+        KeyCase{"MetaGreater", "ab\ncd", 2, {{XK_greater, M | ShiftMask}}, "ab\ncd", 5},
         KeyCase{"MetaKAtParagraphEndKillsTheNext",
                 "one\n\ntwo two\n\nthree",
                 3,
@@ -267,21 +267,105 @@ TEST_F(AsciiTextTest, BadEventsAndParametersHaveDefinedOutcomes) {
   EXPECT_EQ(Ctx(text_).salted->selection.atoms_used, 256);
 }
 
+// The four exported strings as they must stay, byte for byte: applications
+// read them and build their own tables from them.
+constexpr char kControlChords[] =
+    "Ctrl<Key>A:\tbeginning-of-line() \n"
+    "Ctrl<Key>B:\tbackward-character() \n"
+    "Ctrl<Key>C:\tinsert-selection(CUT_BUFFER0) \n"
+    "Ctrl<Key>D:\tdelete-next-character() \n"
+    "Ctrl<Key>E:\tend-of-line() \n"
+    "Ctrl<Key>F:\tforward-character() \n"
+    "Ctrl<Key>G:     multiply(Reset) \n"
+    "Ctrl<Key>H:\tdelete-previous-character() \n"
+    "Ctrl<Key>J:\tnewline-and-indent() \n"
+    "Ctrl<Key>K:\tkill-to-end-of-line() \n"
+    "Ctrl<Key>L:\tredraw-display() \n"
+    "Ctrl<Key>M:\tnewline() \n"
+    "Ctrl<Key>N:\tnext-line() \n"
+    "Ctrl<Key>O:\tnewline-and-backup() \n"
+    "Ctrl<Key>P:\tprevious-line() \n"
+    "Ctrl<Key>R:\tsearch(backward) \n"
+    "Ctrl<Key>S:\tsearch(forward) \n"
+    "Ctrl<Key>T:     transpose-characters() \n"
+    "Ctrl<Key>U:\tmultiply(4) \n"
+    "Ctrl<Key>V:\tnext-page() \n"
+    "Ctrl<Key>W:\tkill-selection() \n"
+    "Ctrl<Key>Y:\tinsert-selection(SECONDARY) \n"
+    "Ctrl<Key>Z:\tscroll-one-line-up() \n";
+constexpr char kMetaChords[] =
+    "Meta<Key>B:\tbackward-word() \n"
+    "Meta<Key>F:\tforward-word() \n"
+    "Meta<Key>I:\tinsert-file() \n"
+    "Meta<Key>K:\tkill-to-end-of-paragraph() \n"
+    "Meta<Key>Q:     form-paragraph() \n"
+    "Meta<Key>V:\tprevious-page() \n"
+    "Meta<Key>Y:\tinsert-selection(PRIMARY, CUT_BUFFER0) \n"
+    "Meta<Key>Z:\tscroll-one-line-down() \n"
+    ":Meta<Key>d:\tdelete-next-word() \n"
+    ":Meta<Key>D:\tkill-word() \n"
+    ":Meta<Key>h:\tdelete-previous-word() \n"
+    ":Meta<Key>H:\tbackward-kill-word() \n"
+    ":Meta<Key>\\<:\tbeginning-of-file() \n"
+    ":Meta<Key>\\>:\tend-of-file() \n"
+    ":Meta<Key>]:\tforward-paragraph() \n"
+    ":Meta<Key>[:\tbackward-paragraph() \n"
+    "~Shift Meta<Key>Delete:\t\tdelete-previous-word() \n"
+    " Shift Meta<Key>Delete:\t\tbackward-kill-word() \n"
+    "~Shift Meta<Key>BackSpace:\tdelete-previous-word() \n"
+    " Shift Meta<Key>BackSpace:\tbackward-kill-word() \n";
+constexpr char kNamedKeys[] =
+    "<Key>Home:\tbeginning-of-file() \n"
+    ":<Key>KP_Home:\tbeginning-of-file() \n"
+    "<Key>End:\tend-of-file() \n"
+    ":<Key>KP_End:\tend-of-file() \n"
+    "<Key>Next:\tnext-page() \n"
+    ":<Key>KP_Next:\tnext-page() \n"
+    "<Key>Prior:\tprevious-page() \n"
+    ":<Key>KP_Prior: previous-page() \n"
+    "<Key>Right:\tforward-character() \n"
+    ":<Key>KP_Right: forward-character() \n"
+    "<Key>Left:\tbackward-character() \n"
+    ":<Key>KP_Left:\tbackward-character() \n"
+    "<Key>Down:\tnext-line() \n"
+    ":<Key>KP_Down:\tnext-line() \n"
+    "<Key>Up:\tprevious-line() \n"
+    ":<Key>KP_Up:\tprevious-line() \n"
+    "<Key>Delete:\tdelete-previous-character() \n"
+    ":<Key>KP_Delete: delete-previous-character() \n"
+    "<Key>BackSpace:\tdelete-previous-character() \n"
+    "<Key>Linefeed:\tnewline-and-indent() \n"
+    "<Key>Return:\tnewline() \n"
+    ":<Key>KP_Enter:\tnewline() \n"
+    "Ctrl<Key>backslash:\treconnect-im() \n"
+    "<Key>Kanji:\treconnect-im()\n"
+    "<Key>:\t\tinsert-char() \n";
+constexpr char kPointerAndFocus[] =
+    "<EnterWindow>:\tenter-window() \n"
+    "<LeaveWindow>:\tleave-window() \n"
+    "<FocusIn>:\tfocus-in() \n"
+    "<FocusOut>:\tfocus-out() \n"
+    "<Btn1Down>:\tselect-start() \n"
+    "<Btn1Motion>:\textend-adjust() \n"
+    "<Btn1Up>:\textend-end(PRIMARY, CUT_BUFFER0) \n"
+    "<Btn2Down>:\tinsert-selection(PRIMARY, CUT_BUFFER0) \n"
+    "<Btn3Down>:\textend-start() \n"
+    "<Btn3Motion>:\textend-adjust() \n"
+    "<Btn3Up>:\textend-end(PRIMARY, CUT_BUFFER0) ";
+
 TEST_F(AsciiTextTest, ActionsTableAndDefaultTranslations) {
   MakeText("");
   ASSERT_EQ(_KivTextActionsTableCount, 59);
   EXPECT_STREQ(_KivTextActionsTable[0].string, "forward-character");
   EXPECT_STREQ(_KivTextActionsTable[42].string, "insert-char");
   EXPECT_STREQ(_KivTextActionsTable[58].string, "reconnect-im");
-  const size_t lengths[] = {
-      std::strlen(_KivDefaultTextTranslations1), std::strlen(_KivDefaultTextTranslations2),
-      std::strlen(_KivDefaultTextTranslations3), std::strlen(_KivDefaultTextTranslations4)};
-  EXPECT_EQ(lengths[0], 745u);
-  EXPECT_EQ(lengths[1], 735u);
-  EXPECT_EQ(lengths[2], 791u);
-  EXPECT_EQ(lengths[3], 367u);
-  // The class has "undo" after the exported table.
-  EXPECT_EQ(textClassRec.core_class.num_actions, 60u);
+  EXPECT_STREQ(_KivDefaultTextTranslations1, kControlChords);
+  EXPECT_STREQ(_KivDefaultTextTranslations2, kMetaChords);
+  EXPECT_STREQ(_KivDefaultTextTranslations3, kNamedKeys);
+  EXPECT_STREQ(_KivDefaultTextTranslations4, kPointerAndFocus);
+  // The class has its own five after the exported table: "undo",
+  // "toggle-overwrite", "set-keyboard-focus", "keyboard-reset", "indent".
+  EXPECT_EQ(textClassRec.core_class.num_actions, 64u);
 }
 
 TEST_F(AsciiTextTest, CreatesItsNamedPairWithItsOwnArgumentsAndIsOneLineHigh) {

@@ -130,19 +130,32 @@ TEST_F(InsertFileTest, ReturnInsertsTheFileAtTheInsertionPointAndPopsDown) {
   EXPECT_EQ(Label(popup), "Enter Filename:");
 }
 
+// What is not a regular file, or too large for text positions to count, is
+// refused before a byte is read: no waiting for a FIFO's writer, no reading
+// /dev/zero without end.
 TEST_F(InsertFileTest, FailuresShowTheReasonAndLeaveTheTextAlone) {
   MakeText("keep");
   std::string unreadable = WriteFile("secret", "x");
   chmod(unreadable.c_str(), 0);
+  std::string fifo = dir_ + "/fifo", huge = dir_ + "/huge";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int fd = open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);  // sparse: 5 GiB that take no room
+  close(fd);
   struct Case {
     std::string name, label;
   } cases[] = {
       {dir_ + "/missing", "*** Error: No such file or directory ***"},
       {dir_, "*** Error: Is a directory ***"},
       {"", "*** Error: No such file or directory ***"},
+      {fifo, "*** Error: Not a regular file ***"},
+      {"/dev/zero", "*** Error: Not a regular file ***"},
+      {huge, "*** Error: File too large ***"},
   };
   Widget popup = OpenPopup(nullptr);
   ASSERT_NE(popup, nullptr);
+  alarm(120);  // a hang ends the test with SIGALRM
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Submit(popup, c.name);
@@ -150,6 +163,7 @@ TEST_F(InsertFileTest, FailuresShowTheReasonAndLeaveTheTextAlone) {
     EXPECT_EQ(Label(popup), c.label);
     EXPECT_EQ(Contents(), "keep");
   }
+  alarm(0);
   if (geteuid() != 0) {  // root reads it anyway
     Submit(popup, unreadable);
     EXPECT_EQ(Label(popup), "*** Error: Permission denied ***");
@@ -218,6 +232,16 @@ class SearchTest : public InsertFileTest {
   static void Press(Widget popup, const char* button) {
     XtCallCallbacks(Child(popup, button), XtNcallback, nullptr);
   }
+  // The popup searching forward from the start for `find`, its first
+  // occurrence selected, with `replacement` in the replace field.
+  Widget FoundFromStart(const char* find, const char* replacement) {
+    KivTextSetInsertionPoint(text_, 0);
+    Widget popup = OpenSearch("forward", find);
+    if (popup == nullptr) return nullptr;
+    XtVaSetValues(Child(popup, "replaceText"), XtNstring, replacement, nullptr);
+    Press(popup, "search");
+    return popup;
+  }
   std::pair<KivTextPosition, KivTextPosition> Selection() {
     KivTextPosition left = 0, right = 0;
     KivTextGetSelectionPos(text_, &left, &right);
@@ -281,11 +305,8 @@ TEST_F(SearchTest, BackwardSearchesStepToEarlierMatches) {
 
 TEST_F(SearchTest, ReplaceOnceThenAllWithAnEmptyReplacement) {
   MakeText("one cat two cat three cat four cat");
-  KivTextSetInsertionPoint(text_, 0);
-  Widget popup = OpenSearch("forward", "cat");
+  Widget popup = FoundFromStart("cat", "dog");
   ASSERT_NE(popup, nullptr);
-  XtVaSetValues(Child(popup, "replaceText"), XtNstring, "dog", nullptr);
-  Press(popup, "search");
   Press(popup, "replaceOne");
   EXPECT_EQ(Contents(), "one dog two cat three cat four cat");
   EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{12}, KivTextPosition{15}));
@@ -295,6 +316,31 @@ TEST_F(SearchTest, ReplaceOnceThenAllWithAnEmptyReplacement) {
   EXPECT_EQ(Contents(), "one dog two  three  four ");
   auto [left, right] = Selection();
   EXPECT_EQ(left, right);
+}
+
+// Each replacing is at most one undo step: "Replace All" with its eleven
+// replacements, and each "DoReplaceAction" (Return in the replace field).
+TEST_F(SearchTest, EachReplacingIsOneUndoStep) {
+  std::string cats, dogs;
+  for (int i = 0; i < 11; ++i) cats += "cat ", dogs += "dog ";
+  MakeText(cats);
+  XtVaSetValues(KivTextGetSource(text_), XtNenableUndo, True, nullptr);
+  auto undo = [&] { XtCallActionProc(text_, "undo", nullptr, nullptr, 0); };
+  Widget popup = FoundFromStart("cat", "dog");
+  ASSERT_NE(popup, nullptr);
+  Press(popup, "replaceAll");
+  ASSERT_EQ(Contents(), dogs);
+  undo();
+  EXPECT_EQ(Contents(), cats);
+
+  KivTextSetInsertionPoint(text_, 0);
+  Press(popup, "search");
+  Widget field = Child(popup, "replaceText");
+  XtCallActionProc(field, "DoReplaceAction", nullptr, nullptr, 0);
+  XtCallActionProc(field, "DoReplaceAction", nullptr, nullptr, 0);
+  ASSERT_EQ(Contents(), "dog dog " + cats.substr(8));
+  undo();
+  EXPECT_EQ(Contents(), "dog " + cats.substr(4));
 }
 
 TEST_F(SearchTest, ReplaceAfterAHandSelectionIsRefused) {
@@ -353,6 +399,37 @@ TEST_F(SearchTest, DeleteWindowIsCancelAndTheTextStays) {
   EXPECT_TRUE(WaitFor([&] { return !PoppedUp(popup); }));
   EXPECT_EQ(Contents(), "stays");
   EXPECT_EQ(OpenSearch("forward"), popup);
+}
+
+// The fields are texts with the default keys: those that open popups search
+// again from the popup (Ctrl-S, Ctrl-R) or only ring the bell, however often
+// they are pressed.
+TEST_F(SearchTest, KeysInAPopupsFieldOpenNoPopupsOfTheirOwn) {
+  MakeText("a foo b foo c");  // the insertion point at 0
+  Widget popup = OpenSearch("forward", "foo");
+  ASSERT_NE(popup, nullptr);
+  Widget field = Child(popup, "searchText");
+  KeyIn(popup, field, XK_s, ControlMask);
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{2}, KivTextPosition{5}));
+  KeyIn(popup, field, XK_s, ControlMask);
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{8}, KivTextPosition{11}));
+  KeyIn(popup, Child(popup, "replaceText"), XK_r, ControlMask);
+  EXPECT_EQ(Selection(), std::make_pair(KivTextPosition{8}, KivTextPosition{11}));
+  EXPECT_EQ(Insertion(), 8);
+  Boolean backward = False;
+  XtVaGetValues(Child(popup, "backwards"), XtNstate, &backward, nullptr);
+  EXPECT_TRUE(backward);
+  for (int i = 0; i < 3; ++i) KeyIn(popup, field, XK_s, ControlMask);
+  EXPECT_EQ(LabelOf(popup, "label1"), "Could not find string ``foo''.");
+  KeyIn(popup, field, XK_i, Mod1Mask);
+
+  Widget insert = OpenPopup("");
+  ASSERT_NE(insert, nullptr);
+  KeyIn(insert, Field(insert), XK_s, ControlMask);
+  KeyIn(insert, Field(insert), XK_i, Mod1Mask);
+  for (Widget w : {field, Child(popup, "replaceText"), Field(insert)})
+    for (const char* name : {"search", "insertFile"}) EXPECT_EQ(XtNameToWidget(w, name), nullptr);
+  EXPECT_EQ(Contents(), "a foo b foo c");
 }
 
 // ---------------------------------------------------------------------------

@@ -10,11 +10,14 @@
 #include <kiv/Paned.h>
 #include <kiv/Registry.h>
 #include <kiv/Tree.h>
+#include <kiv/ScrollbarP.h>
 #include <kiv/Viewport.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -52,7 +55,10 @@ class ListTest : public kivtest::XTest {
   }
 
   Widget MakeList(Items& items, std::vector<Arg> args = {}, Widget parent = nullptr) {
-    args.push_back({const_cast<char*>(XtNlist), reinterpret_cast<XtArgVal>(items.list())});
+    return MakeList(items.list(), std::move(args), parent);
+  }
+  Widget MakeList(String* items, std::vector<Arg> args, Widget parent = nullptr) {
+    args.push_back({const_cast<char*>(XtNlist), reinterpret_cast<XtArgVal>(items)});
     args.push_back({const_cast<char*>(XtNborderWidth), 0});
     Widget list = XtCreateManagedWidget("list", listWidgetClass, parent ? parent : top_,
                                         args.data(), static_cast<Cardinal>(args.size()));
@@ -174,7 +180,7 @@ TEST_F(ListTest, ClickHighlightsAndReleaseNotifies) {
   EXPECT_EQ(calls_.back().index, 8);
   EXPECT_FALSE(DrawnHighlighted(list, 3));
   EXPECT_TRUE(DrawnHighlighted(list, 8));
-  EXPECT_EQ(CountPixels(list, x, y, 36, 15, NamedPixel("black")) > 0, true);  // plain text
+  EXPECT_GT(CountPixels(list, x, y, 36, 15, NamedPixel("black")), 0);  // plain text
 
   // Pressed on one item, released over another: no callback, no highlight.
   calls_.clear();
@@ -432,6 +438,357 @@ TEST_F(ListTest, HundredThousandItemsInAViewport) {
   // The cells scrolled into view were painted from their exposure.
   auto [x, y] = Cell(list, 1010);
   EXPECT_GT(CountPixels(list, x, y, 40, 15, NamedPixel("black")), 0);
+}
+
+TEST_F(ListTest, VerticalListClicksOnItsLastRow) {
+  Items items(10);
+  Widget list = MakeList(items, {IntArg(XtNverticalList, True)});
+  RealizeAndWait();
+  ASSERT_EQ(Part(list).nrows, 5);
+  // The last row of each column holds an item; below it there is none.
+  const struct {
+    int x, y, index;
+  } clicks[] = {{3, 2 + 4 * 15 + 3, 4}, {2 + 36 + 3, 2 + 4 * 15 + 3, 9}, {3, 2 + 2 * 15 + 3, 2}};
+  for (auto c : clicks) {
+    Click(list, c.x, c.y);
+    ProcessPending();
+    ASSERT_FALSE(calls_.empty());
+    EXPECT_EQ(calls_.back().index, c.index);
+    EXPECT_EQ(calls_.back().string, "item" + std::to_string(c.index));
+    EXPECT_TRUE(DrawnHighlighted(list, c.index));
+  }
+}
+
+// A program reading the class record before any List exists finds the
+// classic table as it always was; the wheel and key bindings come beside it.
+TEST(ListTranslations, ClassicTableIsUnchanged) {
+  if (listClassRec.core_class.class_inited) GTEST_SKIP() << "needs a process of its own";
+  EXPECT_STREQ(listClassRec.core_class.tm_table, "<Btn1Down>:   Set()\n   <Btn1Up>:     Notify()");
+}
+
+// Fixed-width strings in one buffer: ten million items without ten million
+// allocations.
+struct ManyItems {
+  std::vector<char> text;
+  std::vector<String> pointers;
+  explicit ManyItems(int count) : text(std::size_t(count) * 9), pointers(count + 1, nullptr) {
+    for (int i = 0; i < count; ++i) {
+      char* s = &text[std::size_t(i) * 9];
+      std::snprintf(s, 9, "%08d", i);
+      pointers[i] = s;
+    }
+  }
+  String* list() { return pointers.data(); }
+};
+
+class ScrollingListTest : public ListTest {
+ protected:
+  // A List of 200 x 300 that scrolls itself; items "%08d" are 48 pixels.
+  Widget MakeScrolling(String* list, int count, std::vector<Arg> args = {},
+                       Widget parent = nullptr) {
+    args.push_back(IntArg(XtNnumberStrings, count));
+    args.push_back(IntArg(XtNlongest, 48));
+    args.push_back(IntArg(XtNwidth, 200));
+    args.push_back(IntArg(XtNheight, 300));
+    args.push_back(IntArg(XtNdefaultColumns, 1));
+    args.push_back(IntArg(XtNforceColumns, True));
+    return MakeList(list, args, parent);
+  }
+  static Widget Bar(Widget w) { return Part(w).vertical_bar; }
+  // Window coordinates of a point inside an item's cell, where it is in view.
+  static std::pair<int, int> InView(Widget w, int item) {
+    const ListPart& lp = Part(w);
+    const int x0 = lp.vertical_shown ? Bar(w)->core.width + Bar(w)->core.border_width : 0;
+    const int column = lp.vertical_cols ? item / lp.nrows : item % lp.ncols;
+    const int row = lp.vertical_cols ? item % lp.nrows : item / lp.ncols;
+    return {x0 + 2 + column * lp.col_width - lp.left + 3,
+            2 + (row - lp.top_row) * lp.row_height + 3};
+  }
+  // The window as the server has it now, without handling any event.
+  // (A List in a Viewport: the part the clip shows.)
+  std::vector<unsigned long> Pixels(Widget w) {
+    XSync(dpy_, False);
+    int x = 0, y = 0, width = w->core.width, height = w->core.height;
+    if (XtIsSubclass(XtParent(w), viewportWidgetClass)) {
+      Widget clip = XtNameToWidget(XtParent(w), "clip");
+      x = -w->core.x, y = -w->core.y, width = clip->core.width, height = clip->core.height;
+    }
+    XImage* image = XGetImage(dpy_, XtWindow(w), x, y, width, height, AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+  }
+  // What the window shows when painted from scratch.
+  std::vector<unsigned long> Repainted(Widget w) {
+    XClearArea(dpy_, XtWindow(w), 0, 0, 0, 0, True);
+    ProcessPending();
+    return Pixels(w);
+  }
+};
+
+TEST_F(ScrollingListTest, TenMillionItems) {
+  const int n = 10000000;
+  ManyItems items(n);
+  Widget list = MakeScrolling(items.list(), n, {IntArg(XtNscrollVertical, KivScrollAlways)});
+  RealizeAndWait();
+  EXPECT_EQ(list->core.height, 300);  // the size it was given
+  EXPECT_EQ(Part(list).nrows, n);
+  ASSERT_TRUE(Part(list).vertical_shown);
+  ASSERT_TRUE(XtIsRealized(Bar(list)));
+  auto [x0, y0] = InView(list, 0);
+  EXPECT_GT(CountPixels(list, x0, y0, 40, 10, NamedPixel("black")), 0);
+
+  // To the last item through the bar, as a drag to its end does.
+  float end = 1.0f;
+  XtCallCallbacks(Bar(list), XtNjumpProc, &end);
+  const int rows = (300 - 4) / 15;
+  EXPECT_EQ(Part(list).top_row, n - rows);
+  KivListHighlight(list, n - 1);
+  auto [x, y] = InView(list, n - 1);
+  EXPECT_LT(y, 300);
+  EXPECT_TRUE(PixelAt(list, x - 3, y - 3) == NamedPixel("black"));
+  Click(list, x, y);
+  ProcessPending();
+  ASSERT_FALSE(calls_.empty());
+  EXPECT_EQ(calls_.back().index, n - 1);
+  EXPECT_EQ(calls_.back().string, "09999999");
+  // The thumb stands at the end of the trough.
+  const ScrollbarPart& bar = reinterpret_cast<ScrollbarWidget>(Bar(list))->scrollbar;
+  EXPECT_GT(bar.top, 0.99f);
+
+  // A shorter list while scrolled past its end: its last rows are shown.
+  ManyItems few(30);
+  KivListChange(list, few.list(), 30, 48, False);
+  ProcessPending();
+  EXPECT_EQ(Part(list).top_row, 30 - rows);
+  EXPECT_EQ(Highlighted(list), KIV_LIST_NONE);
+  std::tie(x, y) = InView(list, 29);
+  Click(list, x, y);
+  ProcessPending();
+  EXPECT_EQ(calls_.back().index, 29);
+  EXPECT_EQ(Pixels(list), Repainted(list));
+}
+
+// Every kind of step copies what stays in view and paints what it uncovers
+// before any event is handled: the window then equals a repaint from
+// scratch.
+TEST_F(ScrollingListTest, StepsPaintWithoutWaitingForExposures) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 500; ++i)
+    names.push_back("entry-" + std::to_string(i) + std::string(i % 7 * 5, 'w') + "-end");
+  Items items(names);
+  Widget list = MakeScrolling(items.list(), 500,
+                              {IntArg(XtNscrollVertical, KivScrollWhenNeeded),
+                               IntArg(XtNscrollHorizontal, KivScrollWhenNeeded)});
+  KivListChange(list, items.list(), 500, 0, False);
+  RealizeAndWait();
+  ASSERT_TRUE(Part(list).vertical_shown);
+  ASSERT_TRUE(Part(list).horizontal_shown);
+  KivListHighlight(list, 5);
+  Widget vbar = Part(list).vertical_bar, hbar = Part(list).horizontal_bar;
+  struct Step {
+    const char* what;
+    Widget bar;
+    int pixels;
+  };
+  const Step steps[] = {
+      {"one row down", vbar, 15}, {"three rows down", vbar, 45},   {"two rows up", vbar, -30},
+      {"a page down", vbar, 280}, {"more than a page", vbar, 900}, {"right", hbar, 37},
+      {"left", hbar, -20},        {"far right", hbar, 5000},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int top = Part(list).top_row, left = Part(list).left;
+    XtCallCallbacks(step.bar, XtNscrollProc, reinterpret_cast<XtPointer>(step.pixels));
+    EXPECT_TRUE(Part(list).top_row != top || Part(list).left != left);
+    const std::vector<unsigned long> stepped = Pixels(list);
+    EXPECT_TRUE(stepped == Repainted(list));
+  }
+}
+
+TEST_F(ScrollingListTest, BarsComeWhenNeeded) {
+  Items few(5), many(100);
+  Widget list = MakeScrolling(few.list(), 5, {IntArg(XtNscrollVertical, KivScrollWhenNeeded)});
+  RealizeAndWait();
+  EXPECT_FALSE(Part(list).vertical_shown);
+  EXPECT_FALSE(XtIsRealized(Bar(list)) && PixelAt(list, 1, 150) != NamedPixel("white"));
+  ClickItem(list, 3);  // no bar: the cells are where a List without one has them
+  EXPECT_EQ(calls_.back().index, 3);
+
+  KivListChange(list, many.list(), 100, 48, False);
+  ProcessPending();
+  EXPECT_TRUE(Part(list).vertical_shown);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(dpy_, XtWindow(Bar(list)), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  auto [x, y] = InView(list, 3);
+  Click(list, x, y);
+  ProcessPending();
+  EXPECT_EQ(calls_.back().index, 3);
+
+  // Scrolling turned off again: the bar goes and the view starts at 0.
+  XtVaSetValues(list, XtNscrollVertical, KivScrollNever, nullptr);
+  ProcessPending();
+  EXPECT_FALSE(Part(list).vertical_shown);
+  EXPECT_EQ(Part(list).top_row, 0);
+  XGetWindowAttributes(dpy_, XtWindow(Bar(list)), &attributes);
+  EXPECT_EQ(attributes.map_state, IsUnmapped);
+
+  // Back on, over fewer strings of the same list, then all of them.
+  XtVaSetValues(list, XtNscrollVertical, KivScrollWhenNeeded, XtNnumberStrings, 5, nullptr);
+  EXPECT_FALSE(Part(list).vertical_shown);
+  XtVaSetValues(list, XtNnumberStrings, 100, nullptr);
+  ProcessPending();
+  EXPECT_TRUE(Part(list).vertical_shown);
+  XGetWindowAttributes(dpy_, XtWindow(Bar(list)), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
+}
+
+TEST_F(ScrollingListTest, BarClicksScrollByTheRowsToThePointer) {
+  Items items(200);
+  Widget list = MakeScrolling(items.list(), 200, {IntArg(XtNscrollVertical, KivScrollAlways)});
+  RealizeAndWait();
+  Click(Bar(list), 5, 5 * 15 + 7);  // button 1: the row at the pointer comes to the top
+  EXPECT_EQ(Part(list).top_row, 5);
+  Click(Bar(list), 5, 2 * 15 + 7, 3);  // button 3: back by as many rows
+  EXPECT_EQ(Part(list).top_row, 3);
+}
+
+TEST_F(ScrollingListTest, WheelScrolls) {
+  std::vector<std::string> names(60, std::string(100, 'n'));
+  Items items(names);
+  Widget list = MakeScrolling(
+      items.list(), 60,
+      {IntArg(XtNscrollVertical, KivScrollAlways), IntArg(XtNscrollHorizontal, KivScrollAlways)});
+  KivListChange(list, items.list(), 60, 0, False);
+  RealizeAndWait();
+  MovePointer(list, 100, 100);
+  struct Turn {
+    int button;
+    unsigned modifiers;
+    int top, left;  // expected after the turn
+  };
+  const Turn turns[] = {{5, 0, 3, 0},          {5, 0, 6, 0},  {4, 0, 3, 0},
+                        {5, ShiftMask, 3, 45}, {7, 0, 3, 90}, {6, 0, 3, 45},
+                        {4, ShiftMask, 3, 0},  {4, 0, 0, 0},  {4, 0, 0, 0}};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(testing::Message() << "button " << t.button << " modifiers " << t.modifiers);
+    if (t.modifiers) PressKey(XK_Shift_L);
+    PressButton(t.button);
+    ReleaseButton(t.button);
+    if (t.modifiers) ReleaseKey(XK_Shift_L);
+    ProcessPending();
+    EXPECT_EQ(Part(list).top_row, t.top);
+    EXPECT_EQ(Part(list).left, t.left);
+  }
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(Highlighted(list), KIV_LIST_NONE);
+}
+
+TEST_F(ScrollingListTest, KeysMoveTheHighlightAndTheViewFollows) {
+  Items items(100);
+  Widget list = MakeScrolling(items.list(), 100, {IntArg(XtNscrollVertical, KivScrollAlways)});
+  RealizeAndWait();
+  MovePointer(list, 100, 100);
+  const int rows = (300 - 4) / 15;
+  struct Press {
+    KeySym key;
+    int highlight, top;
+  };
+  const Press presses[] = {
+      {XK_Down, 0, 0},  // nothing highlighted: the first item in view
+      {XK_Down, 1, 0}, {XK_End, 99, 100 - rows}, {XK_Up, 98, 100 - rows},
+      {XK_Home, 0, 0}, {XK_Next, rows, 1},       {XK_Prior, 0, 0},
+      {XK_Left, 0, 0}, {XK_Right, 0, 0},  // one column: nowhere sideways
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(XKeysymToString(p.key));
+    TypeKey(p.key);
+    EXPECT_EQ(Highlighted(list), p.highlight);
+    EXPECT_EQ(Part(list).top_row, p.top);
+  }
+  EXPECT_TRUE(calls_.empty());
+  TypeKey(XK_End);
+  TypeKey(XK_Return);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_.back().index, 99);
+  EXPECT_EQ(calls_.back().string, "item99");
+  TypeKey(XK_Up);
+  TypeKey(XK_space);
+  EXPECT_EQ(calls_.back().index, 98);
+  auto [x, y] = InView(list, 98);
+  EXPECT_TRUE(PixelAt(list, x - 3, y - 3) == NamedPixel("black"));
+}
+
+TEST_F(ListTest, KeysInAGridMoveByRowsAndColumns) {
+  Items items(10);
+  Widget list = MakeList(items, {IntArg(XtNdefaultColumns, 3)});
+  RealizeAndWait();
+  MovePointer(list, 5, 5);
+  // 0 1 2 / 3 4 5 / 6 7 8 / 9
+  const std::pair<KeySym, int> presses[] = {
+      {XK_Right, 0}, {XK_Right, 1}, {XK_Right, 2}, {XK_Right, 2}, {XK_Down, 5}, {XK_Down, 8},
+      {XK_Down, 9},  {XK_Left, 9},  {XK_Up, 6},    {XK_Left, 6},  {XK_End, 9},  {XK_Home, 0}};
+  for (auto [key, highlight] : presses) {
+    TypeKey(key);
+    EXPECT_EQ(Highlighted(list), highlight) << XKeysymToString(key);
+  }
+  EXPECT_TRUE(DrawnHighlighted(list, 0));
+}
+
+// A List in a Viewport: the wheel and the keys move the Viewport, and what a
+// move uncovers is painted with the move, before its exposures arrive.
+TEST_F(ScrollingListTest, InAViewportTheViewportMovesAndPaintsAtOnce) {
+  Arg size[] = {IntArg(XtNwidth, 200), IntArg(XtNheight, 150), IntArg(XtNallowVert, True)};
+  Widget viewport = XtCreateManagedWidget("viewport", viewportWidgetClass, top_, size, 3);
+  Items items(1000);
+  Widget list = MakeList(items.list(),
+                         {IntArg(XtNforceColumns, True), IntArg(XtNdefaultColumns, 1)}, viewport);
+  RealizeAndWait();
+  MovePointer(list, 20, 20);
+  PressButton(5);
+  ReleaseButton(5);
+  EXPECT_EQ(list->core.y, -3 * 15);
+  TypeKey(XK_End);
+  EXPECT_EQ(Highlighted(list), 999);
+  EXPECT_EQ(list->core.y, 150 - (2 + 1000 * 15));  // the last row at the bottom
+  TypeKey(XK_Home);
+  EXPECT_EQ(list->core.y, 0);
+
+  for (int y : {15 * 4, 15 * 40, 15 * 38, 15 * 900}) {
+    SCOPED_TRACE(y);
+    KivViewportSetCoordinates(viewport, 0, static_cast<Position>(y));
+    const std::vector<unsigned long> moved = Pixels(list);
+    EXPECT_TRUE(moved == Repainted(list));
+  }
+  auto [x, y] = Cell(list, 905);
+  EXPECT_GT(CountPixels(list, x, y, 40, 15, NamedPixel("black")), 0);
+}
+
+TEST_F(ScrollingListTest, TranslationsResourceReplacesTheNewBindingsToo) {
+  Widget holder = XtVaCreateManagedWidget("holder", compositeWidgetClass, top_, XtNwidth, 420,
+                                          XtNheight, 300, nullptr);
+  Items items(100);
+  Widget kept =
+      MakeScrolling(items.list(), 100, {IntArg(XtNscrollVertical, KivScrollAlways)}, holder);
+  XtOverrideTranslations(kept, XtParseTranslationTable("<Key>a: Unset()"));
+  XtTranslations replaced = XtParseTranslationTable("<Btn1Down>: Set()");
+  Widget other =
+      MakeScrolling(items.list(), 100,
+                    {IntArg(XtNscrollVertical, KivScrollAlways),
+                     IntArg(XtNx, 210),
+                     {const_cast<char*>(XtNtranslations), reinterpret_cast<XtArgVal>(replaced)}},
+                    holder);
+  RealizeAndWait();
+  for (Widget w : {kept, other}) {
+    MovePointer(w, 100, 100);
+    PressButton(5);
+    ReleaseButton(5);
+  }
+  EXPECT_EQ(Part(kept).top_row, 3);
+  EXPECT_EQ(Part(other).top_row, 0);
 }
 
 // Font sets: an international List under a UTF-8 locale measures and draws

@@ -22,8 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "text/editing/Editing.h"
+#include "text/model/Surrogates.h"
 
 namespace {
 
@@ -42,20 +44,12 @@ KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTex
 }
 
 void StartAction(Widget w, XEvent* event) {
+  // The position callback waits for the end of the action.
+  kiv::text::HoldPositionReports(w);
   _KivTextPrepareToUpdate(w);
   // Whatever the action changes is one step of the source's undo history.
   if (Ctx(w).source) _KivTextSourceBeginUndoGroup(Ctx(w).source);
-  if (!event) return;
-  switch (event->type) {
-    case KeyPress:
-    case KeyRelease: Ctx(w).time = event->xkey.time; break;
-    case ButtonPress:
-    case ButtonRelease: Ctx(w).time = event->xbutton.time; break;
-    case MotionNotify: Ctx(w).time = event->xmotion.time; break;
-    case EnterNotify:
-    case LeaveNotify: Ctx(w).time = event->xcrossing.time; break;
-    default: break;
-  }
+  if (const auto at = kiv::PointOf(event)) Ctx(w).time = at->time;
 }
 
 void EndAction(Widget w) {
@@ -63,6 +57,7 @@ void EndAction(Widget w) {
   _KivTextCheckResize(w);
   _KivTextExecuteUpdate(w);
   Ctx(w).repeat_count = 1;
+  kiv::text::ReleasePositionReports(w);
 }
 
 // Runs body between the prologue and the epilogue of the action frame.
@@ -78,31 +73,16 @@ void Bell(Widget w, int percent) { XBell(XtDisplay(w), percent); }
 // The event's point (a key's: the middle of the caret) for pointer selection.
 void NoteEventPosition(Widget w, XEvent* event) {
   TextPart& ctx = Ctx(w);
-  if (!event) return;
-  switch (event->type) {
-    case KeyPress:
-    case KeyRelease: {
-      XRectangle cursor{};
-      if (ctx.sink) KivTextSinkGetCursorBounds(ctx.sink, &cursor);
-      ctx.event_x = static_cast<Position>(cursor.x + static_cast<unsigned>(cursor.width) / 2);
-      ctx.event_y = static_cast<Position>(cursor.y + static_cast<unsigned>(cursor.height) / 2);
-      break;
-    }
-    case ButtonPress:
-    case ButtonRelease:
-      ctx.event_x = static_cast<Position>(event->xbutton.x);
-      ctx.event_y = static_cast<Position>(event->xbutton.y);
-      break;
-    case MotionNotify:
-      ctx.event_x = static_cast<Position>(event->xmotion.x);
-      ctx.event_y = static_cast<Position>(event->xmotion.y);
-      break;
-    case EnterNotify:
-    case LeaveNotify:
-      ctx.event_x = static_cast<Position>(event->xcrossing.x);
-      ctx.event_y = static_cast<Position>(event->xcrossing.y);
-      break;
-    default: break;
+  const auto at = kiv::PointOf(event);
+  if (!at) return;
+  if (at->key) {
+    XRectangle cursor{};
+    if (ctx.sink) KivTextSinkGetCursorBounds(ctx.sink, &cursor);
+    ctx.event_x = static_cast<Position>(cursor.x + static_cast<unsigned>(cursor.width) / 2);
+    ctx.event_y = static_cast<Position>(cursor.y + static_cast<unsigned>(cursor.height) / 2);
+  } else {
+    ctx.event_x = static_cast<Position>(at->x);
+    ctx.event_y = static_cast<Position>(at->y);
   }
 }
 
@@ -126,6 +106,18 @@ Text Repeated(Widget w, char c, int count) {
   }
   t.length = count;
   return t;
+}
+
+// The characters of a text: a surrogate pair is one.
+int Characters(Widget w, const Text& text) {
+  if (!IsWide(w)) return text.length;
+  int n = 0;
+  for (int i = 0; i < text.length; ++i) {
+    KivWideChar unit;
+    std::memcpy(&unit, text.bytes.data() + 2 * i, sizeof unit);
+    n += !kiv::IsLowSurrogate(unit);
+  }
+  return n;
 }
 
 int Replace(Widget w, KivTextPosition start, KivTextPosition end, Text& text) {
@@ -340,7 +332,14 @@ void InsertChar(Widget w, XEvent* event, String*, Cardinal*) {
     text.length += one.length;
   }
   StartAction(w, event);
-  if (Replace(w, ctx.insertion_point, ctx.insertion_point, text) == KivEditDone) {
+  // Overwriting: the characters typed replace as many of the line's, and
+  // go in before its newline.
+  KivTextPosition end = ctx.insertion_point;
+  if (ctx.overwrite_mode)
+    end = std::min(Scan(w, end, KivScanPositions, KivScanRight, Characters(w, text), True),
+                   Scan(w, end, KivScanEOL, KivScanRight, 1, False));
+  if (end > ctx.insertion_point && ctx.source) _KivTextSourceMarkOvertyping(ctx.source);
+  if (Replace(w, ctx.insertion_point, end, text) == KivEditDone) {
     ctx.insertion_point =
         Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
     kiv::text::AutoFill(w);
@@ -465,6 +464,7 @@ void InsertSelection(Widget w, XEvent* e, String* params, Cardinal* num_params) 
   StartAction(w, e);
   const Time time = Ctx(w).time;
   EndAction(w);
+  if (w->core.being_destroyed) return;  // by a position callback
   if (count == 0)
     kiv::text::FetchSelection(w, &primary, 1, time);
   else
@@ -580,8 +580,9 @@ void LeaveWindow(Widget w, XEvent* event, String*, Cardinal*) {
 void ReconnectIm(Widget w, XEvent*, String*, Cardinal*) { _KivImReconnect(w); }
 
 // "undo": steps back through the source's history; repeated, further back.
-// The insertion point goes to the undone change, which is shown; with
-// nothing to undo (or undo off), the bell.
+// The insertion point goes to the undone change, which is shown (every
+// widget showing the source shows the change); with nothing to undo (or
+// undo off), the bell.
 void Undo(Widget w, XEvent* event, String*, Cardinal*) {
   Framed(w, event, [&](TextPart& ctx) {
     KivTextPosition from = 0, to = 0;
@@ -589,10 +590,80 @@ void Undo(Widget w, XEvent* event, String*, Cardinal*) {
       Bell(w, 0);
       return;
     }
-    // The text after the change may have moved: everything from it on is stale.
-    KivTextInvalidate(w, from, KivTextSourceScan(ctx.source, 0, KivScanAll, KivScanRight, 1, True));
     KivTextSetInsertionPoint(w, to);
     _KivTextShowPosition(w);
+  });
+}
+
+// "toggle-overwrite": typed characters replace the ones under the caret
+// (never a newline), or go in before them again.
+void ToggleOverwrite(Widget w, XEvent* event, String*, Cardinal*) {
+  Framed(w, event, [&](TextPart& ctx) {
+    ctx.overwrite_mode = !ctx.overwrite_mode;
+    kiv::text::PositionChanged(w);
+  });
+}
+
+// "set-keyboard-focus": keys typed anywhere in the widget's shell come here.
+void SetKeyboardFocus(Widget w, XEvent*, String*, Cardinal*) {
+  Widget shell = XtParent(w);
+  while (shell && !XtIsShell(shell)) shell = XtParent(shell);
+  if (shell) XtSetKeyboardFocus(shell, w);
+}
+
+// "keyboard-reset": forgets a pending multiplier and a half-typed compose
+// sequence.
+void KeyboardReset(Widget w, XEvent*, String*, Cardinal*) {
+  Ctx(w).repeat_count = 1;
+  composeStatus = XComposeStatus{};
+}
+
+// The indentation "indent" inserts: a tab, or with a number N for its
+// parameter N spaces; the multiplier repeats it.  Empty for a bad parameter.
+Text Indentation(Widget w, String* params, Cardinal count, int repeat) {
+  if (count == 0) return Repeated(w, '\t', repeat);
+  char* end = nullptr;
+  const long spaces = std::strtol(params[0], &end, 10);
+  if (count > 1 || end == params[0] || *end != '\0' || spaces <= 0 || spaces > 256) {
+    ParameterError(w, params[0]);
+    return Text{};
+  }
+  return Repeated(w, ' ', static_cast<int>(spaces) * repeat);
+}
+
+// "indent": indents the insertion point's line, or, when text is selected,
+// each line the selection touches that is not empty; the selection then
+// covers those lines whole.
+void Indent(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  Framed(w, event, [&](TextPart& ctx) {
+    Text indent = Indentation(w, params, num_params ? *num_params : 0, ctx.repeat_count);
+    if (indent.length == 0) return;
+    const KivTextPosition left = ctx.selection.left, right = ctx.selection.right;
+    const bool selected = left < right;
+    std::vector<KivTextPosition> starts;
+    for (KivTextPosition line =
+             Scan(w, selected ? left : ctx.insertion_point, KivScanEOL, KivScanLeft, 1, False);
+         ;) {
+      const KivTextPosition end = Scan(w, line, KivScanEOL, KivScanRight, 1, False);
+      if (!selected || end > line) starts.push_back(line);
+      const KivTextPosition next = Scan(w, end, KivScanPositions, KivScanRight, 1, True);
+      if (!selected || next <= end || next >= right) break;
+      line = next;
+    }
+    // From the last line up, so that the places of the others stay.
+    KivTextPosition ip = ctx.insertion_point;
+    int indented = 0;
+    for (auto line = starts.rbegin(); line != starts.rend(); ++line) {
+      if (Replace(w, *line, *line, indent) != KivEditDone) {
+        Bell(w, 50);
+        break;
+      }
+      ++indented;
+      if (*line <= ip) ip += indent.length;
+    }
+    ctx.insertion_point = ip;
+    if (selected && indented > 0)
+      _KivTextSetSelection(w, starts.front(), right + indented * indent.length, nullptr, 0);
   });
 }
 
@@ -670,8 +741,20 @@ int _KivTextActionsTableCount = XtNumber(_KivTextActionsTable);
 
 }  // extern "C"
 
-// Beyond the exported table: the Text class also has "undo" (bound to Ctrl-_).
-const XtActionsRec kiv::text::kUndoAction = {const_cast<char*>("undo"), Undo};
+// Beyond the exported table: the Text class's own actions, and the bindings
+// that come before the default ones.
+const XtActionsRec kiv::text::kExtraActions[] = {
+    {const_cast<char*>("undo"), Undo},
+    {const_cast<char*>("toggle-overwrite"), ToggleOverwrite},
+    {const_cast<char*>("set-keyboard-focus"), SetKeyboardFocus},
+    {const_cast<char*>("keyboard-reset"), KeyboardReset},
+    {const_cast<char*>("indent"), Indent},
+};
+const Cardinal kiv::text::kExtraActionCount = XtNumber(kiv::text::kExtraActions);
+const char kiv::text::kExtraTranslations[] =
+    "Ctrl<Key>underscore:\tundo() \n"
+    "<Key>Insert:\ttoggle-overwrite() \n"
+    ":<Key>KP_Insert:\ttoggle-overwrite() \n";
 
 extern "C" {
 

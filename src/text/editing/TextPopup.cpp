@@ -12,15 +12,16 @@
 #include <kiv/Label.h>
 #include <kiv/TextP.h>
 #include <kiv/TextSrc.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "base/EventPoint.h"
+#include "text/model/TextFile.h"
 
 namespace kiv::text {
 namespace {
@@ -76,13 +77,9 @@ Widget CreateTextDialog(Widget text, const char* initial, const char* name,
 void CenterPopupOnEvent(Widget popup, XEvent* event) {
   int x = 0, y = 0;
   if (event != nullptr) {
-    switch (event->type) {
-      case KeyPress:
-      case KeyRelease: x = event->xkey.x_root, y = event->xkey.y_root; break;
-      case ButtonPress:
-      case ButtonRelease: x = event->xbutton.x_root, y = event->xbutton.y_root; break;
-      default: return;
-    }
+    const auto at = kiv::PointOf(event);
+    if (!at) return;
+    x = at->x_root, y = at->y_root;
   }
   Dimension width = 0, height = 0, border = 0;
   XtVaGetValues(popup, XtNwidth, &width, XtNheight, &height, XtNborderWidth, &border, nullptr);
@@ -128,6 +125,15 @@ String GetFieldString(Widget field) {
   return text;
 }
 
+Widget OwnerOfPopupField(Widget w) {
+  Widget form = XtParent(w);
+  Widget shell = form ? XtParent(form) : nullptr;
+  Widget owner = shell ? XtParent(shell) : nullptr;
+  if (owner == nullptr || !XtIsSubclass(owner, textWidgetClass)) return nullptr;
+  TextPart& ctx = reinterpret_cast<TextWidget>(owner)->text;
+  return shell == ctx.insert_file_popup || shell == SearchPopupOf(owner) ? owner : nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Insert file
 
@@ -137,44 +143,33 @@ Widget& InsertFilePopup(Widget text) {
   return reinterpret_cast<TextWidget>(text)->text.insert_file_popup;
 }
 
-// Reads the whole file and inserts it at the insertion point.  On failure
-// errno says why and the text is unchanged.
-bool InsertFileNamed(Widget text, const char* name) {
-  if (name == nullptr || *name == '\0') {
-    errno = ENOENT;
-    return false;
-  }
-  std::FILE* file = std::fopen(name, "r");
-  if (file == nullptr) return false;
-  std::vector<char> bytes;
-  struct stat info;
-  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode))
-    bytes.reserve(static_cast<size_t>(info.st_size));
-  // Read to the end rather than trusting the size: a directory reads as an
-  // error, a file that changes while read is taken as it is.
-  char chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + got);
-  bool failed = std::ferror(file) != 0;
-  int read_error = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = read_error;
-    return false;
-  }
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) {  // more than a block can carry
-    errno = EFBIG;
-    return false;
-  }
+// Inserts the whole file at the insertion point; null on success, else why
+// not, in words (the text is then unchanged).  The file is opened as the
+// file sources open theirs: a regular file only, of a size text positions
+// can count, and never waiting for a FIFO's writer.
+const char* InsertFileNamed(Widget text, const char* name) {
+  if (name == nullptr || *name == '\0') return std::strerror(ENOENT);
+  kiv::OpenedTextFile file = kiv::OpenTextFile(name, false);
+  if (file.fd < 0) return file.reason;
+  const int size = static_cast<int>(file.size);
+  char* bytes = XtMalloc(static_cast<Cardinal>(size > 0 ? size : 1));
+  char* buffers[] = {bytes};
+  int sizes[] = {size};
+  // A file that shrinks while it is read is taken as it is.
+  long long got = size > 0 ? kiv::ReadTextFile(file.fd, buffers, sizes, 1) : 0;
+  const int read_error = errno;
+  close(file.fd);
+  const char* failure = nullptr;
   KivTextPosition position = KivTextGetInsertionPoint(text);
-  KivTextBlock block{0, static_cast<int>(bytes.size()), bytes.data(), KivFmt8Bit};
-  if (KivTextReplace(text, position, position, &block) != KivEditDone) {
-    errno = EACCES;
-    return false;
-  }
-  KivTextSetInsertionPoint(text, position + static_cast<KivTextPosition>(bytes.size()));
-  return true;
+  KivTextBlock block{0, static_cast<int>(got), bytes, KivFmt8Bit};
+  if (got < 0)
+    failure = std::strerror(read_error);
+  else if (KivTextReplace(text, position, position, &block) != KivEditDone)
+    failure = std::strerror(EACCES);
+  else
+    KivTextSetInsertionPoint(text, position + block.length);
+  XtFree(bytes);
+  return failure;
 }
 
 void PopdownInsertFile(Widget, XtPointer client_data, XtPointer) {
@@ -188,11 +183,12 @@ void DoInsert(Widget started_by, XtPointer client_data, XtPointer) {
   Widget popup = InsertFilePopup(text);
   std::string message;
   if (Widget field = XtNameToWidget(popup, FormPath("text").c_str())) {
-    if (InsertFileNamed(text, GetFieldString(field))) {
+    const char* failure = InsertFileNamed(text, GetFieldString(field));
+    if (failure == nullptr) {
       PopdownInsertFile(started_by, client_data, nullptr);
       return;
     }
-    message = std::string("*** Error: ") + std::strerror(errno) + " ***";
+    message = std::string("*** Error: ") + failure + " ***";
   } else {
     message = "*** Error: Could not get text widget from file insert popup";
   }
@@ -228,7 +224,7 @@ using namespace kiv::text;
 void _KivTextInsertFile(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   KivTextEditType edit = KivEditModeRead;
   XtVaGetValues(KivTextGetSource(w), XtNeditType, &edit, nullptr);
-  if (edit != KivEditModeEdit) {
+  if (edit != KivEditModeEdit || OwnerOfPopupField(w) != nullptr) {
     XBell(XtDisplay(w), 0);
     return;
   }
@@ -244,5 +240,7 @@ void _KivTextInsertFile(Widget w, XEvent* event, String* params, Cardinal* num_p
 }
 
 void _KivTextInsertFileAction(Widget w, XEvent*, String*, Cardinal*) {
-  DoInsert(w, XtParent(XtParent(XtParent(w))), nullptr);
+  // Bound elsewhere than in the insert-file popup, it has no file name to read.
+  Widget text = OwnerOfPopupField(w);
+  if (text && InsertFilePopup(text) == XtParent(XtParent(w))) DoInsert(w, text, nullptr);
 }

@@ -25,6 +25,11 @@ void SetWMProtocols(Widget popup);
 bool SetResourceByName(Widget popup, const char* child, const char* resource, XtArgVal value);
 // The field's "string", as the field reports it (not copied).
 String GetFieldString(Widget field);
+// The Text widget whose search or insert-file popup holds `w` in its form,
+// or null.  A popup's fields open no popups of their own.
+Widget OwnerOfPopupField(Widget w);
+// The text's search popup, or null before its first "search".
+Widget SearchPopupOf(Widget text);
 
 }  // namespace kiv::text
 

@@ -53,7 +53,12 @@ constexpr char kReplaceFieldTranslations[] =
     "   <Key>Tab:               SetField(Search)";
 
 SearchRec* RecordOf(Widget text) { return reinterpret_cast<TextWidget>(text)->text.search; }
-Widget TextOfField(Widget field) { return XtParent(XtParent(XtParent(field))); }
+// The record of the search popup `field` is in; null when it is in none.
+SearchRec* RecordOfField(Widget field) {
+  Widget text = OwnerOfPopupField(field);
+  if (text == nullptr || SearchPopupOf(text) != XtParent(XtParent(field))) return nullptr;
+  return RecordOf(text);
+}
 
 void SetLabels(SearchRec* rec, const char* first, const char* second, bool bell) {
   XtVaSetValues(rec->label1, XtNlabel, first, nullptr);
@@ -113,11 +118,28 @@ bool Search(SearchRec* rec) {
   return true;
 }
 
+// Makes every change of the source while it lives one undo step.
+class UndoGroup {
+ public:
+  explicit UndoGroup(Widget source) : source_(source) {
+    if (source_) _KivTextSourceBeginUndoGroup(source_);
+  }
+  ~UndoGroup() {
+    if (source_) _KivTextSourceEndUndoGroup(source_);
+  }
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+
+ private:
+  Widget source_;
+};
+
 // Replaces the selection by the replacement; once_only: then either stops
 // (show_current) or finds the next occurrence; otherwise goes on through every
-// later occurrence in the direction, in one redisplay.
+// later occurrence in the direction, in one redisplay and one undo step.
 bool Replace(SearchRec* rec, bool once_only, bool show_current) {
   Widget text = XtParent(rec->popup);
+  UndoGroup step(KivTextGetSource(text));
   FieldText find(rec->search_text, text);
   FieldText replacement(rec->replace_text, text);
   KivTextScanDirection direction = Direction(rec);
@@ -257,6 +279,12 @@ void SearchWarning(Widget w, const char* name, const char* what, const char* det
 }
 
 }  // namespace
+
+Widget SearchPopupOf(Widget text) {
+  SearchRec* rec = RecordOf(text);
+  return rec ? rec->popup : nullptr;
+}
+
 }  // namespace kiv::text
 
 using namespace kiv::text;
@@ -280,6 +308,20 @@ void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_param
       SearchWarning(w, "badDirection", "The first parameter must be",
                     "Either 'backward' or 'forward'");
       return;
+  }
+  // In a field of a popup the keys that open the search popup search again
+  // from the text's own popup: a field never gets popups of its own.
+  if (Widget owner = OwnerOfPopupField(w)) {
+    SearchRec* rec = RecordOf(owner);
+    if (rec == nullptr || XtParent(XtParent(w)) != rec->popup) {
+      XBell(XtDisplay(w), 0);
+      return;
+    }
+    if (count == 2) XtVaSetValues(rec->search_text, XtNstring, initial, nullptr);
+    XtVaSetValues(direction == KivScanLeft ? rec->backwards : rec->forwards, XtNstate, True,
+                  nullptr);
+    Search(rec);
+    return;
   }
   TextPart& ctx = reinterpret_cast<TextWidget>(w)->text;
   SearchRec* rec = ctx.search;
@@ -306,22 +348,24 @@ void _KivTextSearch(Widget w, XEvent* event, String* params, Cardinal* num_param
 }
 
 void _KivTextDoSearchAction(Widget w, XEvent*, String* params, Cardinal* num_params) {
-  SearchRec* rec = RecordOf(TextOfField(w));
-  if (Search(rec) && PopdownRequested(params, num_params)) Popdown(rec);
+  SearchRec* rec = RecordOfField(w);
+  if (rec && Search(rec) && PopdownRequested(params, num_params)) Popdown(rec);
 }
 
 void _KivTextDoReplaceAction(Widget w, XEvent*, String* params, Cardinal* num_params) {
-  SearchRec* rec = RecordOf(TextOfField(w));
+  SearchRec* rec = RecordOfField(w);
+  if (rec == nullptr) return;
   bool popdown = PopdownRequested(params, num_params);
   if (Replace(rec, true, popdown) && popdown) Popdown(rec);
 }
 
 void _KivTextPopdownSearchAction(Widget w, XEvent*, String*, Cardinal*) {
-  Popdown(RecordOf(TextOfField(w)));
+  if (SearchRec* rec = RecordOfField(w)) Popdown(rec);
 }
 
 void _KivTextSetField(Widget w, XEvent*, String* params, Cardinal* num_params) {
-  SearchRec* rec = RecordOf(TextOfField(w));
+  SearchRec* rec = RecordOfField(w);
+  if (rec == nullptr) return;
   if (!num_params || *num_params != 1) {
     SetLabels(rec, "*** Error: SetField Action must have", "exactly one argument. ***", true);
     return;

@@ -20,6 +20,7 @@
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
 #include "text/model/PieceSource.h"
+#include "text/model/SourceState.h"
 #include "text/model/TextFile.h"
 
 using Pieces = kiv::PieceList<KivPiece>;
@@ -49,8 +50,7 @@ static XtResource resources[] = {
 
 // An unknown word repeats the last result ("file" before the first one).
 static constexpr kiv::Word kAsciiTypes[] = {{"string", KivAsciiString}, {"file", KivAsciiFile}};
-static kiv::WordConverter asciiTypes{"AsciiType", kAsciiTypes, kiv::UnknownWord::RepeatLast,
-                                     kiv::WordConverter::kDefaultBuffer, KivAsciiFile};
+static kiv::WordConverter asciiTypes{"AsciiType", kAsciiTypes};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -129,7 +129,7 @@ static Pieces& PiecesOf(Widget w) { return *static_cast<Pieces*>(Src(w).pieces);
 
 static void ClassInitialize() {
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRAsciiType, kiv::CvtStringToWord<asciiTypes>, nullptr, 0);
+  kiv::AddWordConverter<asciiTypes>(XtRAsciiType);
 }
 
 // Only a string source edits the application's buffer: a file source's
@@ -151,17 +151,18 @@ static KivTextPosition PieceCapacity(const AsciiSrcPart& src) {
 static constexpr kiv::SourceMessages kAsciiMessages = {
     "asciiSourceCreate", "Bad editMode for ascii source; must be Read, Append or Edit."};
 
-// Sets up `string`, `length` and, for a file, opens it; returns the opened
-// file's descriptor (-1 when none is to be read).  copy_file_name: the
-// source takes its own copy of the file name.
-static int SetUpText(Widget w, bool copy_file_name) {
+// Sets up `string`, `length` and, for a file, opens it; returns the file to
+// read (none for a string).  copy_file_name: the source takes its own copy
+// of the file name.
+static kiv::SourceFile SetUpText(Widget w, bool copy_file_name) {
   AsciiSrcPart& src = Src(w);
 
   src.is_tempfile = False;
   src.file_not_loaded = False;
+  src.string_is_text = False;
   if (src.type == KivAsciiString) {
     src.length = 0;
-    if (src.string == nullptr) return -1;
+    if (src.string == nullptr) return {};
     auto length = std::strlen(src.string);
     if (length >= INT_MAX) length = 0;  // beyond the range of text positions
     src.length = static_cast<KivTextPosition>(length);
@@ -174,7 +175,7 @@ static int SetUpText(Widget w, bool copy_file_name) {
       src.string = copy;
       src.allocated_string = True;
     }
-    return -1;
+    return {};
   }
 
   src.length = 0;
@@ -183,7 +184,7 @@ static int SetUpText(Widget w, bool copy_file_name) {
 
 // Builds the pieces from `repack` (length characters) when given, else from
 // the string or the opened file, which is closed.
-static void LoadPieces(Widget w, const char* repack, int fd) {
+static void LoadPieces(Widget w, const char* repack, kiv::SourceFile file) {
   AsciiSrcPart& src = Src(w);
   Pieces& pieces = PiecesOf(w);
   if (EditsInPlace(src)) {
@@ -192,11 +193,12 @@ static void LoadPieces(Widget w, const char* repack, int fd) {
     pieces.Load(repack, src.length, PieceCapacity(src));
   } else if (src.type == KivAsciiString) {
     pieces.Load(src.string, src.string ? src.length : 0, PieceCapacity(src));
-  } else if (fd >= 0) {
-    const KivTextPosition size = src.length;
+  } else if (file.fd >= 0) {
+    const int fd = file.fd;
+    const KivTextPosition size = kiv::Count(file.size);  // a byte is a character
     bool at_start = lseek(fd, 0, SEEK_SET) == 0;
     pieces.LoadWith(
-        at_start ? src.length : 0, PieceCapacity(src),
+        at_start ? size : 0, PieceCapacity(src),
         [fd](char* const* buffers, const KivTextPosition* sizes, int count) {
           return static_cast<KivTextPosition>(kiv::ReadTextFile(fd, buffers, sizes, count));
         });
@@ -205,13 +207,12 @@ static void LoadPieces(Widget w, const char* repack, int fd) {
   } else {
     pieces.Load(nullptr, 0, PieceCapacity(src));
   }
-  if (fd >= 0) close(fd);
+  if (file.fd >= 0) close(file.fd);
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   kiv::StartPieces<Pieces>(new_w, Src(new_w), KivFmt8Bit);
-  int fd = SetUpText(new_w, true);
-  LoadPieces(new_w, nullptr, fd);
+  LoadPieces(new_w, nullptr, SetUpText(new_w, true));
 }
 
 static void Destroy(Widget w) { kiv::DestroyPieces<Pieces>(Src(w)); }
@@ -245,8 +246,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Car
     // A new in-place text without a new "length" is only known to hold
     // its own characters and NUL.
     if (EditsInPlace(src) && !kiv::HasArg(args, *num_args, XtNlength)) src.ascii_length = -1;
-    int fd = SetUpText(new_w, string_set);
-    LoadPieces(new_w, nullptr, fd);
+    LoadPieces(new_w, nullptr, SetUpText(new_w, string_set));
     if (old_string && old_string != src.string) XtFree(old_string);
   }
 
@@ -263,7 +263,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Car
     } else {
       kiv::TempBuffer<char> text(static_cast<std::size_t>(pieces.Length()) + 1);
       pieces.CopyTo(text.get());
-      LoadPieces(new_w, text.get(), -1);
+      LoadPieces(new_w, text.get(), {});
     }
   }
   // A Text widget showing this source shows the new text from its start.
@@ -313,10 +313,11 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   if (count > 0) std::memcpy(chars, block->ptr + block->firstPos, static_cast<std::size_t>(count));
 
   src.changes = True;
+  src.string_is_text = False;
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   if (!complete) return KivEditError;
-  XtCallCallbackList(w, src.callback, nullptr);
+  if (kiv::CallsBackOnEveryEdit(w)) XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
 }
 
@@ -358,29 +359,35 @@ void KivAsciiSourceFreeString(Widget w) {
   XtFree(src.string);
   src.string = nullptr;
   src.allocated_string = False;
+  src.string_is_text = False;
 }
 
 Boolean KivAsciiSave(Widget w) {
   CheckAsciiSrc(w, "KivAsciiSave's parameter must be an asciiSrc or multiSrc.");
   if (IsMultiSrc(w)) return _KivMultiSave(w);
   AsciiSrcPart& src = Src(w);
-  if (EditsInPlace(src)) return True;
+  if (EditsInPlace(src)) return kiv::Saved(w);
   if (src.type == KivAsciiString) {
-    char* text = StoreToString(w);
-    if (src.allocated_string) XtFree(src.string);
-    src.string = text;
-    src.allocated_string = True;
+    // A string that holds the text already stays: it may be what the
+    // application read as "string" and still uses.
+    if (!src.string_is_text || src.string == nullptr) {
+      char* text = StoreToString(w);
+      if (src.allocated_string) XtFree(src.string);
+      src.string = text;
+      src.allocated_string = True;
+      src.string_is_text = True;
+    }
     src.changes = False;
-    return True;
+    return kiv::Saved(w);
   }
   if (src.file_not_loaded) return False;  // the file keeps its own text
-  if (!src.changes) return True;
+  if (!src.changes) return kiv::Saved(w);
   char* text = StoreToString(w);
   bool ok = kiv::WriteTextFile(src.string, text, static_cast<std::size_t>(src.length));
   XtFree(text);
   if (!ok) return False;
   src.changes = False;
-  return True;
+  return kiv::Saved(w);
 }
 
 Boolean KivAsciiSaveAsFile(Widget w, _Xconst char* name) {

@@ -4,6 +4,9 @@
 // strings and files are in the locale's multibyte encoding, converted with
 // _KivTextMBToWC and _KivTextWCToMB.  A character beyond 16 bits is a
 // surrogate pair, which scanning, replacing and searching keep whole.
+// Positions and lengths (KivTextPosition) count 16-bit units throughout;
+// what comes in bytes or counts characters says so by its type
+// (text/model/TextCounts.h).
 #include <kiv/MultiSrcP.h>
 
 #include <unistd.h>
@@ -18,7 +21,9 @@
 #include "init/WordConverter.h"
 #include "text/model/PieceList.h"
 #include "text/model/PieceSource.h"
+#include "text/model/SourceState.h"
 #include "text/model/Surrogates.h"
+#include "text/model/TextCounts.h"
 #include "text/model/TextFile.h"
 
 using Pieces = kiv::PieceList<KivMultiPiece>;
@@ -49,8 +54,7 @@ static XtResource resources[] = {
 
 // As "AsciiType": an unknown word repeats the last result.
 static constexpr kiv::Word kMultiTypes[] = {{"string", KivMultiString}, {"file", KivMultiFile}};
-static kiv::WordConverter multiTypes{"MultiType", kMultiTypes, kiv::UnknownWord::RepeatLast,
-                                     kiv::WordConverter::kDefaultBuffer, KivMultiFile};
+static kiv::WordConverter multiTypes{"MultiType", kMultiTypes};
 
 // The text a file that does not convert is shown as (54 characters).
 static constexpr char kNotRepresentable[] =
@@ -134,7 +138,7 @@ static const char* ParentName(Widget w) { return XtName(XtParent(w)); }
 
 static void ClassInitialize() {
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRMultiType, kiv::CvtStringToWord<multiTypes>, nullptr, 0);
+  kiv::AddWordConverter<multiTypes>(XtRMultiType);
 }
 
 static bool EditsInPlace(const MultiSrcPart& src) {
@@ -154,25 +158,39 @@ static void WarnConvertFailed(Widget w) {
   kiv::Warning(w, {"convertError", "multiSource", kiv::kErrorClass}, ParentName(w));
 }
 
-// Wide characters of `count` multibyte bytes (XtMalloc'd, *out_count set);
+// The units `count` multibyte bytes convert to (XtMalloc'd, *units set);
 // null when they do not convert or there are none.
-static Wide* ToWide(Widget w, const char* bytes, int count, int* out_count) {
-  *out_count = count;
-  return _KivTextMBToWC(DisplayOf(w), const_cast<char*>(bytes), out_count);
+static Wide* ToWide(Widget w, const char* bytes, kiv::Bytes count, KivTextPosition* units) {
+  *units = kiv::Count(count);
+  return _KivTextMBToWC(DisplayOf(w), const_cast<char*>(bytes), units);
+}
+
+// The block's characters as units of our own (XtMalloc'd, *units set): a
+// multibyte block converted (null when it does not convert), a wide one
+// copied, as it may lie in this source's own pieces, which an edit moves.
+static Wide* UnitsOf(Widget w, const KivTextBlock& block, KivTextPosition* units) {
+  if (block.format != KivFmtWide)
+    return ToWide(w, block.ptr + block.firstPos, kiv::Bytes{block.length}, units);
+  *units = block.length;
+  const std::size_t size = static_cast<std::size_t>(block.length) * sizeof(Wide);
+  auto* copy = reinterpret_cast<Wide*>(kiv::AllocateBytes(size));
+  std::memcpy(copy, reinterpret_cast<const Wide*>(block.ptr) + block.firstPos, size);
+  return copy;
 }
 
 // True when the bytes convert to wide characters and back unchanged: Xlib
 // replaces invalid sequences and drops truncated ones silently, which
 // would rewrite the user's file on the next save.
-static bool ConvertsExactly(Widget w, const char* bytes, int count, const Wide* wide,
-                            int wide_count) {
+static bool ConvertsExactly(Widget w, const char* bytes, kiv::Bytes count, const Wide* wide,
+                            KivTextPosition units) {
   if (wide == nullptr) return false;
-  kiv::TempBuffer<Wide> terminated(static_cast<std::size_t>(wide_count) + 1);
-  std::memcpy(terminated.get(), wide, static_cast<std::size_t>(wide_count) * sizeof(Wide));
-  terminated.get()[wide_count] = 0;
+  kiv::TempBuffer<Wide> terminated(static_cast<std::size_t>(units) + 1);
+  std::memcpy(terminated.get(), wide, static_cast<std::size_t>(units) * sizeof(Wide));
+  terminated.get()[units] = 0;
   int back_count = 0;
   char* back = _KivTextWCToMB(DisplayOf(w), terminated.get(), &back_count);
-  bool same = back && back_count == count && std::memcmp(back, bytes, count) == 0;
+  const int n = kiv::Count(count);
+  bool same = back && back_count == n && std::memcmp(back, bytes, n) == 0;
   XtFree(back);
   return same;
 }
@@ -180,15 +198,16 @@ static bool ConvertsExactly(Widget w, const char* bytes, int count, const Wide* 
 static constexpr kiv::SourceMessages kMultiMessages = {
     "multiSourceCreate", "Bad editMode for multi source; must be Read, Append or Edit."};
 
-// Sets up `string` and `length`; returns the opened file's descriptor (-1
-// when none is to be read).
-static int SetUpText(Widget w, bool copy_file_name) {
+// Sets up `string` and `length`; returns the file to read (none for a
+// string).
+static kiv::SourceFile SetUpText(Widget w, bool copy_file_name) {
   MultiSrcPart& src = Src(w);
   src.is_tempfile = False;
   src.file_not_loaded = False;
+  src.string_is_text = False;
   src.length = 0;
   if (src.type == KivMultiString) {
-    if (src.string == nullptr) return -1;
+    if (src.string == nullptr) return {};
     if (src.use_string_in_place) {
       const Wide* text = InPlaceBuffer(src);
       KivTextPosition n = 0;
@@ -200,49 +219,49 @@ static int SetUpText(Widget w, bool copy_file_name) {
       src.string = XtNewString(src.string);
       src.allocated_string = True;
     }
-    return -1;
+    return {};
   }
-
-  // src.length holds the file's bytes until they are loaded.
   return kiv::OpenSourceFile(w, src, copy_file_name, kMultiMessages);
 }
 
-// Loads the pieces from `wide` (count characters), which it frees.
-static void LoadOwned(Widget w, Wide* wide, int count) {
-  PiecesOf(w).Load(wide, wide ? count : 0, PieceCapacity(Src(w)));
+// Loads the pieces from `wide` (that many units), which it frees.
+static void LoadOwned(Widget w, Wide* wide, KivTextPosition units) {
+  PiecesOf(w).Load(wide, wide ? units : 0, PieceCapacity(Src(w)));
   XtFree(reinterpret_cast<char*>(wide));
 }
 
 // The whole file's text; a file that does not convert exactly is shown as
 // the not-representable message and kept from every edit and save.
-static void LoadFile(Widget w, int fd) {
+static void LoadFile(Widget w, kiv::SourceFile file) {
   MultiSrcPart& src = Src(w);
-  const int size = src.length;
+  const int size = kiv::Count(file.size);
   kiv::TempBuffer<char> bytes(static_cast<std::size_t>(size) + 1);
   long long got = 0;
   if (size > 0) {
     char* buffers[] = {bytes.get()};
     int sizes[] = {size};
-    got = lseek(fd, 0, SEEK_SET) == 0 ? kiv::ReadTextFile(fd, buffers, sizes, 1) : -1;
+    got = lseek(file.fd, 0, SEEK_SET) == 0 ? kiv::ReadTextFile(file.fd, buffers, sizes, 1) : -1;
     if (got <= 0)
       kiv::Error(w, {"readError", "multiSource", kiv::kErrorClass}, "fread returned error.");
   }
-  int count = 0;
-  Wide* wide = got > 0 ? ToWide(w, bytes.get(), static_cast<int>(got), &count) : nullptr;
-  if (got > 0 && !ConvertsExactly(w, bytes.get(), static_cast<int>(got), wide, count)) {
+  const kiv::Bytes loaded{static_cast<int>(got)};
+  KivTextPosition units = 0;
+  Wide* wide = got > 0 ? ToWide(w, bytes.get(), loaded, &units) : nullptr;
+  if (got > 0 && !ConvertsExactly(w, bytes.get(), loaded, wide, units)) {
     XtFree(reinterpret_cast<char*>(wide));
     kiv::Warning(w, {"readLocaleError", "multiSource", kiv::kErrorClass},
                  "%s: The file `%s' contains characters not representable in this locale.",
                  {ParentName(w), src.string ? src.string : ""});
     src.file_not_loaded = True;
-    wide = ToWide(w, kNotRepresentable, sizeof kNotRepresentable - 1, &count);
+    wide = ToWide(w, kNotRepresentable, kiv::Bytes{static_cast<int>(sizeof kNotRepresentable - 1)},
+                  &units);
   }
-  LoadOwned(w, wide, count);
+  LoadOwned(w, wide, units);
 }
 
-// Builds the pieces from `repack` (length wide characters) when given, else
-// from the string or the opened file, which is closed.
-static void LoadPieces(Widget w, const Wide* repack, int fd) {
+// Builds the pieces from `repack` (length units) when given, else from the
+// string or the opened file, which is closed.
+static void LoadPieces(Widget w, const Wide* repack, kiv::SourceFile file) {
   MultiSrcPart& src = Src(w);
   Pieces& pieces = PiecesOf(w);
   if (EditsInPlace(src)) {
@@ -250,29 +269,29 @@ static void LoadPieces(Widget w, const Wide* repack, int fd) {
   } else if (repack) {
     pieces.Load(repack, src.length, PieceCapacity(src));
   } else if (src.type == KivMultiString && src.string) {
-    int count = 0;
-    Wide* wide = ToWide(w, src.string, static_cast<int>(std::strlen(src.string)), &count);
-    LoadOwned(w, wide, count);
-  } else if (fd >= 0) {
-    LoadFile(w, fd);
+    KivTextPosition units = 0;
+    const kiv::Bytes count{static_cast<int>(std::strlen(src.string))};
+    Wide* wide = ToWide(w, src.string, count, &units);
+    LoadOwned(w, wide, units);
+  } else if (file.fd >= 0) {
+    LoadFile(w, file);
   } else {
     pieces.Load(nullptr, 0, PieceCapacity(src));
   }
-  if (fd >= 0) close(fd);
+  if (file.fd >= 0) close(file.fd);
 }
 
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   kiv::StartPieces<Pieces>(new_w, Src(new_w), KivFmtWide);
-  int fd = SetUpText(new_w, true);
-  LoadPieces(new_w, nullptr, fd);
+  LoadPieces(new_w, nullptr, SetUpText(new_w, true));
 }
 
 static void Destroy(Widget w) { kiv::DestroyPieces<Pieces>(Src(w)); }
 
-// The whole text as a new multibyte string (its byte count in *bytes), or
-// null when it does not convert (the conversion warns).  With
-// "dataCompression" the pieces are rebuilt full first.
-static char* StoreToString(Widget w, int* bytes) {
+// The whole text as a new multibyte string (its size in *bytes), or null
+// when it does not convert (the conversion warns).  With "dataCompression"
+// the pieces are rebuilt full first.
+static char* StoreToString(Widget w, kiv::Bytes* bytes) {
   MultiSrcPart& src = Src(w);
   Pieces& pieces = PiecesOf(w);
   auto length = static_cast<std::size_t>(pieces.Length());
@@ -281,13 +300,16 @@ static char* StoreToString(Widget w, int* bytes) {
   text.get()[length] = 0;
   if (src.data_compression && !pieces.InPlace())
     pieces.Load(text.get(), static_cast<KivTextPosition>(length), PieceCapacity(src));
-  *bytes = 0;
+  *bytes = kiv::Bytes{0};
   if (length == 0) {
     char* empty = XtMalloc(1);
     empty[0] = '\0';
     return empty;
   }
-  return _KivTextWCToMB(DisplayOf(w), text.get(), bytes);
+  int count = 0;
+  char* string = _KivTextWCToMB(DisplayOf(w), text.get(), &count);
+  *bytes = kiv::Bytes{count};
+  return string;
 }
 
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* num_args) {
@@ -302,8 +324,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Car
   if (new_text) {
     char* old_string = kiv::LeaveOldText(old_src, src, string_set, KivMultiFile);
     if (EditsInPlace(src) && !kiv::HasArg(args, *num_args, XtNlength)) src.multi_length = -1;
-    int fd = SetUpText(new_w, string_set);
-    LoadPieces(new_w, nullptr, fd);
+    LoadPieces(new_w, nullptr, SetUpText(new_w, string_set));
     if (old_string && old_string != src.string) XtFree(old_string);
   }
 
@@ -319,7 +340,7 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Car
     } else {
       kiv::TempBuffer<Wide> text(static_cast<std::size_t>(pieces.Length()) + 1);
       pieces.CopyTo(text.get());
-      LoadPieces(new_w, text.get(), -1);
+      LoadPieces(new_w, text.get(), {});
     }
   }
   if (new_text) _KivTextSrcRetakenByParent(new_w);
@@ -367,22 +388,14 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
 
   Pieces& pieces = PiecesOf(w);
   const long long length = pieces.Length();
-  int count = block ? block->length : -1;
-  if (start < 0 || start > end || end > length || count < 0 ||
-      (count > 0 && (block->ptr == nullptr || block->firstPos < 0)))
+  const int given = block ? block->length : -1;
+  if (start < 0 || start > end || end > length || given < 0 ||
+      (given > 0 && (block->ptr == nullptr || block->firstPos < 0)))
     return KivEditError;
 
-  // The characters, as wide characters of our own: a multibyte block is
-  // converted (one that does not convert inserts nothing), and a wide one
-  // may lie in this source's own pieces, which the edit moves.
-  Wide* chars = nullptr;
-  if (count > 0 && block->format != KivFmtWide) {
-    chars = ToWide(w, block->ptr + block->firstPos, count, &count);
-  } else if (count > 0) {
-    chars = reinterpret_cast<Wide*>(kiv::AllocateBytes(static_cast<std::size_t>(count) * 2));
-    std::memcpy(chars, reinterpret_cast<Wide*>(block->ptr) + block->firstPos,
-                static_cast<std::size_t>(count) * sizeof(Wide));
-  }
+  // A block that does not convert inserts nothing.
+  KivTextPosition count = 0;
+  Wide* chars = given > 0 ? UnitsOf(w, *block, &count) : nullptr;
   if (chars == nullptr) count = 0;
   if (length - (end - start) + count > INT_MAX - 1) {
     XtFree(reinterpret_cast<char*>(chars));
@@ -399,19 +412,20 @@ static int Replace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   }
 
   src.changes = True;
+  src.string_is_text = False;
   pieces.Delete(start, end);
   bool complete = count == 0 || pieces.Insert(start, chars, count);
   XtFree(reinterpret_cast<char*>(chars));
   if (!complete) return KivEditError;
-  XtCallCallbackList(w, src.callback, nullptr);
+  if (kiv::CallsBackOnEveryEdit(w)) XtCallCallbackList(w, src.callback, nullptr);
   return KivEditDone;
 }
 
 // Moves `count` characters from pos, a surrogate pair counting as one.
 static KivTextPosition ScanCharacters(const Pieces& pieces, KivTextPosition pos,
-                                      KivTextScanDirection dir, int count) {
+                                      KivTextScanDirection dir, kiv::Characters count) {
   const KivTextPosition length = pieces.Length();
-  for (int moved = 0; moved < count; ++moved) {
+  for (int moved = 0; moved < kiv::Count(count); ++moved) {
     if (dir == KivScanRight) {
       if (pos >= length) return length;
       pos += SplitsPair(pieces, pos + 1) ? 2 : 1;
@@ -426,9 +440,11 @@ static KivTextPosition ScanCharacters(const Pieces& pieces, KivTextPosition pos,
 static KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type,
                             KivTextScanDirection dir, int count, Boolean include) {
   const Pieces& pieces = PiecesOf(w);
+  // "Positions" are characters to the user; no more of them can be passed
+  // than there are units.
   if (type == KivScanPositions && count > 0) {
     pos = std::clamp<KivTextPosition>(pos, 0, pieces.Length());
-    return ScanCharacters(pieces, pos, dir, std::min(count, pieces.Length()));
+    return ScanCharacters(pieces, pos, dir, kiv::Characters{std::min(count, pieces.Length())});
   }
   return pieces.Scan(pos, type, dir, count, include, _Kiv_atowc('\n'));
 }
@@ -437,15 +453,8 @@ static KivTextPosition Search(Widget w, KivTextPosition pos, KivTextScanDirectio
                               KivTextBlock* block) {
   if (block == nullptr || block->length <= 0 || block->ptr == nullptr || block->firstPos < 0)
     return KivTextSearchError;
-  int count = block->length;
-  Wide* pattern = nullptr;
-  if (block->format != KivFmtWide) {
-    pattern = ToWide(w, block->ptr + block->firstPos, count, &count);
-  } else {
-    pattern = reinterpret_cast<Wide*>(kiv::AllocateBytes(static_cast<std::size_t>(count) * 2));
-    std::memcpy(pattern, reinterpret_cast<Wide*>(block->ptr) + block->firstPos,
-                static_cast<std::size_t>(count) * sizeof(Wide));
-  }
+  KivTextPosition count = 0;
+  Wide* pattern = UnitsOf(w, *block, &count);
   // A pattern that starts or ends with half a pair could only match half of
   // one in the text.
   long long found = -1;
@@ -454,6 +463,25 @@ static KivTextPosition Search(Widget w, KivTextPosition pos, KivTextScanDirectio
     found = PiecesOf(w).Search(pos, dir, pattern, count);
   XtFree(reinterpret_cast<char*>(pattern));
   return found < 0 ? KivTextSearchError : static_cast<KivTextPosition>(found);
+}
+
+static void WarnNotSaved(Widget w) {
+  kiv::Warning(w, {"convertError", "multiSource", kiv::kErrorClass},
+               "Due to illegal characters, file not saved.");
+}
+
+// Writes the text in the locale's encoding as the file `name`; false when
+// it does not convert (warn_not_converted tells) or the write fails.
+static bool WriteAsFile(Widget w, const char* name, void (*warn_not_converted)(Widget)) {
+  kiv::Bytes bytes{};
+  char* text = StoreToString(w, &bytes);
+  if (text == nullptr) {
+    warn_not_converted(w);
+    return false;
+  }
+  bool ok = kiv::WriteTextFile(name, text, static_cast<std::size_t>(kiv::Count(bytes)));
+  XtFree(text);
+  return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -467,28 +495,25 @@ void _KivMultiSourceFreeString(Widget w) {
   XtFree(src.string);
   src.string = nullptr;
   src.allocated_string = False;
+  src.string_is_text = False;
 }
 
 Boolean _KivMultiSave(Widget w) {
   MultiSrcPart& src = Src(w);
-  if (EditsInPlace(src)) return True;
+  if (EditsInPlace(src)) return kiv::Saved(w);
   if (src.type == KivMultiFile) {
     if (src.file_not_loaded) return False;  // the file keeps its own bytes
-    if (!src.changes) return True;
-    int bytes = 0;
-    char* text = StoreToString(w, &bytes);
-    if (text == nullptr) {
-      kiv::Warning(w, {"convertError", "multiSource", kiv::kErrorClass},
-                   "Due to illegal characters, file not saved.");
-      return False;
-    }
-    bool ok = kiv::WriteTextFile(src.string, text, static_cast<std::size_t>(bytes));
-    XtFree(text);
-    if (!ok) return False;
+    if (!src.changes) return kiv::Saved(w);
+    if (!WriteAsFile(w, src.string, WarnNotSaved)) return False;
     src.changes = False;
-    return True;
+    return kiv::Saved(w);
   }
-  int bytes = 0;
+  // A string that holds the text already stays (see KivAsciiSave).
+  if (src.string_is_text && src.string != nullptr) {
+    src.changes = False;
+    return kiv::Saved(w);
+  }
+  kiv::Bytes bytes{};
   char* text = StoreToString(w, &bytes);
   if (text == nullptr) {
     WarnConvertFailed(w);
@@ -497,22 +522,15 @@ Boolean _KivMultiSave(Widget w) {
   if (src.allocated_string) XtFree(src.string);
   src.string = text;
   src.allocated_string = True;
+  src.string_is_text = True;
   src.changes = False;
-  return True;
+  return kiv::Saved(w);
 }
 
 Boolean _KivMultiSaveAsFile(Widget w, _Xconst char* name) {
   // The message shown for an unreadable file is not its text.
   if (Src(w).file_not_loaded) return False;
-  int bytes = 0;
-  char* text = StoreToString(w, &bytes);
-  if (text == nullptr) {
-    WarnConvertFailed(w);
-    return False;
-  }
-  bool ok = kiv::WriteTextFile(name, text, static_cast<std::size_t>(bytes));
-  XtFree(text);
-  return ok;
+  return WriteAsFile(w, name, WarnConvertFailed);
 }
 
 }  // extern "C"

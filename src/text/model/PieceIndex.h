@@ -8,6 +8,10 @@
 // Node is the list's node type: it has a `piece` with a `used` count and a
 // `Block* block` field (typename PieceIndex<Node>::Block) that the index
 // keeps pointing at the node's block.
+//
+// Costs are given for P pieces in B blocks: B is P / 64 for pieces entered
+// in order, and at most P (a full block is split in halves, and a block
+// goes only when it empties).
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -42,6 +46,7 @@ class PieceIndex {
   PieceIndex& operator=(const PieceIndex&) = delete;
   ~PieceIndex() { Clear(); }
 
+  // Forgets every piece.  O(B).
   void Clear() {
     for (int i = 0; i < block_count_; ++i) XtFree(reinterpret_cast<char*>(blocks_[i]));
     XtFree(reinterpret_cast<char*>(blocks_));
@@ -52,10 +57,11 @@ class PieceIndex {
     total_ = 0;
   }
 
-  // The characters of all pieces.
+  // The characters of all pieces.  O(1).
   std::int64_t Total() const { return total_; }
 
-  // The first piece whose end lies beyond pos (0 <= pos < Total()).
+  // The first piece whose end lies beyond pos; no piece unless 0 <= pos <
+  // Total().  O(log B + 64).
   Found Find(Pos pos) const {
     if (pos < 0 || pos >= total_) return {nullptr, 0};
     // The block: the first whose end lies beyond pos.
@@ -77,8 +83,10 @@ class PieceIndex {
     return {nullptr, 0};
   }
 
-  // Enters n, with its `used`, after `at` (first when `at` is null).
-  // `last`: n is now the last piece, so that appending fills every block.
+  // Enters n (not entered yet), with its `used`, after `at`, which is
+  // entered (first when `at` is null).  `last`: n is now the last piece, so
+  // that appending fills every block.  O(64 + log B); O(B) more when n
+  // goes into the middle of a full block, which is then split.
   void Insert(Node* at, Node* n, bool last) {
     Block* b;
     int slot;
@@ -114,6 +122,8 @@ class PieceIndex {
     total_ += n->piece.used;
   }
 
+  // Takes n (entered) out.  O(64 + log B); O(B) more when its block
+  // empties.
   void Remove(Node* n) {
     Block* b = n->block;
     int slot = SlotOf(b, n);
@@ -136,7 +146,7 @@ class PieceIndex {
     }
   }
 
-  // n's `used` has changed by delta.
+  // n's `used` has changed by delta (n entered).  O(64 + log B).
   void Resize(Node* n, Pos delta) {
     Block* b = n->block;
     b->used[SlotOf(b, n)] += delta;
@@ -150,6 +160,7 @@ class PieceIndex {
   // every node points back to its block, the sizes and block sums are the
   // pieces' sizes, the Fenwick tree's prefix sums are right and the total
   // is the text's length.  Otherwise the first broken rule, in words.
+  // O(P + B log B), for tests.
   template <typename NextFn>
   const char* Check(const Node* first, NextFn next) const {
     const Node* n = first;
@@ -209,7 +220,7 @@ class PieceIndex {
     }
   }
 
-  // A new, empty block at `index`.
+  // A new, empty block at `index`: O(log B) at the end, O(B) elsewhere.
   Block* AddBlock(int index) {
     if (block_count_ == block_room_) {
       block_room_ = block_room_ ? 2 * block_room_ : 16;
@@ -226,7 +237,15 @@ class PieceIndex {
                  static_cast<std::size_t>(block_count_ - index) * sizeof(Block*));
     blocks_[index] = b;
     ++block_count_;
-    Reindex();
+    if (index < block_count_ - 1) {
+      Reindex();
+      return b;
+    }
+    // At the end only the new block's node joins the tree, covering the
+    // blocks before it that its lowest bit spans (and its own empty sum).
+    b->index = index;
+    const int n = block_count_;
+    fenwick_[n] = Prefix(n - 1) - Prefix(n - (n & -n));
     return b;
   }
 

@@ -15,6 +15,11 @@
 // well as after them, so that an insertion or deletion moves the characters
 // on the shorter side of the edit.  Callers see the same runs either way.
 // A borrowed buffer (in-place editing) keeps its characters at its start.
+//
+// Costs are given for a text of N characters in P pieces of capacity c;
+// finding the piece that holds a position takes O(log P) (the index's
+// search), or O(1) when the position lies in the piece found last or the
+// one after it, as it does for runs read in order.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -76,7 +81,9 @@ class PieceList {
     Pos start;  // text position of the piece's first character
   };
 
+  // An empty list, without pieces until the first Load.  O(1).
   static PieceList* Create() { return new (XtMalloc(sizeof(PieceList))) PieceList(); }
+  // Frees the list and its pieces (list may be null).  O(P).
   static void Destroy(PieceList* list) {
     if (!list) return;
     list->Clear();
@@ -84,21 +91,25 @@ class PieceList {
     XtFree(reinterpret_cast<char*>(list));
   }
 
+  // The first piece (null before the first Load), the text's length, the
+  // characters one piece holds at most, and whether the one piece is a
+  // caller's buffer.  Each runs in O(1).
   Piece* First() const { return first_ ? &first_->piece : nullptr; }
   Pos Length() const { return static_cast<Pos>(index_.Total()); }
-  // Characters one piece holds at most.
   Pos Capacity() const { return capacity_; }
   bool InPlace() const { return borrowed_; }
 
   // Keeps *first and *length equal to First() and Length() through every
-  // change from now on (the fields a source shows its subclasses).
+  // change from now on (the fields a source shows its subclasses).  O(1),
+  // and O(1) added to every change.
   void Mirror(Piece** first, Pos* length) {
     mirror_first_ = first;
     mirror_length_ = length;
     Publish();
   }
 
-  // Frees every piece (a borrowed buffer stays with its owner).
+  // Frees every piece (a borrowed buffer stays with its owner), leaving no
+  // piece at all: Load or LoadInPlace comes next.  O(P).
   void Clear() {
     if (!borrowed_)
       for (Node* n = first_; n; n = Next(n)) XtFree(reinterpret_cast<char*>(n->buffer));
@@ -114,7 +125,10 @@ class PieceList {
     Publish();
   }
 
-  // Pieces of `capacity` characters filled one after another from `data`.
+  // Replaces the text by pieces of `capacity` characters (at least
+  // kMinCapacity) filled one after another from data[0..length); always at
+  // least one piece.  O(N + P log P) for the new text, plus Clear's cost
+  // for the old one.
   void Load(const Char* data, Pos length, Pos capacity) {
     LoadWith(length, capacity, [&](Char* const* buffers, const Pos* sizes, int count) {
       Pos placed = 0;
@@ -131,7 +145,8 @@ class PieceList {
   // read(buffers, sizes, count): it fills the `count` buffers in order, each
   // with up to its size, and returns how many characters it delivered in
   // all; a short delivery ends the text there.  Pieces are filled in batches
-  // so that a reader can serve many of them with one system call.
+  // so that a reader can serve many of them with one system call.  Costs as
+  // Load, plus the reader's, which is called once for every 64 pieces.
   template <typename Reader>
   void LoadWith(Pos length, Pos capacity, Reader read) {
     Clear();
@@ -167,7 +182,8 @@ class PieceList {
   }
 
   // The one piece of in-place editing: the caller's buffer, which holds
-  // `capacity` characters and a terminating zero.
+  // `capacity` characters and a terminating zero, `used` of them the text.
+  // The buffer stays the caller's.  O(1), plus Clear's cost.
   void LoadInPlace(Char* buffer, Pos used, Pos capacity) {
     Clear();
     borrowed_ = true;
@@ -178,6 +194,8 @@ class PieceList {
     Terminate();
   }
 
+  // The piece that holds pos (0 <= pos <= Length()) and its start; the
+  // last piece for pos == Length().  O(log P), O(1) next to the last found.
   Located Locate(Pos pos) const {
     if (cache_) {
       if (pos >= cache_start_ && pos < cache_start_ + cache_->piece.used)
@@ -198,7 +216,10 @@ class PieceList {
     return {&last_->piece, static_cast<Pos>(Length() - last_->piece.used)};
   }
 
-  // The contiguous run of at most `max` characters at `pos`; its length.
+  // The contiguous run of at most `max` characters at `pos` (none at the end
+  // or outside the text): *ptr points at it, valid until the next change;
+  // returns its length.
+  // As Locate: O(log P), O(1) for runs read in order.
   Pos Read(Pos pos, Pos max, Char** ptr) const {
     *ptr = nullptr;
     if (pos < 0 || pos > Length()) return 0;
@@ -208,7 +229,10 @@ class PieceList {
     return std::clamp<Pos>(max, 0, at.piece->used - offset);
   }
 
-  // Removes the characters from start to end (0 <= start <= end <= length).
+  // Removes the characters from start to end (0 <= start <= end <=
+  // Length()).  O(log P + c) within one piece, moving the characters on the
+  // shorter side of the gap; across pieces O((k + 1) log P) for k pieces
+  // taken out, plus O(P / 64) for each index block that empties.
   void Delete(Pos start, Pos end) {
     if (start >= end) return;
     Located s = Locate(start), e = Locate(end);
@@ -237,9 +261,11 @@ class PieceList {
     Terminate();
   }
 
-  // Inserts `count` characters at pos (0 <= pos <= length).  A full piece is
-  // split in halves.  In place, returns false as soon as the buffer is full:
-  // what fit stays, the rest is dropped.
+  // Inserts data[0..count) at pos (0 <= pos <= Length()); data must not lie
+  // in the list's own pieces.  A full piece is split in halves.  In place,
+  // returns false as soon as the buffer is full: what fit stays, the rest
+  // is dropped.  O(count + c + (1 + count / c) log P); a split that fills
+  // an index block adds O(P / 64), once for every 32 splits there.
   bool Insert(Pos pos, const Char* data, Pos count) {
     Located at = Locate(pos);
     Node* n = NodeOf(at.piece);
@@ -268,7 +294,7 @@ class PieceList {
     return complete;
   }
 
-  // Copies the whole text to out (Length() characters).
+  // Copies the whole text to out (room for Length() characters).  O(N + P).
   void CopyTo(Char* out) const {
     for (Node* n = first_; n; n = Next(n)) {
       std::memcpy(out, n->piece.text, static_cast<std::size_t>(n->piece.used) * sizeof(Char));
@@ -277,6 +303,8 @@ class PieceList {
   }
 
   // The scan rules of the text sources; `newline` is the line-end character.
+  // A position outside the text is clamped to it.  O(1) for KivScanAll and
+  // KivScanPositions, else O(log P + d) for the d characters passed over.
   Pos Scan(Pos pos, KivTextScanType type, KivTextScanDirection dir, int count, bool include,
            Char newline) const {
     const Pos length = Length();
@@ -337,7 +365,9 @@ class PieceList {
 
   // Position of the first character of the nearest occurrence of
   // pattern[0..m): starting at or after pos to the right, ending at or
-  // before pos to the left; -1 when there is none.
+  // before pos to the left; -1 when there is none.  For d characters in
+  // P_d pieces passed over: O(log P + d + P_d m) searching bytes to the
+  // right, O(log P + d m) at worst otherwise (a plain search).
   std::int64_t Search(Pos pos, KivTextScanDirection dir, const Char* pattern, Pos m) const {
     const Pos length = Length();
     if (m <= 0) return -1;
@@ -356,7 +386,7 @@ class PieceList {
   // piece holds at most the capacity within its buffer, only the last (or
   // the only) piece is empty, in place there is one piece at the start of
   // the borrowed buffer, the index describes the list, the mirrored fields
-  // and the found-last cache are right.
+  // and the found-last cache are right.  O(P), for tests.
   const char* CheckInvariants() const {
     if (!first_ || !last_) return "there is no piece";
     if (first_->piece.prev) return "the first piece has a predecessor";

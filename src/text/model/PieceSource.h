@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "init/Messages.h"
+#include "text/model/TextCounts.h"
 #include "text/model/TextFile.h"
 
 namespace kiv {
@@ -48,13 +49,20 @@ struct SourceMessages {
   const char* bad_mode;
 };
 
+// A file a source is to load its text from: nothing to read when fd is
+// -1.  Its size is in bytes, which a wide source's text does not count.
+struct SourceFile {
+  int fd = -1;
+  Bytes size{0};
+};
+
 // For a file source: checks the edit mode, generates a private file for an
 // edit-mode source without a name, and opens a named one.  Returns the
-// descriptor to load from (-1 when there is nothing to read); src.length
-// holds the file's size in bytes.  copy_file_name: the source takes its own
-// copy of the name.
+// file to load from.  copy_file_name: the source takes its own copy of the
+// name.
 template <typename Part>
-int OpenSourceFile(Widget w, Part& src, bool copy_file_name, const SourceMessages& messages) {
+SourceFile OpenSourceFile(Widget w, Part& src, bool copy_file_name,
+                          const SourceMessages& messages) {
   bool writable = false;
   switch (EditModeOf(w)) {
     case KivEditModeRead:
@@ -74,13 +82,13 @@ int OpenSourceFile(Widget w, Part& src, bool copy_file_name, const SourceMessage
         char* name = CreateTempTextFile(&attempted);
         if (name == nullptr) {
           WarnOpenFailed(w, messages.create_type, attempted, std::strerror(errno));
-          return -1;
+          return {};
         }
         src.string = name;
         src.allocated_string = True;
         src.is_tempfile = True;
       }
-      return -1;
+      return {};
     default: Error({"badMode", messages.create_type, kErrorClass}, messages.bad_mode);
   }
 
@@ -95,10 +103,9 @@ int OpenSourceFile(Widget w, Part& src, bool copy_file_name, const SourceMessage
     // with the text that stands in for it; a missing one is created by the
     // first save.
     if (!file.missing()) src.file_not_loaded = True;
-    return -1;
+    return {};
   }
-  src.length = static_cast<KivTextPosition>(file.size);
-  return file.fd;
+  return {file.fd, Bytes{static_cast<int>(file.size)}};  // less than 2 GiB
 }
 
 // A new source's own fields, before it takes its text: no changes, no name of
@@ -111,6 +118,7 @@ void StartPieces(Widget w, Part& src, unsigned long format) {
   src.allocated_string = False;
   src.is_tempfile = False;
   src.file_not_loaded = False;
+  src.string_is_text = False;
   src.first_piece = nullptr;
   src.pieces = Pieces::Create();
   static_cast<Pieces*>(src.pieces)->Mirror(&src.first_piece, &src.length);

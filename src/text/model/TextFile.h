@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// File access of the file-backed text sources: the size of an opened file,
-// writing a whole text, and creating a private temporary file.
+// File access of the file-backed text sources and of insert-file: opening a
+// file to read its text, reading it, writing a whole text safely, and
+// creating a private temporary file.
 #pragma once
 
 #include <cerrno>
@@ -29,9 +30,15 @@ OpenedTextFile OpenTextFile(const char* name, bool writable);
 // read in all (fewer at the end of the file), or -1 on a read error.
 long long ReadTextFile(int fd, char* const* buffers, const int* sizes, int count);
 
-// Creates or truncates `name` (permission bits 0666 before the process's
-// creation mask), writes all `count` bytes and closes it; false when any of
-// the three steps failed.
+// Writes all `count` bytes as the file `name`, so that a failure leaves
+// the file as it was: the text goes into a new file in the same directory
+// (with the old file's mode and, where the process may, its owner; a new
+// name gets 0666 before the process's creation mask), which is synced and
+// renamed over the old one.  A symbolic link stays and its target is
+// replaced.  A file that is not writable fails before anything is made.
+// Where the directory takes no new file, a writable file is rewritten in
+// place once the disk is known to hold the new text; a device or a FIFO
+// is written as it is.  False when the text is not in the file.
 bool WriteTextFile(const char* name, const char* bytes, std::size_t count);
 
 // Creates a new, empty file with a unique name in the temporary directory

@@ -2,7 +2,9 @@
 // TextSrc: the abstract text source.  It declares the six source methods,
 // supplies their defaults, resolves inheritance markers slot by slot, and
 // exports the checked entry points, the multibyte/wide conversions, the
-// format atoms and the "EditMode" converter.
+// format atoms and the "EditMode" converter.  Every change made through the
+// entry points reaches the Text widgets showing the source, and keeps its
+// change state ("sourceChanged") up to date.
 #include <kiv/TextP.h>
 #include <kiv/TextSrcP.h>
 
@@ -13,11 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "text/model/SourceState.h"
+#include "text/model/SourceViews.h"
 #include "text/model/Surrogates.h"
 #include "text/model/UndoHistory.h"
 
@@ -39,13 +44,17 @@ static XtResource resources[] = {
                  XtRImmediate, False),
     KIV_RESOURCE(XtNundoLimit, XtCUndoLimit, XtRInt, sizeof(int), OFFSET(undo_limit), XtRImmediate,
                  16 << 20),
+    KIV_RESOURCE(XtNsourceChanged, XtCSourceChanged, XtRBoolean, sizeof(Boolean), OFFSET(changed),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNreportChangeState, XtCReportChangeState, XtRBoolean, sizeof(Boolean),
+                 OFFSET(report_change_state), XtRImmediate, False),
 };
 
 #undef OFFSET
 
 static constexpr kiv::Word kEditModes[] = {
     {"read", KivEditModeRead}, {"append", KivEditModeAppend}, {"edit", KivEditModeEdit}};
-static kiv::WordConverter editModes{"EditMode", kEditModes, kiv::UnknownWord::Fail};
+static kiv::WordConverter editModes{"EditMode", kEditModes};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -130,7 +139,7 @@ static void ClassInitialize() {
   // A source created before any Text widget still gets a real format atom,
   // so that single-byte and wide sources are never told apart by a 0.
   _KivTextInternFormats();
-  XtAddConverter(XtRString, XtREditMode, kiv::CvtStringToWord<editModes>, nullptr, 0);
+  kiv::AddWordConverter<editModes>(XtREditMode);
 }
 
 static void ClassPartInitialize(WidgetClass wc) {
@@ -145,19 +154,42 @@ static void ClassPartInitialize(WidgetClass wc) {
   kiv::InheritSlot(c.convert_selection, super.convert_selection);
 }
 
+static TextSrcPart& PartOf(Widget w) { return reinterpret_cast<TextSrcObject>(w)->textSrc; }
+
 static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  reinterpret_cast<TextSrcObject>(new_w)->textSrc.undo_history = nullptr;
+  TextSrcPart& src = PartOf(new_w);
+  src.undo_history = nullptr;
+  src.undo_state = False;
+  src.text = nullptr;
+  src.num_text = 0;
 }
 
-static void Destroy(Widget w) { kiv::DestroyHistory(w); }
+static void Destroy(Widget w) {
+  kiv::DestroyHistory(w);
+  TextSrcPart& src = PartOf(w);
+  const std::vector<Widget> views(src.text, src.text + src.num_text);
+  for (Widget view : views) kiv::text::SourceGone(view, w);
+  XtFree(reinterpret_cast<char*>(src.text));
+  src.text = nullptr;
+  src.num_text = 0;
+}
 
-static Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
-  const TextSrcPart& src = reinterpret_cast<TextSrcObject>(new_w)->textSrc;
+static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  const TextSrcPart& src = PartOf(new_w);
   // Changes made while undo is off are not recorded: the history would no
   // longer fit the text.
   if (!src.enable_undo) kiv::DestroyHistory(new_w);
-  if (kiv::UndoHistory* history = kiv::HistoryOf(new_w))
+  if (kiv::UndoHistory* history = kiv::HistoryOf(new_w)) {
     history->SetLimit(static_cast<std::size_t>(std::max(0, src.undo_limit)));
+    // A change state set by the program: the text as it is now is the saved
+    // one, or no state of it is.
+    if (src.changed != PartOf(current).changed) {
+      if (src.changed)
+        history->MarkNeverSaved();
+      else
+        history->MarkSaved();
+    }
+  }
   return False;
 }
 
@@ -198,6 +230,73 @@ static TextSrcClassPart& MethodsOf(Widget w, const char* entry_point) {
   return reinterpret_cast<TextSrcObjectClass>(XtClass(w))->textSrc_class;
 }
 
+static KivTextPosition LengthOf(Widget w) {
+  return reinterpret_cast<TextSrcObjectClass>(XtClass(w))
+      ->textSrc_class.scan(w, 0, KivScanAll, KivScanRight, 1, True);
+}
+
+// The class's replace, with the views told before and after.  A refused
+// replace that still changed the text (a full buffer in place) is told too.
+static int ReplaceShown(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
+  const TextSrcPart& src = PartOf(w);
+  auto replace = reinterpret_cast<TextSrcObjectClass>(XtClass(w))->textSrc_class.replace;
+  if (src.num_text == 0) return replace(w, start, end, block);
+  // A view may go while it is told (a callback destroying it): each is told
+  // only while it is still on the list.
+  const std::vector<Widget> views(src.text, src.text + src.num_text);
+  auto still_shown = [&](Widget view) {
+    return std::find(src.text, src.text + src.num_text, view) != src.text + src.num_text;
+  };
+  const KivTextPosition before = LengthOf(w);
+  for (Widget view : views) kiv::text::SourceChanging(view, start, end);
+  const int result = replace(w, start, end, block);
+  const KivTextPosition after = LengthOf(w);
+  if (result == KivEditDone || after != before) {
+    for (Widget view : views)
+      if (still_shown(view)) kiv::text::SourceChanged(view, start, end, end + (after - before));
+  }
+  return result;
+}
+
+// After a replace or an undo: the views paint what they were told, unless a
+// view of the source is still making its own change.  Their position
+// callbacks may destroy views, or the source.
+static void SettleViews(Widget w) {
+  const TextSrcPart& src = PartOf(w);
+  if (src.num_text == 0) return;
+  for (Cardinal i = 0; i < src.num_text; ++i)
+    if (kiv::text::ViewIsEditing(src.text[i])) return;
+  const std::vector<Widget> views(src.text, src.text + src.num_text);
+  bool destroyed = false;
+  XtCallbackProc mark = [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; };
+  XtAddCallback(w, XtNdestroyCallback, mark, &destroyed);
+  for (Widget view : views) {
+    if (destroyed) return;
+    if (std::find(src.text, src.text + src.num_text, view) != src.text + src.num_text)
+      kiv::text::SourceSettled(view);
+  }
+  if (!destroyed) XtRemoveCallback(w, XtNdestroyCallback, mark, &destroyed);
+}
+
+// After an edit or an undo: the change state follows the history (without
+// one, any edit changes the text), and a flip is reported when asked for.
+static void UpdateChangeState(Widget w) {
+  TextSrcPart& src = PartOf(w);
+  const kiv::UndoHistory* history = kiv::HistoryOf(w);
+  const Boolean changed = history ? !history->AtSavedState() : True;
+  if (changed == src.changed) return;
+  src.changed = changed;
+  if (src.report_change_state && XtHasCallbacks(w, XtNcallback) == XtCallbackHasSome)
+    XtCallCallbacks(w, XtNcallback, changed ? reinterpret_cast<XtPointer>(1) : nullptr);
+}
+
+void kiv::MarkSourceSaved(Widget w) {
+  PartOf(w).changed = False;
+  if (kiv::UndoHistory* history = kiv::HistoryOf(w)) history->MarkSaved();
+}
+
+bool kiv::CallsBackOnEveryEdit(Widget w) { return !PartOf(w).report_change_state; }
+
 extern "C" {
 
 KivTextPosition KivTextSourceRead(Widget w, KivTextPosition position, KivTextBlock* block,
@@ -207,11 +306,26 @@ KivTextPosition KivTextSourceRead(Widget w, KivTextPosition position, KivTextBlo
 
 int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
                          KivTextBlock* block) {
-  return kiv::ReplaceRecorded(w, MethodsOf(w, "KivTextSourceReplace").replace, start, end, block);
+  // The default replace refuses everything (and a source keeping it may
+  // have no scan to measure the text with).
+  if (MethodsOf(w, "KivTextSourceReplace").replace == Replace) return KivEditError;
+  const KivTextPosition before = LengthOf(w);
+  const int result = kiv::ReplaceRecorded(w, ReplaceShown, start, end, block);
+  if (result == KivEditDone || LengthOf(w) != before) UpdateChangeState(w);
+  SettleViews(w);
+  return result;
 }
 
 Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) {
-  return kiv::UndoStep(w, MethodsOf(w, "KivTextSourceUndo").replace, from, to);
+  MethodsOf(w, "KivTextSourceUndo");
+  TextSrcPart& src = PartOf(w);
+  const Boolean was_undoing = src.undo_state;
+  src.undo_state = True;
+  const bool undone = kiv::UndoStep(w, ReplaceShown, from, to);
+  src.undo_state = was_undoing;
+  UpdateChangeState(w);
+  SettleViews(w);
+  return undone;
 }
 
 void KivTextSourceClearUndo(Widget w) {
@@ -227,6 +341,11 @@ void _KivTextSourceBeginUndoGroup(Widget w) {
 void _KivTextSourceEndUndoGroup(Widget w) {
   MethodsOf(w, "_KivTextSourceEndUndoGroup");
   if (kiv::UndoHistory* history = kiv::HistoryOf(w)) history->EndGroup();
+}
+
+void _KivTextSourceMarkOvertyping(Widget w) {
+  MethodsOf(w, "_KivTextSourceMarkOvertyping");
+  if (kiv::UndoHistory* history = kiv::EnsureHistory(w)) history->MarkOvertyping();
 }
 
 KivTextPosition KivTextSourceScan(Widget w, KivTextPosition position, KivTextScanType type,
@@ -326,10 +445,36 @@ unsigned long _KivTextFormat(Widget w) {
 }
 
 void _KivTextSrcRetakenByParent(Widget source) {
-  // A text set up anew starts a fresh history.
+  // A text set up anew starts a fresh history, unchanged.
   if (kiv::UndoHistory* history = kiv::HistoryOf(source)) history->Clear();
+  kiv::MarkSourceSaved(source);
+  TextSrcPart& src = PartOf(source);
+  std::vector<Widget> views(src.text, src.text + src.num_text);
+  // The parent shows it again even when it has not taken it as its view yet.
   Widget parent = XtParent(source);
-  if (parent && XtIsSubclass(parent, textWidgetClass)) KivTextSetSource(parent, source, 0);
+  if (parent && XtIsSubclass(parent, textWidgetClass) &&
+      reinterpret_cast<TextWidget>(parent)->text.source == source &&
+      std::find(views.begin(), views.end(), parent) == views.end())
+    views.push_back(parent);
+  for (Widget view : views) kiv::text::SourceReloaded(view, source);
+}
+
+void _KivTextSrcAddText(Widget source, Widget text) {
+  TextSrcPart& src = PartOf(source);
+  if (std::find(src.text, src.text + src.num_text, text) != src.text + src.num_text) return;
+  src.text = reinterpret_cast<WidgetList>(
+      XtRealloc(reinterpret_cast<char*>(src.text),
+                static_cast<Cardinal>(sizeof(Widget) * (src.num_text + 1))));
+  src.text[src.num_text++] = text;
+}
+
+void _KivTextSrcRemoveText(Widget source, Widget text) {
+  TextSrcPart& src = PartOf(source);
+  Widget* end = src.text + src.num_text;
+  Widget* at = std::find(src.text, end, text);
+  if (at == end) return;
+  std::copy(at + 1, end, at);
+  --src.num_text;
 }
 
 }  // extern "C"

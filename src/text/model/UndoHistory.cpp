@@ -25,17 +25,21 @@ bool UndoHistory::IsOneCharacter(std::string_view units) const {
   return IsHighSurrogate(pair[0]) && IsLowSurrogate(pair[1]);
 }
 
-// What a closed step may join: one typed character, or one deleted one
-// (its direction is known only once a second one follows).
-UndoHistory::Kind UndoHistory::KindOf(const Body& body) const {
+// What a closed step may join: one typed character, one deleted one (its
+// direction is known only once a second one follows), or one typed over
+// another when the step was marked so.
+UndoHistory::Kind UndoHistory::KindOf(const Body& body, bool overtyping) const {
   if (body.changes.size() != 1) return Kind::kOther;
   const Change& c = body.changes.front();
   const std::string_view chars = body.chars;
   const auto units = [&](std::size_t at, Pos count) {
     return chars.substr(at, static_cast<std::size_t>(count) * unit_);
   };
-  if (c.old_count == 0 && IsOneCharacter(units(c.offset, c.new_count))) return Kind::kTyping;
-  if (c.new_count == 0 && IsOneCharacter(units(c.offset, c.old_count))) return Kind::kDeletion;
+  const bool one_new = IsOneCharacter(units(c.offset + c.old_count * unit_, c.new_count));
+  const bool one_old = IsOneCharacter(units(c.offset, c.old_count));
+  if (c.old_count == 0 && one_new) return Kind::kTyping;
+  if (c.new_count == 0 && one_old) return Kind::kDeletion;
+  if (one_old && one_new && overtyping) return Kind::kOvertyping;
   return Kind::kOther;
 }
 
@@ -43,14 +47,28 @@ UndoHistory::Kind UndoHistory::KindOf(const Body& body) const {
 bool UndoHistory::JoinWithLast(const Body& body, Kind kind) {
   if (kind == Kind::kOther || steps_.empty()) return false;
   Step& last = steps_.back();
-  if (last.kind == Kind::kOther || last.inverse || last.body->holders != 1) return false;
+  if (last.kind == Kind::kOther || last.inverse || last.body->holders != 1 || last.after == saved_)
+    return false;
   Body& into = *last.body;
   const Change& c = body.changes.front();
   Change& l = into.changes.back();
   const std::size_t before = into.Bytes();
   if (kind == Kind::kTyping) {
-    if (last.kind != Kind::kTyping || c.pos != l.pos + l.new_count) return false;
+    // Typing goes on an overtyped run, as past the end of its line.
+    if ((last.kind != Kind::kTyping && last.kind != Kind::kOvertyping) ||
+        c.pos != l.pos + l.new_count)
+      return false;
     into.chars.append(body.chars);
+    l.new_count += c.new_count;
+  } else if (kind == Kind::kOvertyping || last.kind == Kind::kOvertyping) {
+    if (kind != last.kind || c.pos != l.pos + l.new_count) return false;
+    // The old characters stay before the new ones: l's old, c's old, l's
+    // new, c's new.
+    const std::size_t old_units = static_cast<std::size_t>(c.old_count) * unit_;
+    into.chars.insert(l.offset + static_cast<std::size_t>(l.old_count) * unit_,
+                      body.chars.substr(0, old_units));
+    into.chars.append(body.chars.substr(old_units));
+    l.old_count += c.old_count;
     l.new_count += c.new_count;
   } else if (last.kind == Kind::kTyping) {
     return false;
@@ -72,6 +90,11 @@ bool UndoHistory::JoinWithLast(const Body& body, Kind kind) {
 
 void UndoHistory::Record(Pos pos, std::string_view old_chars, std::string_view new_chars) {
   if (old_chars.empty() && new_chars.empty()) return;
+  // An undo settles the state it reaches at its end.
+  if (!undoing_) {
+    if (open_.changes.empty()) open_before_ = current_;
+    current_ = ++last_state_;
+  }
   if (!open_lost_) {
     try {
       Change change{pos, static_cast<Pos>(old_chars.size() / unit_),
@@ -94,6 +117,8 @@ void UndoHistory::Fail() {
 }
 
 void UndoHistory::CloseOpenStep() {
+  const bool overtyping = overtyping_;
+  overtyping_ = false;
   if (open_lost_) {
     Clear();
     return;
@@ -101,13 +126,14 @@ void UndoHistory::CloseOpenStep() {
   if (open_.changes.empty()) return;
   in_sequence_ = false;  // an edit of its own: what was undone is redoable
   try {
-    const Kind kind = KindOf(open_);
+    const Kind kind = KindOf(open_, overtyping);
     if (JoinWithLast(open_, kind)) {
+      steps_.back().after = current_;
       open_ = Body{};
       Trim();
       return;
     }
-    Push(Step{BodyRef(new Body(std::move(open_))), false, kind});
+    Push(Step{BodyRef(new Body(std::move(open_))), false, kind, open_before_, current_});
   } catch (const std::bad_alloc&) {
     Clear();
   }
@@ -142,6 +168,11 @@ void UndoHistory::Clear() {
   in_sequence_ = false;
 }
 
+void UndoHistory::Lose() {
+  Clear();
+  current_ = ++last_state_;
+}
+
 void UndoHistory::SetLimit(std::size_t limit) {
   limit_ = limit;
   Trim();
@@ -157,6 +188,7 @@ void UndoHistory::BeginUndo() {
   // the undo.
   CloseOpenStep();
   undoing_ = true;
+  undo_before_ = current_;
 }
 
 bool UndoHistory::NextToUndo(StepToUndo* step) {
@@ -178,20 +210,30 @@ void UndoHistory::EndUndo(bool applied_all) {
   Body recorded = std::move(open_);
   open_ = Body{};
   open_lost_ = false;
-  if (generation_ != undo_generation_) return;  // emptied by an edit callback meanwhile
+  if (generation_ != undo_generation_) {
+    // Emptied by an edit callback meanwhile: the text is in a state of its own.
+    current_ = ++last_state_;
+    return;
+  }
+  const bool changed = !recorded.changes.empty();
+  // What was undone, if not all of it, leaves the text in a new state.
+  if (changed && !(applied_all && undone.body)) current_ = ++last_state_;
   try {
     if (applied_all && undone.body) {
-      // The undo is the undone step read backwards: it shares its body.
-      Push(Step{undone.body, !undone.inverse, Kind::kOther});
+      // The undo is the undone step read backwards: it shares its body, and
+      // brings the text back to the state before it.
+      current_ = undone.before;
+      Push(Step{undone.body, !undone.inverse, Kind::kOther, undo_before_, current_});
       in_sequence_ = true;
       next_undo_ = undo_target_ - 1;
       return;
     }
     if (lost) {
       Clear();
-    } else if (!recorded.changes.empty()) {
+    } else if (changed) {
       // Part of the step was undone: what was done is kept as it happened.
-      Push(Step{BodyRef(new Body(std::move(recorded))), false, Kind::kOther});
+      Push(Step{BodyRef(new Body(std::move(recorded))), false, Kind::kOther, undo_before_,
+                current_});
       in_sequence_ = false;
     }
   } catch (const std::bad_alloc&) {
@@ -220,7 +262,10 @@ UndoHistory* EnsureHistory(Widget w) {
   TextSrcPart& part = PartOf(w);
   if (!part.undo_history) {
     int unit = part.text_format == KivFmtWide ? static_cast<int>(sizeof(KivWideChar)) : 1;
-    part.undo_history = new (std::nothrow) UndoHistory(unit, LimitOf(part));
+    auto* history = new (std::nothrow) UndoHistory(unit, LimitOf(part));
+    // A text changed before the history began has no saved state in it.
+    if (history && part.changed) history->MarkNeverSaved();
+    part.undo_history = history;
   }
   return HistoryOf(w);
 }
@@ -279,14 +324,14 @@ int ReplaceRecorded(Widget w, ReplaceMethod replace, KivTextPosition start, KivT
   history->EnterReplace();
   int result = replace(w, start, end, block);
   if (history->LeaveReplace()) {
-    history->Clear();
+    history->Lose();
     return result;
   }
   // Even a failed replace may have changed the text (a full buffer in place
   // takes part of an insertion): what is there now is compared.
   const KivTextPosition new_to = old_to + (LengthOf(w) - length);
   if (new_to < from) {
-    history->Clear();
+    history->Lose();
     return result;
   }
   std::string new_units = ReadUnits(w, from, new_to, unit);

@@ -10,7 +10,10 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Resources.h"
 #include "text/render/SinkCommon.h"
@@ -28,6 +31,7 @@ XtResource resources[] = {
     KIV_RESOURCE(XtNecho, XtCOutput, XtRBoolean, sizeof(Boolean), OFFSET(echo), XtRImmediate, True),
     KIV_RESOURCE(XtNdisplayNonprinting, XtCOutput, XtRBoolean, sizeof(Boolean),
                  OFFSET(display_nonprinting), XtRImmediate, True),
+    KIV_FACE_RESOURCES(OFFSET(face_name), OFFSET(face_size)),
 };
 
 #undef OFFSET
@@ -121,6 +125,7 @@ using kiv::sink::TextOf;
 AsciiSinkPart& Ascii(Widget w) { return reinterpret_cast<AsciiSinkObject>(w)->ascii_sink; }
 
 int LineHeight(Widget w) {
+  if (kiv::Face* face = Ascii(w).face) return kiv::FaceHeight(face);
   const XFontStruct* font = Ascii(w).font;
   return font->ascent + font->descent;
 }
@@ -143,8 +148,11 @@ int GlyphWidth(const XFontStruct* font, unsigned c) {
   return fallback ? fallback->width : 0;
 }
 
-// The width of character c whose left edge would be at pixel x.
-int CharWidth(Widget w, unsigned char c, int x) {
+// The width of character c whose left edge would be at pixel x: a byte, or
+// with a face a character of the locale's encoding.
+int CharWidth(Widget w, char32_t c, int x) {
+  if (kiv::Face* face = Ascii(w).face)
+    return kiv::sink::FaceCharWidth(w, face, c, x, true, Ascii(w).display_nonprinting);
   const XFontStruct* font = Ascii(w).font;
   if (c == '\n') return 0;
   if (c == '\t') return kiv::sink::TabWidth(w, x);
@@ -155,14 +163,26 @@ int CharWidth(Widget w, unsigned char c, int x) {
   return GlyphWidth(font, c);
 }
 
-// Reads the parent's source one byte, one character, at a time.
+// Reads the parent's source one character at a time: a byte, or with a face
+// a character of the locale's encoding, as many positions long as it has
+// bytes (a byte that starts no valid character is U+FFFD, one long).
 class Reader : public kiv::sink::UnitReader<unsigned char> {
  public:
-  using UnitReader::UnitReader;
-  unsigned char At(KivTextPosition pos, KivTextPosition, int* units) {
-    *units = 1;
-    return UnitAt(pos);
+  explicit Reader(Widget sink) : UnitReader(sink) {
+    if (Ascii(sink).face) decoder_.emplace();
   }
+  char32_t At(KivTextPosition pos, KivTextPosition length, int* units) {
+    *units = 1;
+    if (!decoder_) return UnitAt(pos);
+    char bytes[8];
+    const int count = static_cast<int>(
+        std::min<KivTextPosition>({length - pos, decoder_->LongestCharacter(), 8}));
+    for (int i = 0; i < count; ++i) bytes[i] = static_cast<char>(UnitAt(pos + i));
+    return decoder_->Next(std::string_view(bytes, static_cast<size_t>(count)), units);
+  }
+
+ private:
+  std::optional<kiv::LocaleDecoder> decoder_;  // with a face only
 };
 
 // Draws one run at x on the baseline y; returns its width, or 0 when the run
@@ -181,14 +201,26 @@ int PaintRun(Widget w, GC gc, int x, int y, const char* bytes, int count) {
 void MakeGCs(Widget w) { kiv::sink::MakeGCs(w, Ascii(w), Ascii(w).font, false); }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  kiv::sink::InitializeSink(new_w, Ascii(new_w), Ascii(new_w).font, false);
+  AsciiSinkPart& sink = Ascii(new_w);
+  sink.face = kiv::AcquireFace(new_w, sink.face_name, sink.face_size);
+  if (sink.face) sink.face_name = kiv::PatternOf(sink.face);
+  kiv::sink::InitializeSink(new_w, sink, sink.font, false);
 }
 
-void Destroy(Widget w) { kiv::sink::DestroySink(w, Ascii(w)); }
+void Destroy(Widget w) {
+  kiv::sink::DestroySink(w, Ascii(w));
+  kiv::ReleaseFace(Ascii(w).face);
+}
 
 Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   const AsciiSinkPart& old_sink = Ascii(current);
-  const AsciiSinkPart& sink = Ascii(new_w);
+  AsciiSinkPart& sink = Ascii(new_w);
+  if (kiv::UpdateFace(new_w, sink.face, old_sink.face_name, old_sink.face_size, sink.face_name,
+                      sink.face_size)) {
+    // The same columns in the new face's figures; the lines are laid out anew.
+    TextSinkPart& tabs = Sink(new_w);
+    SetTabs(new_w, tabs.tab_count, tabs.char_tabs);
+  }
   if (old_sink.font != sink.font || Sink(current).background != Sink(new_w).background ||
       Sink(current).foreground != Sink(new_w).foreground) {
     kiv::sink::ReleaseGCs(new_w, Ascii(new_w));
@@ -201,12 +233,29 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   return False;
 }
 
+// The range's bytes as characters of the locale's encoding, drawn in the face.
+void DisplayFaceText(Widget w, Widget source, Position x, Position y, KivTextPosition start,
+                     KivTextPosition end, bool highlight) {
+  std::string bytes;
+  for (KivTextPosition pos = start; pos < end;) {
+    KivTextBlock block{};
+    KivTextPosition next = KivTextSourceRead(source, pos, &block, end - pos);
+    if (block.length <= 0) break;
+    bytes.append(block.ptr, static_cast<size_t>(block.length));
+    pos = next;
+  }
+  std::u32string chars;
+  kiv::DecodeLocale(bytes, chars);
+  kiv::sink::DisplayFaceText(w, Ascii(w), x, y, chars, highlight, true);
+}
+
 void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTextPosition end,
                  Boolean highlight) {
   const AsciiSinkPart& sink = Ascii(w);
   if (!sink.echo || !HasText(w) || !XtIsRealized(XtParent(w))) return;
   Reader reader(w);
   if (!reader.Valid()) return;
+  if (sink.face) return DisplayFaceText(w, reader.Source(), x, y, start, end, highlight);
   GC gc = highlight ? sink.invgc : sink.normgc;
   GC fill = highlight ? sink.normgc : sink.invgc;
   const int ascent = sink.font->ascent;
@@ -258,9 +307,10 @@ void InsertCursor(Widget w, Position x, Position y, KivTextInsertState state) {
 void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition end,
                   int* result_width, KivTextPosition* result_pos, int* result_height) {
   Reader reader(w);
+  // With a face a character may span several positions.
   kiv::sink::FindDistanceIn(
-      reader, start, start_x, end, true, static_cast<unsigned char>('\n'),
-      [w](unsigned char c, int x) { return CharWidth(w, c, x); }, result_width, result_pos);
+      reader, start, start_x, end, Ascii(w).face == nullptr, static_cast<char32_t>('\n'),
+      [w](char32_t c, int x) { return CharWidth(w, c, x); }, result_width, result_pos);
   *result_height = LineHeight(w);
 }
 
@@ -270,8 +320,8 @@ void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
   Reader reader(w);
   kiv::sink::FindPositionIn(
       reader, start, start_x, width, stop_at_word_break,
-      kiv::sink::Breaks<unsigned char>{'\n', ' ', '\t'},
-      [w](unsigned char c, int x) { return CharWidth(w, c, x); }, result_pos, result_width);
+      kiv::sink::Breaks<char32_t>{'\n', ' ', '\t'},
+      [w](char32_t c, int x) { return CharWidth(w, c, x); }, result_pos, result_width);
   *result_height = LineHeight(w);
 }
 
@@ -288,8 +338,10 @@ void SetTabs(Widget w, int tab_count, short* columns) {
   const XFontStruct* font = Ascii(w).font;
   unsigned long figure_width = 0;
   Atom figure = XInternAtom(XtDisplayOfObject(w), "FIGURE_WIDTH", False);
-  if (!XGetFontProperty(const_cast<XFontStruct*>(font), figure, &figure_width) ||
-      figure_width == 0) {
+  if (Ascii(w).face) {
+    figure_width = kiv::sink::FaceFigureWidth(Ascii(w).face);
+  } else if (!XGetFontProperty(const_cast<XFontStruct*>(font), figure, &figure_width) ||
+             figure_width == 0) {
     if (const XCharStruct* dollar = Glyph(font, '$'))
       figure_width = static_cast<unsigned long>(dollar->width);
     else

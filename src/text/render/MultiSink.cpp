@@ -12,7 +12,9 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <string>
 
+#include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Resources.h"
 #include "text/model/Surrogates.h"
@@ -31,6 +33,7 @@ XtResource resources[] = {
     KIV_RESOURCE(XtNecho, XtCOutput, XtRBoolean, sizeof(Boolean), OFFSET(echo), XtRImmediate, True),
     KIV_RESOURCE(XtNdisplayNonprinting, XtCOutput, XtRBoolean, sizeof(Boolean),
                  OFFSET(display_nonprinting), XtRImmediate, True),
+    KIV_FACE_RESOURCES(OFFSET(face_name), OFFSET(face_size)),
 };
 
 #undef OFFSET
@@ -126,8 +129,14 @@ MultiSinkPart& Multi(Widget w) { return reinterpret_cast<MultiSinkObject>(w)->mu
 const XRectangle& LogicalExtent(Widget w) {
   return XExtentsOfFontSet(Multi(w).fontset)->max_logical_extent;
 }
-int LineHeight(Widget w) { return LogicalExtent(w).height; }
-int Ascent(Widget w) { return std::abs(LogicalExtent(w).y); }
+int LineHeight(Widget w) {
+  if (kiv::Face* face = Multi(w).face) return kiv::FaceHeight(face);
+  return LogicalExtent(w).height;
+}
+int Ascent(Widget w) {
+  if (kiv::Face* face = Multi(w).face) return kiv::FaceAscent(face);
+  return std::abs(LogicalExtent(w).y);
+}
 
 int Escapement(Widget w, wchar_t c) { return XwcTextEscapement(Multi(w).fontset, &c, 1); }
 
@@ -138,8 +147,14 @@ wchar_t Shown(Widget w, wchar_t c) {
   return Multi(w).display_nonprinting ? L'@' : L' ';
 }
 
-// The width of character c whose left edge would be at pixel x.
+// The width of character c whose left edge would be at pixel x.  A face
+// draws every character, with its sign for a missing glyph.
 int CharWidth(Widget w, wchar_t c, int x) {
+  if (kiv::Face* face = Multi(w).face) {
+    if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) return 0;
+    if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) return kiv::sink::TabWidth(w, x);
+    return kiv::CharAdvance(face, static_cast<char32_t>(c));
+  }
   if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) return 0;
   if (c == static_cast<wchar_t>(_Kiv_atowc('\t'))) return kiv::sink::TabWidth(w, x);
   return Escapement(w, Shown(w, c));
@@ -180,8 +195,10 @@ int PaintRun(Widget w, GC gc, int x, int y, const wchar_t* chars, int count) {
   return width;
 }
 
-// The width of one figure in the font set's first font, for tab stops.
+// The width of one figure in the face, or in the font set's first font, for
+// tab stops.
 unsigned long FigureWidth(Widget w) {
+  if (Multi(w).face) return kiv::sink::FaceFigureWidth(Multi(w).face);
   XFontStruct** fonts = nullptr;
   char** names = nullptr;
   if (XFontsOfFontSet(Multi(w).fontset, &fonts, &names) < 1) return 0;
@@ -201,15 +218,23 @@ void StoreTabs(Widget w, int tab_count, const short* columns) {
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
-  kiv::sink::InitializeSink(new_w, Multi(new_w), nullptr, true);
+  MultiSinkPart& sink = Multi(new_w);
+  sink.face = kiv::AcquireFace(new_w, sink.face_name, sink.face_size);
+  if (sink.face) sink.face_name = kiv::PatternOf(sink.face);
+  kiv::sink::InitializeSink(new_w, sink, nullptr, true);
 }
 
-void Destroy(Widget w) { kiv::sink::DestroySink(w, Multi(w)); }
+void Destroy(Widget w) {
+  kiv::sink::DestroySink(w, Multi(w));
+  kiv::ReleaseFace(Multi(w).face);
+}
 
 Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
   const MultiSinkPart& old_sink = Multi(current);
-  const MultiSinkPart& sink = Multi(new_w);
-  if (old_sink.fontset != sink.fontset) {
+  MultiSinkPart& sink = Multi(new_w);
+  const bool face_changed = kiv::UpdateFace(new_w, sink.face, old_sink.face_name,
+                                            old_sink.face_size, sink.face_name, sink.face_size);
+  if (old_sink.fontset != sink.fontset || face_changed) {
     kiv::sink::SetNeedsRedisplay(new_w);
     // The same columns, measured with the new font set.
     TextSinkPart& tabs = Sink(new_w);
@@ -233,12 +258,21 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   if (!sink.echo || !HasText(w) || !XtIsRealized(XtParent(w))) return;
   Reader reader(w);
   if (!reader.Valid()) return;
+  const KivTextPosition length = std::min(end, reader.Length());
+  if (sink.face) {
+    std::u32string chars;
+    for (KivTextPosition pos = start; pos < length;) {
+      int units = 1;
+      chars.push_back(static_cast<char32_t>(reader.At(pos, length, &units)));
+      pos += units;
+    }
+    return kiv::sink::DisplayFaceText(w, sink, x, y, chars, highlight, false);
+  }
   GC gc = highlight ? sink.invgc : sink.normgc;
   GC fill = highlight ? sink.normgc : sink.invgc;
   const int ascent = Ascent(w);
   const int baseline = y + ascent;
   const int height = LineHeight(w);
-  const KivTextPosition length = std::min(end, reader.Length());
   wchar_t buffer[kRunSize];
   int used = 0;
   int left = x;

@@ -10,7 +10,9 @@
 #include <kiv/TextSrc.h>
 
 #include <algorithm>
+#include <string>
 
+#include "base/Faces.h"
 #include "base/Graphics.h"
 
 namespace kiv::sink {
@@ -273,6 +275,82 @@ void FindPositionIn(Reader& reader, KivTextPosition start, int start_x, int widt
   }
   *result_pos = pos;
   *result_width = used;
+}
+
+// ---------------------------------------------------------------------------
+// Antialiased text, for a sink whose "faceName" gave it a face
+
+// The width of character c whose left edge would be at pixel x.  With
+// `caret_controls` a control character is a caret and a letter (or a blank),
+// as in a single-byte sink.
+inline int FaceCharWidth(Widget w, Face* face, char32_t c, int x, bool caret_controls,
+                         bool display_nonprinting) {
+  if (c == '\n') return 0;
+  if (c == '\t') return TabWidth(w, x);
+  if (caret_controls && c < 32) {
+    if (!display_nonprinting) return CharAdvance(face, ' ');
+    return CharAdvance(face, '^') + CharAdvance(face, c + 64);
+  }
+  return CharAdvance(face, c);
+}
+
+// Draws the characters of one line from x, the line's top at y: each run on
+// the background of its mode (the fill of XDrawImageString), tabs filled,
+// control characters as the single-byte sinks show them with
+// `caret_controls`, and the cut at the right margin as in the core drawing.
+template <class Part>
+void DisplayFaceText(Widget w, const Part& part, int x, int y, std::u32string_view text,
+                     bool highlight, bool caret_controls) {
+  Face* face = part.face;
+  Widget tw = XtParent(w);
+  Display* dpy = XtDisplay(tw);
+  const int window_width = tw->core.width;
+  FacePainter painter(tw, XtWindow(tw));
+  const TextSinkPart& colours = Sink(w);
+  const XftColor color = FaceColor(tw, highlight ? colours.background : colours.foreground);
+  GC fill = highlight ? part.normgc : part.invgc;
+  const int ascent = FaceAscent(face), height = FaceHeight(face);
+  const int baseline = y + ascent;
+
+  auto paint = [&](int at, const char32_t* chars, int count) {
+    std::u32string_view run(chars, static_cast<size_t>(count));
+    const int width = TextAdvance(face, run);
+    if (width <= -at) return width;
+    const int from = std::max(at, 0), to = std::min(at + width, window_width);
+    if (to > from)
+      XFillRectangle(dpy, XtWindow(tw), fill, from, y, static_cast<unsigned>(to - from),
+                     static_cast<unsigned>(height));
+    painter.Draw(face, color, at, baseline, run, window_width);
+    if (CutAtRightMargin(w, part.normgc, at, baseline, width, ascent, height)) return 0;
+    return width;
+  };
+  char32_t buffer[kRunSize];
+  int used = 0;
+  int left = x;
+  for (char32_t c : text) {
+    if (c == '\n') continue;
+    if (c == '\t') {
+      if (!PaintTab(w, paint, fill, buffer, used, left, y, height)) return;
+      continue;
+    }
+    const bool shown_control = caret_controls && c < 32 && part.display_nonprinting;
+    if (used + (shown_control ? 2 : 1) > kRunSize) {
+      left += paint(left, buffer, used);
+      used = 0;
+    }
+    if (shown_control) {
+      buffer[used++] = '^';
+      buffer[used++] = c + 64;
+    } else {
+      buffer[used++] = caret_controls && c < 32 ? ' ' : c;
+    }
+  }
+  if (used > 0) paint(left, buffer, used);
+}
+
+// The width of one figure in a face, for tab stops.
+inline unsigned long FaceFigureWidth(Face* face) {
+  return static_cast<unsigned long>(CharAdvance(face, '0'));
 }
 
 // Resolve: the position find_position gives, at most the text length.

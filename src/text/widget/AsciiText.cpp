@@ -10,6 +10,9 @@
 
 #include <vector>
 
+#include "base/Faces.h"
+#include "init/Resources.h"
+
 // ---------------------------------------------------------------------------
 // Class record
 
@@ -87,6 +90,29 @@ static void SendSinkAttributes(Widget w) {
   _KivImSetValues(w, args, n);
 }
 
+// The application may destroy the pair itself first.
+static void ForgetMade(Widget, XtPointer field, XtPointer) {
+  *static_cast<Widget*>(field) = nullptr;
+}
+
+// The face resources as they are found for the widget itself ("*text.faceName"
+// as well as "*textSink.faceName" reaches the sink), after the arguments.
+static std::vector<Arg> SinkArguments(Widget w, ArgList args, Cardinal num_args) {
+  struct {
+    String name;
+    int size;
+  } face{};
+  static XtResource face_resources[] = {
+      KIV_FACE_RESOURCES(XtOffsetOf(decltype(face), name), XtOffsetOf(decltype(face), size))};
+  XtGetApplicationResources(w, &face, face_resources, XtNumber(face_resources), args, num_args);
+  std::vector<Arg> sink_args(args, args + num_args);
+  if (face.name) {
+    sink_args.push_back({const_cast<char*>(XtNfaceName), reinterpret_cast<XtArgVal>(face.name)});
+    sink_args.push_back({const_cast<char*>(XtNfaceSize), static_cast<XtArgVal>(face.size)});
+  }
+  return sink_args;
+}
+
 static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num_args) {
   auto* w = reinterpret_cast<AsciiTextWidget>(new_w);
   TextPart& ctx = w->text;
@@ -98,8 +124,13 @@ static void Initialize(Widget request, Widget new_w, ArgList args, Cardinal* num
   ctx.source =
       XtCreateWidget("textSource", international ? multiSrcObjectClass : asciiSrcObjectClass, new_w,
                      args, *num_args);
+  std::vector<Arg> sink_args = SinkArguments(new_w, args, *num_args);
   ctx.sink = XtCreateWidget("textSink", international ? multiSinkObjectClass : asciiSinkObjectClass,
-                            new_w, args, *num_args);
+                            new_w, sink_args.data(), static_cast<Cardinal>(sink_args.size()));
+  w->ascii_text.made_source = ctx.source;
+  w->ascii_text.made_sink = ctx.sink;
+  XtAddCallback(ctx.source, XtNdestroyCallback, ForgetMade, &w->ascii_text.made_source);
+  XtAddCallback(ctx.sink, XtNdestroyCallback, ForgetMade, &w->ascii_text.made_sink);
 
   if (new_w->core.height == 65535) {
     const int height = ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, 1);
@@ -125,9 +156,14 @@ static Boolean SetValues(Widget, Widget, Widget new_w, ArgList, Cardinal*) {
 }
 
 static void Destroy(Widget w) {
-  if (reinterpret_cast<AsciiTextWidget>(w)->simple.international) _KivImUnregister(w);
-  // Only the pair this widget made: an application may have put in its own.
-  TextPart& ctx = reinterpret_cast<AsciiTextWidget>(w)->text;
-  if (ctx.source && XtParent(ctx.source) == w) XtDestroyWidget(ctx.source);
-  if (ctx.sink && XtParent(ctx.sink) == w) XtDestroyWidget(ctx.sink);
+  auto* aw = reinterpret_cast<AsciiTextWidget>(w);
+  if (aw->simple.international) _KivImUnregister(w);
+  // The pair this widget made, whether it still shows it or not, and the
+  // children it shows; not what an application put in from elsewhere.
+  TextPart& ctx = aw->text;
+  Widget own[] = {aw->ascii_text.made_source, aw->ascii_text.made_sink,
+                  ctx.source != aw->ascii_text.made_source ? ctx.source : nullptr,
+                  ctx.sink != aw->ascii_text.made_sink ? ctx.sink : nullptr};
+  for (Widget child : own)
+    if (child && XtParent(child) == w) XtDestroyWidget(child);
 }

@@ -6,6 +6,9 @@
 // source ranges, painted once, in position order, when the update batch
 // closes.  Scrolling (TextScrollbars.cpp) copies the pixels that stay valid;
 // the copies' exposures are answered through a queue of pending copies.
+// Several widgets may show one source: each is on the source's list of
+// views, and every change of the text reaches all of them; a widget that did
+// not make the change paints it when the widget that did closes its batch.
 #include <kiv/TextP.h>
 
 #include <kiv/InputMethod.h>
@@ -17,11 +20,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/SelectionGuard.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "init/WordConverter.h"
+#include "scrolling/ScrollMode.h"
+#include "text/model/SourceViews.h"
 #include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
 
@@ -94,21 +100,31 @@ XtResource resources[] = {
                  XtRImmediate, False),
     KIV_RESOURCE(XtNunrealizeCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
                  OFFSET(unrealize_callbacks), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNpositionCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(position_callbacks), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNleftColumn, XtCColumn, XtRShort, sizeof(short), OFFSET(left_column),
+                 XtRImmediate, 0),
+    KIV_RESOURCE(XtNrightColumn, XtCColumn, XtRShort, sizeof(short), OFFSET(right_column),
+                 XtRImmediate, 0),
+    KIV_RESOURCE(XtNjustifyMode, XtCJustifyMode, XtRJustifyMode, sizeof(KivTextJustifyMode),
+                 OFFSET(justify_mode), XtRImmediate, KivJustifyLeft),
 };
 
 #undef OFFSET
 
-constexpr kiv::Word kScrollModes[] = {
-    {"never", KivScrollNever}, {"whenneeded", KivScrollWhenNeeded}, {"always", KivScrollAlways}};
-kiv::WordConverter scrollModes{"ScrollMode", kScrollModes, kiv::UnknownWord::Fail};
 constexpr kiv::Word kWrapModes[] = {
     {"never", KivWrapNever}, {"line", KivWrapLine}, {"word", KivWrapWord}};
-kiv::WordConverter wrapModes{"WrapMode", kWrapModes, kiv::UnknownWord::Fail};
+kiv::WordConverter wrapModes{"WrapMode", kWrapModes};
 constexpr kiv::Word kResizeModes[] = {{"never", KivResizeNever},
                                       {"width", KivResizeWidth},
                                       {"height", KivResizeHeight},
                                       {"both", KivResizeBoth}};
-kiv::WordConverter resizeModes{"ResizeMode", kResizeModes, kiv::UnknownWord::Fail};
+kiv::WordConverter resizeModes{"ResizeMode", kResizeModes};
+constexpr kiv::Word kJustifyModes[] = {{"left", KivJustifyLeft},
+                                       {"right", KivJustifyRight},
+                                       {"center", KivJustifyCenter},
+                                       {"full", KivJustifyFull}};
+kiv::WordConverter justifyModes{XtRJustifyMode, kJustifyModes};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -251,16 +267,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // The line table and the position routines
-
-// Whether the characters of an edit's block hold a newline.
-bool BlockHoldsNewline(const KivTextBlock& block) {
-  if (block.length <= 0 || !block.ptr) return false;
-  if (block.format == KivFmtWide) {
-    const auto* units = reinterpret_cast<const KivWideChar*>(block.ptr) + block.firstPos;
-    return std::char_traits<KivWideChar>::find(units, block.length, _Kiv_atowc('\n')) != nullptr;
-  }
-  return std::memchr(block.ptr + block.firstPos, '\n', static_cast<size_t>(block.length));
-}
 
 // Whether lines break at the window's width: not when the widget grows
 // sideways instead, nor without a wrap mode.
@@ -632,22 +638,222 @@ void kiv::text::CopyArea(Widget w, int x, int y, int width, int height, int to_x
 namespace {
 
 // ---------------------------------------------------------------------------
+// Views of one source
+
+// Puts the widget on its source's list of views (and off the list of the
+// source it showed before).
+void TakeAsView(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.view_source == ctx.source) return;
+  if (ctx.view_source) _KivTextSrcRemoveText(ctx.view_source, w);
+  ctx.view_source = nullptr;
+  if (ctx.source && XtIsSubclass(ctx.source, textSrcObjectClass)) {
+    _KivTextSrcAddText(ctx.source, w);
+    ctx.view_source = ctx.source;
+  }
+}
+
+// The other widgets showing w's source.
+std::vector<Widget> OtherViews(Widget w) {
+  std::vector<Widget> views;
+  if (Widget source = Ctx(w).view_source) {
+    const TextSrcPart& src = reinterpret_cast<TextSrcObject>(source)->textSrc;
+    for (Cardinal i = 0; i < src.num_text; ++i)
+      if (src.text[i] != w) views.push_back(src.text[i]);
+  }
+  return views;
+}
+
+bool ShowsSource(Widget view, Widget source) {
+  const TextSrcPart& src = reinterpret_cast<TextSrcObject>(source)->textSrc;
+  return std::find(src.text, src.text + src.num_text, view) != src.text + src.num_text;
+}
+
+// Whether a widget is making a change of its own: in its replace, or in an
+// update batch of its own that is not suspended.
+bool IsEditing(Widget w) {
+  const TextPart& ctx = Ctx(w);
+  return ctx.replacing ||
+         (ctx.batch_start_insertion >= 0 && !ctx.batch_for_views && !ctx.redisplay_suspended);
+}
+
+// Where a position goes when start..old_end becomes start..new_end.  A
+// position inside the replaced range stays where it is unless the new text
+// is shorter; an insertion at the position goes before it when `before`.
+KivTextPosition Follow(KivTextPosition pos, KivTextPosition start, KivTextPosition old_end,
+                       KivTextPosition new_end, bool before) {
+  if (pos > old_end || (pos == old_end && (old_end > start || !before)))
+    return pos + (new_end - old_end);
+  if (pos > start) return std::min(pos, new_end);
+  return pos;
+}
+
+// Closes a batch opened to show another widget's edit.
+void FinishViewBatch(Widget w) {
+  TextPart& ctx = Ctx(w);
+  if (!ctx.batch_for_views || ctx.batch_start_insertion < 0) return;
+  kiv::text::HoldPositionReports(w);
+  _KivTextCheckResize(w);
+  _KivTextExecuteUpdate(w);
+  SetScrollBars(w);
+  kiv::text::ReleasePositionReports(w);
+}
+
+// After w's own batch closed: the other views paint the edit.  Their
+// callbacks may destroy any of them, w included; false when w went.
+bool FinishOtherViews(Widget w) {
+  bool waiting = false;
+  for (Widget view : OtherViews(w)) waiting = waiting || Ctx(view).batch_for_views;
+  if (!waiting) return true;
+  bool destroyed = false;
+  XtCallbackProc mark = [](Widget, XtPointer flag, XtPointer) { *static_cast<bool*>(flag) = true; };
+  XtAddCallback(w, XtNdestroyCallback, mark, &destroyed);
+  Widget source = Ctx(w).view_source;
+  for (Widget view : OtherViews(w)) {
+    if (destroyed || !ShowsSource(view, source)) break;
+    if (!view->core.being_destroyed) FinishViewBatch(view);
+  }
+  if (destroyed) return false;
+  XtRemoveCallback(w, XtNdestroyCallback, mark, &destroyed);
+  return !w->core.being_destroyed;
+}
+
+// The layout after start..old_end of the text became start..new_end, for a
+// widget whose top lies at or before start: the entries after the edited
+// line shift, the edited lines are laid out again and recorded as stale.
+// The widget that made the change gives up its selection first.
+void TakeChange(Widget w, KivTextPosition start, KivTextPosition old_end, KivTextPosition new_end,
+                bool own) {
+  TextPart& ctx = Ctx(w);
+  KivTextLineTable& lt = ctx.line_table;
+  kiv::text::ForgetWidthsAfter(w, start);
+  KivTextPosition first =
+      std::max(Scan(w, start, KivScanWhiteSpace, KivScanLeft, 1, False), lt.top);
+  const int line = lt.info && lt.lines > 0 ? LineOf(w, first) : 0;
+  // Unwrapped, a line ends at its newline.  An edit inside a line that
+  // removes none (it ends before the line's newline, or the line has none)
+  // and adds none moves that end by the change in length (or the line goes
+  // on to the end of the text): the layout need not walk the line to find
+  // it again, however long it is.
+  enum class EndAfter { kUnknown, kNextLineStart, kTextEnd } end_after = EndAfter::kUnknown;
+  const KivTextPosition next_start = lt.info && line < lt.lines ? lt.info[line + 1].position : 0;
+  if (ctx.wrap == KivWrapNever && lt.info && line < lt.lines && lt.info[line].position <= start &&
+      start < next_start && !kiv::text::SourceHolds(w, start, new_end, '\n')) {
+    if (next_start > ctx.text_length)
+      end_after = EndAfter::kTextEnd;
+    else if (old_end < next_start)
+      end_after = EndAfter::kNextLineStart;
+  }
+
+  if (own) KivTextUnsetSelection(w);
+  ctx.text_length = SourceLength(w);
+
+  if (lt.top < ctx.text_length) {
+    ctx.one_char_edit = new_end - start <= 1 && old_end - start < 2;
+    const KivTextPosition delta = new_end - old_end;
+    if (delta < ctx.text_length) {
+      for (int i = 0; i < ctx.stale_count; ++i) {
+        if (ctx.stale_starts[i] > start) ctx.stale_starts[i] += delta;
+        if (ctx.stale_ends[i] >= start) ctx.stale_ends[i] += delta;
+      }
+    }
+    if (lt.info && lt.lines > 0) {
+      // Cleared entries (position 0) stay cleared.
+      if (delta != 0)
+        for (int i = line + 1; i <= lt.lines; ++i)
+          if (lt.info[i].position != 0) lt.info[i].position += delta;
+      // A wrapped line takes up the start of the next one when an edit there
+      // makes room (a Return after its first word, a shorter word), also of
+      // the line below the window: the layout starts a line earlier, and
+      // that line is repainted when it changed.
+      const int from = line > 0 && WrapsLines(ctx) ? line - 1 : line;
+      if (from < lt.lines) {
+        const KivTextLineTableEntry was = lt.info[from];
+        const KivTextPosition was_next = lt.info[from + 1].position;
+        KnownLine known;
+        if (end_after == EndAfter::kNextLineStart) known.end = next_start + delta;
+        if (end_after == EndAfter::kTextEnd) known.end = ctx.text_length;
+        // The width an unwrapped line is measured to ends before the edit:
+        // the line measures as it did.
+        if (known.end >= 0 && kiv::text::WidthTo(w, was.position, start) > kNoLayoutLimit)
+          known.width = was.text_width;
+        KivTextPosition laid_to = LayoutLines(w, was.position, start, from, known);
+        const bool moved =
+            lt.info[from + 1].position != was_next || lt.info[from].text_width != was.text_width;
+        NeedsUpdating(w, from < line && moved ? was.position : first, laid_to);
+      }
+    }
+  } else {
+    BuildLineTable(w, ctx.text_length, true);
+    ClearWindow(w);
+  }
+}
+
+// A change made by another widget, or by the program through the source:
+// the insertion point and the selection keep their places in the text, and
+// a change above the top leaves the lines shown where they are.
+void TakeOtherChange(Widget w, KivTextPosition start, KivTextPosition old_end,
+                     KivTextPosition new_end) {
+  TextPart& ctx = Ctx(w);
+  kiv::text::ForgetWidthsAfter(w, start);
+  KivTextLineTable& lt = ctx.line_table;
+  const KivTextPosition delta = new_end - old_end;
+  ctx.insertion_point = Follow(ctx.insertion_point, start, old_end, new_end, true);
+  if (ctx.batch_start_insertion >= 0)
+    ctx.batch_start_insertion = Follow(ctx.batch_start_insertion, start, old_end, new_end, true);
+  KivTextSelection& sel = ctx.selection;
+  if (sel.left < sel.right) {
+    const KivTextPosition left = Follow(sel.left, start, old_end, new_end, false);
+    const KivTextPosition right = Follow(sel.right, start, old_end, new_end, true);
+    if (left < right) {
+      sel.left = left;
+      sel.right = right;
+    } else {
+      KivTextUnsetSelection(w);
+    }
+  }
+  if (start >= lt.top) return TakeChange(w, start, old_end, new_end, false);
+
+  ctx.text_length = SourceLength(w);
+  const KivTextPosition top = old_end < lt.top ? lt.top + delta : new_end;
+  if (old_end < lt.top && Scan(w, top, KivScanEOL, KivScanLeft, 1, False) >= new_end) {
+    // Wholly above the line shown first: the same lines, further down the text.
+    lt.top = top;
+    if (lt.info)
+      for (int i = 0; i <= lt.lines; ++i)
+        if (i == 0 || lt.info[i].position != 0) lt.info[i].position += delta;
+    for (int i = 0; i < ctx.stale_count; ++i) {
+      if (ctx.stale_starts[i] > start)
+        ctx.stale_starts[i] = std::max(ctx.stale_starts[i] + delta, start);
+      if (ctx.stale_ends[i] >= start)
+        ctx.stale_ends[i] = std::max(ctx.stale_ends[i] + delta, start);
+    }
+    return;
+  }
+  // The line shown first was changed: the display starts at the line of the change.
+  BuildLineTable(w, Clamp(w, Scan(w, start, KivScanEOL, KivScanLeft, 1, False)), true);
+  RepaintEverything(w);
+}
+
+// ---------------------------------------------------------------------------
 // Object methods
 
 void ClassInitialize() {
   // The Intrinsics compile a class's action list in place: the class gets a
-  // copy, so that the exported table keeps its names, and "undo" after it.
+  // copy, so that the exported table keeps its names, and "undo" and the
+  // other actions of the class's own after it.
   const auto count = static_cast<size_t>(_KivTextActionsTableCount);
   const auto action_bytes = sizeof(XtActionsRec) * count;
-  static auto* actions = reinterpret_cast<XtActionsRec*>(
-      XtMalloc(static_cast<Cardinal>(action_bytes + sizeof(XtActionsRec))));
+  const auto extra_bytes = sizeof(XtActionsRec) * kiv::text::kExtraActionCount;
+  static auto* actions =
+      reinterpret_cast<XtActionsRec*>(XtMalloc(static_cast<Cardinal>(action_bytes + extra_bytes)));
   std::memcpy(actions, _KivTextActionsTable, action_bytes);
-  actions[count] = kiv::text::kUndoAction;
+  std::memcpy(actions + count, kiv::text::kExtraActions, extra_bytes);
   textClassRec.core_class.actions = actions;
-  textClassRec.core_class.num_actions = static_cast<Cardinal>(count + 1);
-  // Undo comes first, ahead of the catch-all key binding that would insert it.
-  static const char kUndoTranslation[] = "Ctrl<Key>underscore:\tundo() \n";
-  const char* parts[] = {kUndoTranslation, _KivDefaultTextTranslations1,
+  textClassRec.core_class.num_actions = static_cast<Cardinal>(count + kiv::text::kExtraActionCount);
+  // Their bindings come first, ahead of the catch-all key binding that would
+  // insert their keys.
+  const char* parts[] = {kiv::text::kExtraTranslations, _KivDefaultTextTranslations1,
                          _KivDefaultTextTranslations2, _KivDefaultTextTranslations3,
                          _KivDefaultTextTranslations4};
   size_t total = 0;
@@ -665,9 +871,10 @@ void ClassInitialize() {
   textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
-  XtAddConverter(XtRString, XtRScrollMode, kiv::CvtStringToWord<scrollModes>, nullptr, 0);
-  XtAddConverter(XtRString, XtRWrapMode, kiv::CvtStringToWord<wrapModes>, nullptr, 0);
-  XtAddConverter(XtRString, XtRResizeMode, kiv::CvtStringToWord<resizeModes>, nullptr, 0);
+  kiv::AddScrollModeConverter();
+  kiv::AddWordConverter<wrapModes>(XtRWrapMode);
+  kiv::AddWordConverter<resizeModes>(XtRResizeMode);
+  kiv::AddWordConverter<justifyModes>(XtRJustifyMode);
 }
 
 void WarnDeactivated(Widget w, const char* why, const char* what) {
@@ -709,6 +916,12 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ctx.extend_direction = KivScanRight;
   ctx.line_table.top = Clamp(new_w, ctx.line_table.top);
   ctx.insertion_point = Clamp(new_w, ctx.insertion_point);
+  ctx.overwrite_mode = False;
+  ctx.view_source = nullptr;
+  ctx.replacing = False;
+  ctx.batch_for_views = False;
+  kiv::text::CreatePositions(new_w);
+  TakeAsView(new_w);
 
   if (new_w->core.height == 65535) {
     int height = ctx.margin.top + ctx.margin.bottom;
@@ -763,6 +976,9 @@ void FreeSelection(KivTextSelection& selection) {
 
 void Destroy(Widget w) {
   TextPart& ctx = Ctx(w);
+  if (ctx.view_source) _KivTextSrcRemoveText(ctx.view_source, w);
+  ctx.view_source = nullptr;
+  kiv::text::DestroyPositions(w);
   if (ctx.vertical_bar) XtDestroyWidget(ctx.vertical_bar);
   if (ctx.horizontal_bar) XtDestroyWidget(ctx.horizontal_bar);
   ctx.vertical_bar = ctx.horizontal_bar = nullptr;
@@ -834,6 +1050,8 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* 
   TextPart& ctx = Ctx(new_w);
   bool redisplay = false;
 
+  // The position callback is called once XtSetValues is done with the widget.
+  kiv::text::HoldPositionReports(new_w);
   // The batch removes the caret as it was drawn.
   Boolean display_caret = ctx.display_caret;
   ctx.display_caret = old.display_caret;
@@ -883,10 +1101,13 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* 
   if (old.insertion_point != ctx.insertion_point) {
     ctx.insertion_point = Clamp(new_w, ctx.insertion_point);
     ctx.show_insertion = True;
+    // The batch began at the new point already: the move is reported here.
+    kiv::text::PositionChanged(new_w);
     redisplay = true;
   }
   _KivTextExecuteUpdate(new_w);
   if (redisplay) SetScrollBars(new_w);
+  kiv::text::ReleasePositionReports(new_w, true);
   return redisplay;
 }
 
@@ -925,11 +1146,17 @@ void _KivTextPrepareToUpdate(Widget w) {
 void _KivTextExecuteUpdate(Widget w) {
   TextPart& ctx = Ctx(w);
   if (ctx.redisplay_suspended || ctx.batch_start_insertion < 0) return;
-  if (ctx.batch_start_insertion != ctx.insertion_point || ctx.show_insertion)
-    kiv::text::ShowPosition(w);
+  const bool moved = ctx.batch_start_insertion != ctx.insertion_point;
+  if (moved || ctx.show_insertion) kiv::text::ShowPosition(w);
   kiv::text::FlushUpdate(w);
   InsertCursor(w, KivInsertOn);
   ctx.batch_start_insertion = -1;
+  if (moved) kiv::text::PositionChanged(w);
+  // The other views waited for this widget's edit to end.
+  const bool own = !ctx.batch_for_views;
+  ctx.batch_for_views = False;
+  if (own && !FinishOtherViews(w)) return;
+  kiv::text::ReportPosition(w);
 }
 
 void _KivTextNeedsUpdating(Widget w, KivTextPosition left, KivTextPosition right) {
@@ -967,6 +1194,7 @@ void KivTextEnableRedisplay(Widget w) {
   TextPart& ctx = Ctx(w);
   if (!ctx.redisplay_suspended) return;
   ctx.redisplay_suspended = False;
+  TakeAsView(w);
   ctx.text_length = SourceLength(w);
   ctx.line_table.top = Clamp(w, ctx.line_table.top);
   ctx.insertion_point = Clamp(w, ctx.insertion_point);
@@ -986,6 +1214,9 @@ void KivTextSetSource(Widget w, Widget source, KivTextPosition start) {
   if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextSetSource")) return;
   TextPart& ctx = Ctx(w);
   ctx.source = source;
+  TakeAsView(w);
+  kiv::text::ResetPositions(w);
+  kiv::text::PositionChanged(w);
   ctx.text_length = SourceLength(w);
   start = Clamp(w, start);
   ctx.line_table.top = ctx.insertion_point = start;
@@ -999,11 +1230,23 @@ Widget KivTextGetSource(Widget w) {
   return Ctx(w).source;
 }
 
+Widget KivTextGetSink(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextGetSink")) return nullptr;
+  return Ctx(w).sink;
+}
+
+KivTextPosition KivTextLastPosition(Widget w) {
+  if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextLastPosition")) return 0;
+  return Ctx(w).text_length;
+}
+
 void KivTextInvalidate(Widget w, KivTextPosition from, KivTextPosition to) {
   if (!kiv::IsWidgetOf(w, textWidgetClass, "KivTextInvalidate")) return;
   TextPart& ctx = Ctx(w);
   // The new length first, so that text added behind the widget's back is shown.
   ctx.text_length = SourceLength(w);
+  kiv::text::ResetPositions(w);
+  kiv::text::PositionChanged(w);
   from = Clamp(w, from);
   to = Clamp(w, to);
   _KivTextPrepareToUpdate(w);
@@ -1041,7 +1284,6 @@ KivTextPosition KivTextGetInsertionPoint(Widget w) {
 
 int _KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
   TextPart& ctx = Ctx(w);
-  KivTextLineTable& lt = ctx.line_table;
   const Boolean was_suspended = ctx.redisplay_suspended;
   ctx.redisplay_suspended = True;
   auto finish = [&](int result) {
@@ -1059,67 +1301,16 @@ int _KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTex
     if (block->length == 0) return finish(KivEditError);
   }
 
-  KivTextPosition first =
-      std::max(Scan(w, start, KivScanWhiteSpace, KivScanLeft, 1, False), lt.top);
-  const int line = lt.info && lt.lines > 0 ? LineOf(w, first) : 0;
-  // Unwrapped, a line ends at its newline.  An edit inside a line that adds
-  // and removes none moves that end by the change in length (or the line
-  // goes on to the end of the text): the layout need not walk the line to
-  // find it again, however long it is.
-  enum class EndAfter { kUnknown, kNextLineStart, kTextEnd } end_after = EndAfter::kUnknown;
-  const KivTextPosition next_start = lt.info && line < lt.lines ? lt.info[line + 1].position : 0;
-  if (ctx.wrap == KivWrapNever && lt.info && line < lt.lines && lt.info[line].position <= start &&
-      start < next_start && !BlockHoldsNewline(*block) &&
-      !kiv::text::SourceHolds(w, start, end, '\n'))
-    end_after = next_start <= ctx.text_length ? EndAfter::kNextLineStart : EndAfter::kTextEnd;
-
-  if (int result = KivTextSourceReplace(ctx.source, start, end, block); result != KivEditDone)
-    return finish(result);
-
-  kiv::text::ForgetWidthsAfter(w, start);
-  KivTextUnsetSelection(w);
-  ctx.text_length = SourceLength(w);
-
-  if (lt.top < ctx.text_length) {
-    ctx.one_char_edit = block->length <= 1 && end - start < 2;
-    const KivTextPosition delta = block->length - (end - start);
-    if (delta < ctx.text_length) {
-      for (int i = 0; i < ctx.stale_count; ++i) {
-        if (ctx.stale_starts[i] > start) ctx.stale_starts[i] += delta;
-        if (ctx.stale_ends[i] >= start) ctx.stale_ends[i] += delta;
-      }
-    }
-    if (lt.info && lt.lines > 0) {
-      // Cleared entries (position 0) stay cleared.
-      if (delta != 0)
-        for (int i = line + 1; i <= lt.lines; ++i)
-          if (lt.info[i].position != 0) lt.info[i].position += delta;
-      // A wrapped line takes up the start of the next one when an edit there
-      // makes room (a Return after its first word, a shorter word), also of
-      // the line below the window: the layout starts a line earlier, and
-      // that line is repainted when it changed.
-      const int from = line > 0 && WrapsLines(ctx) ? line - 1 : line;
-      if (from < lt.lines) {
-        const KivTextLineTableEntry was = lt.info[from];
-        const KivTextPosition was_next = lt.info[from + 1].position;
-        KnownLine known;
-        if (end_after == EndAfter::kNextLineStart) known.end = next_start + delta;
-        if (end_after == EndAfter::kTextEnd) known.end = ctx.text_length;
-        // The width an unwrapped line is measured to ends before the edit:
-        // the line measures as it did.
-        if (known.end >= 0 && kiv::text::WidthTo(w, was.position, start) > kNoLayoutLimit)
-          known.width = was.text_width;
-        KivTextPosition laid_to = LayoutLines(w, was.position, start, from, known);
-        const bool moved =
-            lt.info[from + 1].position != was_next || lt.info[from].text_width != was.text_width;
-        NeedsUpdating(w, from < line && moved ? was.position : first, laid_to);
-      }
-    }
-  } else {
-    BuildLineTable(w, ctx.text_length, true);
-    ClearWindow(w);
-  }
-  return finish(KivEditDone);
+  // The source tells every widget showing it, this one among them, which
+  // lays itself out as the widget that made the change (TakeChange).
+  const Boolean was_replacing = ctx.replacing;
+  ctx.replacing = True;
+  int result = KivTextSourceReplace(ctx.source, start, end, block);
+  ctx.replacing = was_replacing;
+  // A source that has not taken the widget as its view yet tells it nothing.
+  if (result == KivEditDone && ctx.view_source != ctx.source)
+    TakeChange(w, start, end, start + block->length, true);
+  return finish(result);
 }
 
 int KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivTextBlock* block) {
@@ -1129,6 +1320,7 @@ int KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   end = Clamp(w, end);
   // A reversed range names no text: refused rather than handed to the source.
   if (start > end || !block || block->length < 0) return KivEditError;
+  kiv::text::HoldPositionReports(w);
   _KivTextPrepareToUpdate(w);
   int result = _KivTextReplace(w, start, end, block);
   if (result == KivEditDone) {
@@ -1139,6 +1331,7 @@ int KivTextReplace(Widget w, KivTextPosition start, KivTextPosition end, KivText
   _KivTextCheckResize(w);
   _KivTextExecuteUpdate(w);
   SetScrollBars(w);
+  kiv::text::ReleasePositionReports(w);
   return result;
 }
 
@@ -1226,3 +1419,58 @@ char* _KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right) {
 }
 
 }  // extern "C"
+
+// ---------------------------------------------------------------------------
+// What the source tells its views
+
+void kiv::text::SourceChanging(Widget w, KivTextPosition start, KivTextPosition) {
+  if (w->core.being_destroyed) return;
+  TextPart& ctx = Ctx(w);
+  // The caret goes while the text under it is still the one it was drawn on.
+  if (!ctx.replacing && ctx.batch_start_insertion < 0) {
+    _KivTextPrepareToUpdate(w);
+    ctx.batch_for_views = True;
+  }
+  PositionsBeforeChange(w, start);
+}
+
+void kiv::text::SourceChanged(Widget w, KivTextPosition start, KivTextPosition old_end,
+                              KivTextPosition new_end) {
+  if (w->core.being_destroyed) return;
+  TextPart& ctx = Ctx(w);
+  PositionChanged(w);
+  if (ctx.replacing) return TakeChange(w, start, old_end, new_end, true);
+  TakeOtherChange(w, start, old_end, new_end);
+}
+
+bool kiv::text::ViewIsEditing(Widget w) { return IsEditing(w); }
+
+// Nobody's edit to wait for (the program changed the source): shown now.
+void kiv::text::SourceSettled(Widget w) {
+  if (w->core.being_destroyed || Ctx(w).redisplay_suspended) return;
+  FinishViewBatch(w);
+}
+
+void kiv::text::SourceReloaded(Widget w, Widget source) {
+  if (w->core.being_destroyed) return;
+  HoldPositionReports(w);
+  KivTextSetSource(w, source, 0);
+  ReleasePositionReports(w, true);
+}
+
+// A widget whose source goes first has no text from then on, rather than a
+// dangling source.  Nothing is drawn or measured here: the program may have
+// destroyed the sink before.
+void kiv::text::SourceGone(Widget w, Widget source) {
+  TextPart& ctx = Ctx(w);
+  if (ctx.view_source == source) ctx.view_source = nullptr;
+  if (ctx.source != source) return;
+  ctx.source = nullptr;
+  ctx.text_length = 0;
+  ctx.insertion_point = ctx.line_table.top = 0;
+  ctx.selection.left = ctx.selection.right = 0;
+  ctx.stale_count = 0;
+  KivTextLineTable& lt = ctx.line_table;
+  if (lt.info) std::memset(lt.info, 0, sizeof(KivTextLineTableEntry) * (lt.lines + 1));
+  ResetPositions(w);
+}

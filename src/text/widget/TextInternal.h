@@ -17,8 +17,36 @@ KivTextPosition PositionAtPoint(Widget w, int x, int y);
 void FreeSaltedSelections(Widget w);
 // Frees every kill-list entry (the widget is being destroyed).
 void FreeKillList(Widget w);
-// The "undo" action, which the class has beside the exported action table.
-extern const XtActionsRec kUndoAction;
+// The actions the class has beside the exported table ("undo",
+// "toggle-overwrite", ...), and their bindings, which go before the
+// default translations.
+extern const XtActionsRec kExtraActions[];
+extern const Cardinal kExtraActionCount;
+extern const char kExtraTranslations[];
+
+// Position reports ("positionCallback"), TextPositions.cpp.  The state
+// lives from initialize to destroy.
+void CreatePositions(Widget w);
+void DestroyPositions(Widget w);
+// The text changed, or the overwrite mode: a report is due.
+void PositionChanged(Widget w);
+// Before start.. of the text is replaced; after the text was set up anew.
+void PositionsBeforeChange(Widget w, KivTextPosition start);
+void ResetPositions(Widget w);
+// The column a tab at `column` reaches: the sink's next tab stop, or every
+// 8 columns past the last one.
+int ColumnAfterTab(Widget w, int column);
+// The line and column of the insertion point, counted from the last ones.
+KivTextPositionInfo PositionInfo(Widget w);
+// Calls "positionCallback" when a report is due and none is held.  Called
+// while the list runs (a callback editing the text), it leaves the report
+// to the running call, which calls the list again once it has returned.
+void ReportPosition(Widget w);
+// While held, a due report waits: the library's own call still has work to
+// do on the widget.  The last release reports, from a zero timeout when
+// `later` (inside XtSetValues, which goes on with the widget).
+void HoldPositionReports(Widget w);
+void ReleasePositionReports(Widget w, bool later = false);
 
 }  // namespace kiv::text
 
