@@ -78,41 +78,26 @@ TEST_P(PeerPasteTest, KeyPastesThePeersText) {
   EXPECT_EQ(Insertion(), static_cast<KivTextPosition>(c.text.size()));
 }
 
+std::vector<std::string> Xsel(const char* selection) { return {"xsel", "-n", "-i", selection}; }
+std::vector<std::string> Xclip(const char* selection, const char* target) {
+  return {"xclip", "-quiet", "-i", "-selection", selection, "-t", target};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Peers, PeerPasteTest,
     ::testing::Values(
-        PeerCase{"XselPrimary",
-                 {"xsel", "-n", "-i", "-p"},
-                 XA_PRIMARY,
-                 "PRIMARY, CUT_BUFFER0",
-                 "from xsel"},
-        PeerCase{"XselSecondary",
-                 {"xsel", "-n", "-i", "-s"},
-                 XA_SECONDARY,
-                 "SECONDARY, CUT_BUFFER0",
+        PeerCase{"XselPrimary", Xsel("-p"), XA_PRIMARY, "PRIMARY, CUT_BUFFER0", "from xsel"},
+        PeerCase{"XselSecondary", Xsel("-s"), XA_SECONDARY, "SECONDARY, CUT_BUFFER0",
                  "secondary text"},
-        PeerCase{"XclipString",
-                 {"xclip", "-quiet", "-i", "-selection", "primary", "-t", "STRING"},
-                 XA_PRIMARY,
-                 "PRIMARY, CUT_BUFFER0",
+        PeerCase{"XclipString", Xclip("primary", "STRING"), XA_PRIMARY, "PRIMARY, CUT_BUFFER0",
                  "caf\xe9 string"},
-        PeerCase{"XclipUtf8Only",
-                 {"xclip", "-quiet", "-i", "-selection", "secondary", "-t", "UTF8_STRING"},
-                 XA_SECONDARY,
-                 "SECONDARY, CUT_BUFFER0",
-                 "utf-8 only"},
-        // One name: xsel offers no compound text, so the paste
-        // falls back to its UTF8_STRING.
-        PeerCase{"XselPrimaryAlone", {"xsel", "-n", "-i", "-p"}, XA_PRIMARY, "PRIMARY", "one name"},
-        PeerCase{"XselSecondaryAlone",
-                 {"xsel", "-n", "-i", "-s"},
-                 XA_SECONDARY,
-                 "SECONDARY",
-                 "secondary alone"},
-        PeerCase{"XclipUtf8Alone",
-                 {"xclip", "-quiet", "-i", "-selection", "primary", "-t", "UTF8_STRING"},
-                 XA_PRIMARY,
-                 "PRIMARY",
+        PeerCase{"XclipUtf8Only", Xclip("secondary", "UTF8_STRING"), XA_SECONDARY,
+                 "SECONDARY, CUT_BUFFER0", "utf-8 only"},
+        // One name: xsel offers no compound text, so the paste falls back to
+        // its UTF8_STRING.
+        PeerCase{"XselPrimaryAlone", Xsel("-p"), XA_PRIMARY, "PRIMARY", "one name"},
+        PeerCase{"XselSecondaryAlone", Xsel("-s"), XA_SECONDARY, "SECONDARY", "secondary alone"},
+        PeerCase{"XclipUtf8Alone", Xclip("primary", "UTF8_STRING"), XA_PRIMARY, "PRIMARY",
                  "xclip alone"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -122,9 +107,8 @@ TEST_F(InsertSelectionTest, FirstNameFallsBackBeforeTheSecondIsTried) {
   MakePasting("SECONDARY, PRIMARY");
   XSetSelectionOwner(dpy_, XA_PRIMARY, None, CurrentTime);
   XSetSelectionOwner(dpy_, XA_SECONDARY, None, CurrentTime);
-  Own({"xclip", "-quiet", "-i", "-selection", "primary", "-t", "UTF8_STRING"}, "from xclip",
-      XA_PRIMARY);
-  Own({"xsel", "-n", "-i", "-s"}, "from xsel", XA_SECONDARY);
+  Own(Xclip("primary", "UTF8_STRING"), "from xclip", XA_PRIMARY);
+  Own(Xsel("-s"), "from xsel", XA_SECONDARY);
   TypeKey(XK_F5);
   EXPECT_TRUE(WaitFor([&] { return Contents() == "from xsel"; }, 5000)) << Contents();
   // An unowned first name moves on to the second.
