@@ -106,8 +106,7 @@ Widget ScrolledChild(Widget w) {
 }
 
 void SendReport(Widget w, Widget child, unsigned changed) {
-  kiv::SendViewReport(w, reinterpret_cast<PortholeWidget>(w)->porthole.report_callbacks, changed,
-                      child, w->core.width, w->core.height);
+  kiv::SendViewReport(w, changed, child, w->core.width, w->core.height);
 }
 
 struct Placement {

@@ -138,8 +138,7 @@ static int ThicknessOf(Widget bar, bool horizontal) {
 
 static void SendReport(Widget w, unsigned changed) {
   ViewportPart& vp = PartOf(w);
-  kiv::SendViewReport(w, vp.report_callbacks, changed, vp.child, vp.clip->core.width,
-                      vp.clip->core.height);
+  kiv::SendViewReport(w, changed, vp.child, vp.clip->core.width, vp.clip->core.height);
 }
 
 static void UpdateThumbs(Widget w) {

@@ -586,7 +586,9 @@ TEST_F(EditTest, RefusesWhatItCannotEdit) {
   }
 }
 
-TEST_F(EditTest, AnotherClientsProtocolErrorIsReportedAndEditingGoesOn) {
+// A MULTIPLE request naming None as a property would make the answer fail
+// with an X error: the library refuses it, and editing goes on.
+TEST_F(EditTest, AnotherClientsHostileRequestIsRefusedAndEditingGoesOn) {
   fs::path file = dir_ / "kept.txt";
   WriteFile(file, "select me\n");
   auto edit = Start({file.string()});
@@ -597,13 +599,13 @@ TEST_F(EditTest, AnotherClientsProtocolErrorIsReportedAndEditingGoesOn) {
   ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }));
 
   RequestMultipleWithNone(XA_PRIMARY);
-  EXPECT_TRUE(Says(*edit, "kiv-edit: X error: BadAtom")) << edit->Output();
   ASSERT_TRUE(edit->Running());
   FocusText();
   TypeKey(XK_Home);  // to the start of the line
   TypeText("still ");
   SaveWithKeys();
   EXPECT_TRUE(FileIs(file, "still select me\n")) << ReadFile(file);
+  EXPECT_EQ(edit->Output().find("X error"), std::string::npos) << edit->Output();
 }
 
 TEST_F(EditTest, AFailedSaveLeavesTheFileAsItWasAndTheTextUnsaved) {

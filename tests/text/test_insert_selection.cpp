@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Pasting with "insert-selection" from key presses: text put on PRIMARY and
-// SECONDARY by xsel and xclip (STRING, UTF8_STRING, 4 MB), the cut buffer as
-// the last source, and an owner of its own that answers with broken replies.
+// SECONDARY by xsel and xclip (STRING, UTF8_STRING, 4 MB) under one name and
+// two, the names tried in order, the cut buffer as the last source, and an
+// owner of its own that answers with broken replies.
 #include "AsciiTextTest.h"
 #include "SelectionPeer.h"
 
@@ -77,31 +78,47 @@ TEST_P(PeerPasteTest, KeyPastesThePeersText) {
   EXPECT_EQ(Insertion(), static_cast<KivTextPosition>(c.text.size()));
 }
 
+std::vector<std::string> Xsel(const char* selection) { return {"xsel", "-n", "-i", selection}; }
+std::vector<std::string> Xclip(const char* selection, const char* target) {
+  return {"xclip", "-quiet", "-i", "-selection", selection, "-t", target};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Peers, PeerPasteTest,
-    ::testing::Values(PeerCase{"XselPrimary",
-                               {"xsel", "-n", "-i", "-p"},
-                               XA_PRIMARY,
-                               "PRIMARY, CUT_BUFFER0",
-                               "from xsel"},
-                      PeerCase{"XselSecondary",
-                               {"xsel", "-n", "-i", "-s"},
-                               XA_SECONDARY,
-                               "SECONDARY, CUT_BUFFER0",
-                               "secondary text"},
-                      PeerCase{"XclipString",
-                               {"xclip", "-quiet", "-i", "-selection", "primary", "-t", "STRING"},
-                               XA_PRIMARY,
-                               "PRIMARY, CUT_BUFFER0",
-                               "caf\xe9 string"},
-                      // Refuses COMPOUND_TEXT and STRING: asked for UTF8_STRING last.
-                      PeerCase{
-                          "XclipUtf8Only",
-                          {"xclip", "-quiet", "-i", "-selection", "secondary", "-t", "UTF8_STRING"},
-                          XA_SECONDARY,
-                          "SECONDARY, CUT_BUFFER0",
-                          "utf-8 only"}),
+    ::testing::Values(
+        PeerCase{"XselPrimary", Xsel("-p"), XA_PRIMARY, "PRIMARY, CUT_BUFFER0", "from xsel"},
+        PeerCase{"XselSecondary", Xsel("-s"), XA_SECONDARY, "SECONDARY, CUT_BUFFER0",
+                 "secondary text"},
+        PeerCase{"XclipString", Xclip("primary", "STRING"), XA_PRIMARY, "PRIMARY, CUT_BUFFER0",
+                 "caf\xe9 string"},
+        PeerCase{"XclipUtf8Only", Xclip("secondary", "UTF8_STRING"), XA_SECONDARY,
+                 "SECONDARY, CUT_BUFFER0", "utf-8 only"},
+        // One name: xsel offers no compound text, so the paste falls back to
+        // its UTF8_STRING.
+        PeerCase{"XselPrimaryAlone", Xsel("-p"), XA_PRIMARY, "PRIMARY", "one name"},
+        PeerCase{"XselSecondaryAlone", Xsel("-s"), XA_SECONDARY, "SECONDARY", "secondary alone"},
+        PeerCase{"XclipUtf8Alone", Xclip("primary", "UTF8_STRING"), XA_PRIMARY, "PRIMARY",
+                 "xclip alone"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The names keep their order: the first one's owner, xsel, is asked for
+// every text target before the second name, owned by xclip, is tried.
+TEST_F(InsertSelectionTest, FirstNameFallsBackBeforeTheSecondIsTried) {
+  MakePasting("SECONDARY, PRIMARY");
+  XSetSelectionOwner(dpy_, XA_PRIMARY, None, CurrentTime);
+  XSetSelectionOwner(dpy_, XA_SECONDARY, None, CurrentTime);
+  Own(Xclip("primary", "UTF8_STRING"), "from xclip", XA_PRIMARY);
+  Own(Xsel("-s"), "from xsel", XA_SECONDARY);
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Contents() == "from xsel"; }, 5000)) << Contents();
+  // An unowned first name moves on to the second.
+  KivTextBlock nothing{0, 0, const_cast<char*>(""), KivFmt8Bit};
+  KivTextReplace(text_, 0, Ctx(text_).text_length, &nothing);
+  XtOverrideTranslations(text_,
+                         XtParseTranslationTable("<Key>F5: insert-selection(KIV_NOBODY, PRIMARY)"));
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Contents() == "from xclip"; }, 5000)) << Contents();
+}
 
 TEST_F(InsertSelectionTest, CutBufferIsTheLastSource) {
   MakeText("");

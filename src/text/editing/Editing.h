@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The kill list, selection fetching and paragraph filling, shared by the
-// Text widget's actions and its destroy method.
+// Text widget's actions.
 #pragma once
 
 #include <kiv/TextP.h>
@@ -10,8 +10,6 @@ namespace kiv::text {
 // Saves start..end on the kill list and owns SECONDARY for it; false when the
 // text could not be kept (the caller then deletes nothing).
 bool SaveKill(Widget w, KivTextPosition start, KivTextPosition end);
-// Frees every kill-list entry (the widget is being destroyed).
-void FreeKillList(Widget w);
 // Inserts the first of the named selections or cut buffers that has text.
 void FetchSelection(Widget w, String* names, Cardinal count, Time time);
 // Refills the paragraph around the insertion point; false on a refused edit.
