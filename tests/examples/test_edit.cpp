@@ -345,7 +345,8 @@ TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   FocusPopup(popup);
   TypeText("two\n");
   ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
-  TypeInText("2");  // the insertion point is after the word found
+  // The word found is selected: typing replaces it (the modern keys).
+  TypeInText("2");
 
   // From the keys: Tab searches on from the insertion point and moves to
   // the replacement, Replace All replaces from there to the end.
@@ -366,7 +367,7 @@ TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
 
   SaveWithKeys();
-  EXPECT_TRUE(FileIs(file, "one two2 1 three 1\n")) << ReadFile(file);
+  EXPECT_TRUE(FileIs(file, "one 2 1 three 1\n")) << ReadFile(file);
 }
 
 TEST_F(EditTest, InsertsAFileThroughTheTextsPopup) {

@@ -2,7 +2,9 @@
 // Pasting: "insert-selection" inserts the first of its named selections or
 // cut buffers that has text.  A selection is asked for as COMPOUND_TEXT, then
 // as UTF8_STRING, then as STRING, before the next name is tried: today's
-// owners (xsel, xclip and most programs) offer no compound text.
+// owners (xsel, xclip and most programs) offer no compound text.  Pasting the
+// CLIPBOARD asks for UTF8_STRING first, then COMPOUND_TEXT, then STRING, and
+// takes only an answer of a text type.
 #include <X11/Xatom.h>
 #include <X11/Xmu/Atoms.h>
 #include <X11/Xutil.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "text/editing/Editing.h"
+#include "text/widget/TextInternal.h"
 #include "text/model/Surrogates.h"
 
 namespace {
@@ -25,9 +28,16 @@ bool IsCutBuffer(Atom atom) { return atom >= XA_CUT_BUFFER0 && atom <= XA_CUT_BU
 
 // The targets asked for, in turn, of one selection.
 constexpr int kTargetCount = 3;
-Atom TargetOf(Display* dpy, int attempt) {
+Atom TargetOf(Display* dpy, int attempt, bool clipboard) {
   const Atom targets[kTargetCount] = {XA_COMPOUND_TEXT(dpy), XA_UTF8_STRING(dpy), XA_STRING};
-  return targets[attempt];
+  const Atom clipboard_targets[kTargetCount] = {XA_UTF8_STRING(dpy), XA_COMPOUND_TEXT(dpy),
+                                                XA_STRING};
+  return (clipboard ? clipboard_targets : targets)[attempt];
+}
+
+bool IsTextType(Display* dpy, Atom type) {
+  return type == XA_UTF8_STRING(dpy) || type == XA_COMPOUND_TEXT(dpy) || type == XA_STRING ||
+         type == XA_TEXT(dpy);
 }
 
 // One pending request.  The names are copied: an action called through
@@ -37,6 +47,7 @@ struct Request {
   Time time;
   int attempt;  // the target asked for: an index of TargetOf
   Atom selection;
+  bool clipboard = false;  // a paste of the CLIPBOARD
 };
 
 void Fetch(Widget w, std::vector<std::string> names, Time time);
@@ -110,17 +121,23 @@ bool Decode(Widget w, Atom type, const char* bytes, unsigned long length, KivTex
   return true;
 }
 
-// Inserts received text at the insertion point in a frame of its own.
-void InsertReceived(Widget w, Atom type, const char* bytes, unsigned long length) {
+// Inserts received text at the insertion point in a frame of its own; a
+// paste of the CLIPBOARD takes the place of the selection where the modern
+// bindings ask it to.
+void InsertReceived(Widget w, Atom type, const char* bytes, unsigned long length,
+                    bool clipboard = false) {
   TextPart& ctx = Ctx(w);
   _KivTextPrepareToUpdate(w);
   KivTextBlock block{};
   kiv::WideUnits wide;
   std::string narrow;
   if (Decode(w, type, bytes, length, &block, &wide, &narrow)) {
-    if (_KivTextReplace(w, ctx.insertion_point, ctx.insertion_point, &block) == KivEditDone) {
-      ctx.insertion_point = KivTextSourceScan(ctx.source, ctx.insertion_point, KivScanPositions,
-                                              KivScanRight, block.length, True);
+    KivTextPosition start = ctx.insertion_point, end = start;
+    if (!clipboard || !kiv::text::PendingDelete(w, &start, &end)) start = end = ctx.insertion_point;
+    if (_KivTextReplace(w, start, end, &block) == KivEditDone) {
+      ctx.insertion_point =
+          KivTextSourceScan(ctx.source, start == end ? ctx.insertion_point : start,
+                            KivScanPositions, KivScanRight, block.length, True);
       _KivTextSetScrollBars(w);
     } else {
       XBell(XtDisplay(w), 0);
@@ -135,9 +152,10 @@ void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value, uns
              int* format) {
   auto* request = static_cast<Request*>(client);
   // No answer, or one that is no 8-bit text (a wrong format, a transfer
-  // that failed half-way): the next target, then the next name.
-  const bool answered =
-      value && *type != None && *type != XT_CONVERT_FAIL && *length > 0 && *format == 8;
+  // that failed half-way; for the CLIPBOARD a type of no text): the next
+  // target, then the next name.
+  const bool answered = value && *type != None && *type != XT_CONVERT_FAIL && *length > 0 &&
+                        *format == 8 && (!request->clipboard || IsTextType(XtDisplay(w), *type));
   if (!answered) {
     XtFree(static_cast<char*>(value));
     if (++request->attempt < kTargetCount) {
@@ -148,13 +166,14 @@ void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value, uns
     }
     return;
   }
-  InsertReceived(w, *type, static_cast<const char*>(value), *length);
+  InsertReceived(w, *type, static_cast<const char*>(value), *length, request->clipboard);
   XtFree(static_cast<char*>(value));
   delete request;
 }
 
 void Ask(Widget w, Request* request) {
-  XtGetSelectionValue(w, request->selection, TargetOf(XtDisplay(w), request->attempt), Receive,
+  XtGetSelectionValue(w, request->selection,
+                      TargetOf(XtDisplay(w), request->attempt, request->clipboard), Receive,
                       request, request->time);
 }
 
@@ -184,4 +203,10 @@ void Fetch(Widget w, std::vector<std::string> names, Time time) {
 void kiv::text::FetchSelection(Widget w, String* names, Cardinal count, Time time) {
   std::vector<std::string> list(names, names + count);
   Fetch(w, std::move(list), time);
+}
+
+void kiv::text::FetchClipboard(Widget w, Time time) {
+  auto* request = new Request{{}, time, 0, XA_CLIPBOARD(XtDisplay(w))};
+  request->clipboard = true;
+  Ask(w, request);
 }

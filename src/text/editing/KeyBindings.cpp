@@ -46,6 +46,17 @@ bool kiv::text::IsOneLine(Widget w) {
   return ctx.resize != KivResizeHeight && ctx.resize != KivResizeBoth && ctx.line_table.lines == 1;
 }
 
+bool kiv::text::PendingDelete(Widget w, KivTextPosition* start, KivTextPosition* end) {
+  const TextPart& ctx = Ctx(w);
+  const KivTextSelection& sel = ctx.selection;
+  if (!IsModern(w) || sel.left >= sel.right || ctx.insertion_point < sel.left ||
+      ctx.insertion_point > sel.right)
+    return false;
+  *start = sel.left;
+  *end = sel.right;
+  return true;
+}
+
 void kiv::text::ApplyKeyBindings(Widget w, ArgList args, Cardinal num_args) {
   XtTranslations program = ProgramTable(w, args, num_args);
   if (program != nullptr && program == w->core.tm.translations) return;

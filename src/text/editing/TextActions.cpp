@@ -263,25 +263,12 @@ void ScrollDown(Widget w, XEvent* e, String*, Cardinal*) {
 // ---------------------------------------------------------------------------
 // Deletion
 
-// With the modern bindings, typing, pasting or deleting with the insertion
-// point in the selection replaces (or deletes) the selection: its range.
-bool PendingDelete(Widget w, KivTextPosition* start, KivTextPosition* end) {
-  const TextPart& ctx = Ctx(w);
-  const KivTextSelection& sel = ctx.selection;
-  if (!kiv::text::IsModern(w) || sel.left >= sel.right || ctx.insertion_point < sel.left ||
-      ctx.insertion_point > sel.right)
-    return false;
-  *start = sel.left;
-  *end = sel.right;
-  return true;
-}
-
 template <KivTextScanDirection dir, KivTextScanType type, bool include, bool kill>
 void Delete(Widget w, XEvent* event, String*, Cardinal*) {
   Framed(w, event, [&](TextPart& ctx) {
     const KivTextPosition ip = ctx.insertion_point;
     KivTextPosition start, end;
-    if (!kill && PendingDelete(w, &start, &end)) {
+    if (!kill && kiv::text::PendingDelete(w, &start, &end)) {
       DeleteOrKill(w, start, end, False);
       _KivTextSetScrollBars(w);
       return;
@@ -401,7 +388,7 @@ void InsertChar(Widget w, XEvent* event, String*, Cardinal*) {
   // Overwriting: the characters typed replace as many of the line's, and
   // go in before its newline.
   KivTextPosition start = ctx.insertion_point, end = start;
-  if (PendingDelete(w, &start, &end)) {
+  if (kiv::text::PendingDelete(w, &start, &end)) {
     // the characters typed take the selection's place
   } else if (ctx.overwrite_mode) {
     end = std::min(Scan(w, end, KivScanPositions, KivScanRight, Characters(w, text), True),
@@ -712,7 +699,7 @@ void NewlineOrActivate(Widget w, XEvent* event, String* params, Cardinal* num_pa
   }
   Framed(w, event, [&](TextPart& ctx) {
     KivTextPosition start, end;
-    if (PendingDelete(w, &start, &end)) DeleteOrKill(w, start, end, False);
+    if (kiv::text::PendingDelete(w, &start, &end)) DeleteOrKill(w, start, end, False);
     if (!InsertNewLines(w)) return;
     ctx.insertion_point =
         Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, ctx.repeat_count, True);
@@ -875,6 +862,9 @@ const XtActionsRec kiv::text::kExtraActions[] = {
     {const_cast<char*>("scroll-wheel"), ScrollWheel},
     {const_cast<char*>("activate"), Activate},
     {const_cast<char*>("newline-or-activate"), NewlineOrActivate},
+    {const_cast<char*>("copy-clipboard"), kiv::text::CopyClipboard},
+    {const_cast<char*>("cut-clipboard"), kiv::text::CutClipboard},
+    {const_cast<char*>("paste-clipboard"), kiv::text::PasteClipboard},
     {const_cast<char*>("toggle-overwrite"), ToggleOverwrite},
     {const_cast<char*>("set-keyboard-focus"), SetKeyboardFocus},
     {const_cast<char*>("keyboard-reset"), KeyboardReset},

@@ -36,6 +36,10 @@ void ApplyKeyBindings(Widget w, ArgList args, Cardinal num_args);
 bool IsModern(Widget w);
 // A one-line text: "singleLine", or one line high without growing in height.
 bool IsOneLine(Widget w);
+// With the modern bindings, typing, pasting or deleting with the insertion
+// point in the selection (or at an end of it) replaces or deletes the
+// selection: its range; false otherwise.
+bool PendingDelete(Widget w, KivTextPosition* start, KivTextPosition* end);
 
 // Position reports ("positionCallback"), TextPositions.cpp.  The state
 // lives from initialize to destroy.
