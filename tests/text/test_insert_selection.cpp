@@ -141,85 +141,9 @@ TEST_F(InsertSelectionTest, UnownedNamesMoveOnToTheNext) {
   EXPECT_TRUE(WaitFor([&] { return Contents() == "last"; })) << Contents();
 }
 
-// An owner on a connection of its own that answers every request wrongly.
-class BrokenOwner {
- public:
-  enum Mode { kWrongFormat, kNoProperty, kShortIncr, kStalledIncr };
-  BrokenOwner(Mode mode) : mode_(mode) {
-    dpy_ = XOpenDisplay(kivtest::TestDisplayName().c_str());
-    window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
-    selection_ = XInternAtom(dpy_, "KIV_BROKEN", False);
-    incr_ = XInternAtom(dpy_, "INCR", False);
-    XSetSelectionOwner(dpy_, selection_, window_, CurrentTime);
-    XSync(dpy_, False);
-  }
-  ~BrokenOwner() { XCloseDisplay(dpy_); }
-  int requests() const { return requests_; }
-
-  void Serve() {
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      if (e.type == SelectionRequest) Answer(e.xselectionrequest);
-      if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete &&
-          e.xproperty.window == incr_window_ && e.xproperty.atom == incr_property_)
-        NextChunk();
-    }
-  }
-
- private:
-  void Answer(const XSelectionRequestEvent& r) {
-    ++requests_;
-    const long junk[] = {1, 2, 3};
-    switch (mode_) {
-      case kWrongFormat:
-        XChangeProperty(dpy_, r.requestor, r.property, XA_STRING, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(junk), 3);
-        break;
-      case kNoProperty: break;
-      case kShortIncr:
-      case kStalledIncr: {
-        const long size = 100000;  // more than will ever come
-        XSelectInput(dpy_, r.requestor, PropertyChangeMask);
-        XChangeProperty(dpy_, r.requestor, r.property, incr_, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&size), 1);
-        incr_window_ = r.requestor;
-        incr_property_ = r.property;
-        chunks_ = 0;
-        break;
-      }
-    }
-    XEvent notify{};
-    notify.xselection = {SelectionNotify, 0,        True,       dpy_,  r.requestor,
-                         r.selection,     r.target, r.property, r.time};
-    XSendEvent(dpy_, r.requestor, False, 0, &notify);
-    XFlush(dpy_);
-  }
-  void NextChunk() {
-    ++chunks_;
-    if (chunks_ == 1) {
-      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>("short"), 5);
-    } else if (chunks_ == 2 && mode_ == kShortIncr) {
-      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace, nullptr,
-                      0);
-    }  // a stalled transfer sends nothing more
-    XFlush(dpy_);
-  }
-
-  Mode mode_;
-  Display* dpy_;
-  Window window_;
-  Atom selection_, incr_;
-  Window incr_window_ = None;
-  Atom incr_property_ = None;
-  int chunks_ = 0;
-  int requests_ = 0;
-};
-
 struct BrokenCase {
   const char* name;
-  BrokenOwner::Mode mode;
+  kivtest::BrokenOwner::Mode mode;
   const char* text;  // what the text holds at the end
 };
 
@@ -234,7 +158,7 @@ TEST_P(BrokenOwnerTest, TextKeepsItsContentsAndThePasteEnds) {
   XtOverrideTranslations(
       text_, XtParseTranslationTable("<Key>F5: insert-selection(KIV_BROKEN, CUT_BUFFER0)"));
   StoreCutBuffer("fallback");
-  BrokenOwner owner(c.mode);
+  kivtest::BrokenOwner owner(c.mode);
   TypeKey(XK_F5);
   EXPECT_TRUE(WaitFor(
       [&] {
@@ -256,10 +180,11 @@ TEST_P(BrokenOwnerTest, TextKeepsItsContentsAndThePasteEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, BrokenOwnerTest,
-    ::testing::Values(BrokenCase{"WrongFormat", BrokenOwner::kWrongFormat, "kept fallback"},
-                      BrokenCase{"NoProperty", BrokenOwner::kNoProperty, "kept fallback"},
-                      BrokenCase{"IncrShorterThanAnnounced", BrokenOwner::kShortIncr, "kept short"},
-                      BrokenCase{"IncrThatStops", BrokenOwner::kStalledIncr, "kept fallback"}),
+    ::testing::Values(
+        BrokenCase{"WrongFormat", kivtest::BrokenOwner::kWrongFormat, "kept fallback"},
+        BrokenCase{"NoProperty", kivtest::BrokenOwner::kNoProperty, "kept fallback"},
+        BrokenCase{"IncrShorterThanAnnounced", kivtest::BrokenOwner::kShortIncr, "kept short"},
+        BrokenCase{"IncrThatStops", kivtest::BrokenOwner::kStalledIncr, "kept fallback"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

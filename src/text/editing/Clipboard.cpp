@@ -154,7 +154,13 @@ bool CopySelection(Widget w, XEvent* event) {
   std::string text(transfer, length);
   XtFree(transfer);
   Display* dpy = XtDisplay(w);
-  if (!XtOwnSelection(w, XA_CLIPBOARD(dpy), TimeOf(w, event), Convert, Lose, nullptr)) return false;
+  // Before the Intrinsics' own callback, which gives the selection up.
+  const bool owned_before = CopyOf(w) != nullptr;
+  if (!owned_before) XtAddCallback(w, XtNdestroyCallback, OwnerDestroyed, nullptr);
+  if (!XtOwnSelection(w, XA_CLIPBOARD(dpy), TimeOf(w, event), Convert, Lose, nullptr)) {
+    if (!owned_before) XtRemoveCallback(w, XtNdestroyCallback, OwnerDestroyed, nullptr);
+    return false;
+  }
   // Another widget of this process that held the clipboard has lost it
   // (the Intrinsics told it): this one's copy takes the display's place.
   if (Copy* copy = CopyOf(w)) {
@@ -162,7 +168,6 @@ bool CopySelection(Widget w, XEvent* event) {
     copy->characters = ctx.selection.right - ctx.selection.left;
   } else {
     Copies().push_back({w, std::move(text), ctx.selection.right - ctx.selection.left});
-    XtAddCallback(w, XtNdestroyCallback, OwnerDestroyed, nullptr);
   }
   static const bool at_exit = std::atexit(HandOverAtExit) == 0;
   (void)at_exit;
