@@ -29,6 +29,7 @@
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
 #include "scrolling/ScrollMode.h"
 #include "scrolling/UncoveredPainter.h"
 
@@ -1207,12 +1208,8 @@ void ClassInitialize() {
   KivInitializeWidgetSet();
   kiv::AddScrollModeConverter();
   kiv::SetUncoveredPainter(listWidgetClass, PaintUncovered);
-  // The classic table first, the new bindings after it, compiled as the
-  // class's table by the Intrinsics (which keep the string's address).
-  static char table[sizeof defaultTranslations + sizeof wheelAndKeyTranslations + 1];
-  std::strcpy(table, defaultTranslations);
-  std::strcat(table, "\n");
-  std::strcat(table, wheelAndKeyTranslations);
+  // The classic table first, the new bindings after it.
+  static char* table = kiv::JoinTranslations({defaultTranslations, wheelAndKeyTranslations});
   listClassRec.core_class.tm_table = table;
 }
 

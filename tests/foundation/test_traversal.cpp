@@ -216,6 +216,11 @@ TEST_F(TraversalTest, TheFocusIsShown) {
                      {XtNthickness, 20},
                      {XtNbackground, static_cast<XtArgVal>(white)},
                      {XtNforeground, static_cast<XtArgVal>(black)}});
+  static const char* items[] = {"one", "two", nullptr};
+  Widget list = Make("list", listWidgetClass, 300, 10,
+                     {{const_cast<char*>(XtNlist), reinterpret_cast<XtArgVal>(items)},
+                      {XtNbackground, static_cast<XtArgVal>(white)},
+                      {XtNforeground, static_cast<XtArgVal>(black)}});
   RealizeWithKeyboard();
   auto ring = [&](Widget w) { return PixelAt(w, 3, 15); };
   EXPECT_EQ(ring(buttons[0]), black);
@@ -234,6 +239,10 @@ TEST_F(TraversalTest, TheFocusIsShown) {
   const int bar_shadow = reinterpret_cast<ScrollbarWidget>(bar)->threeD.shadow_width;
   EXPECT_EQ(PixelAt(bar, bar_shadow, 50), black);
   EXPECT_EQ(PixelAt(ringless, s + 1, 15), white);
+  EXPECT_EQ(PixelAt(list, 0, list->core.height / 2), white);
+  TypeKey(XK_Tab);
+  EXPECT_EQ(PixelAt(list, 0, list->core.height / 2), black);
+  EXPECT_EQ(PixelAt(bar, bar_shadow, 50), white);
 }
 
 // A focused Scrollbar scrolls with the keys: arrows a step, Prior and Next

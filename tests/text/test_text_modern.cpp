@@ -267,6 +267,16 @@ TEST_F(AsciiTextTest, WheelScrollsLines) {
   const int widest = Ctx(text_).line_table.info[0].text_width;
   EXPECT_EQ(Ctx(text_).margin.left + widest, text_->core.width - Ctx(text_).margin.right)
       << "the widest line ends at the right margin";
+
+  // Over the text's own scrollbar a notch scrolls as over the text.
+  XtVaSetValues(text_, XtNstring, Lines(100).c_str(), XtNscrollVertical, KivScrollAlways,
+                XtNwheelLines, 3, nullptr);
+  ProcessPending();
+  ASSERT_NE(Ctx(text_).vertical_bar, nullptr);
+  MovePointer(Ctx(text_).vertical_bar, 5, 50);
+  PressButton(5);
+  ReleaseButton(5);
+  EXPECT_EQ(KivTextTopPosition(text_), 3 * line);
 }
 
 }  // namespace

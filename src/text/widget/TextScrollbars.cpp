@@ -3,8 +3,9 @@
 // children and their modes, scrolling by lines (copying the pixels that stay
 // valid) and sideways, the scrollbars' callbacks, bringing the insertion
 // point into view, and asking for more room in the resize modes.
-#include <kiv/Scrollbar.h>
+#include <kiv/ScrollbarP.h>
 #include <kiv/TextP.h>
+#include <kiv/TextSink.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -275,6 +276,25 @@ void HJumpCallback(Widget, XtPointer client, XtPointer call) {
   _KivTextExecuteUpdate(w);
 }
 
+// A wheel notch over a bar scrolls as one over the text: "wheelLines" lines
+// (the vertical bar's step in pixels rounded up, so that its scroll comes
+// to as many lines), as many line heights sideways.
+void SetWheelSteps(Widget w) {
+  const TextPart& ctx = Ctx(w);
+  const long lines = std::max(ctx.wheel_lines, 1);
+  auto set = [](Widget bar, long step) {
+    const auto pixels = static_cast<Dimension>(std::clamp<long>(step, 1, 65535));
+    if (reinterpret_cast<ScrollbarWidget>(bar)->scrollbar.wheel_step != pixels)
+      XtVaSetValues(bar, XtNwheelStep, pixels, nullptr);
+  };
+  if (ctx.vertical_bar && ctx.line_table.lines > 0) {
+    const long inner = std::max(1, w->core.height - ctx.margin.top - ctx.margin.bottom);
+    set(ctx.vertical_bar, (lines * inner + ctx.line_table.lines - 1) / ctx.line_table.lines);
+  }
+  if (ctx.horizontal_bar && ctx.sink)
+    set(ctx.horizontal_bar, lines * KivTextSinkMaxHeight(ctx.sink, 1));
+}
+
 }  // namespace
 
 int BarWidth(Widget bar) { return bar ? bar->core.width + bar->core.border_width : 0; }
@@ -358,6 +378,7 @@ void SetScrollBars(Widget w) {
     _KivTextNeedsUpdating(w, 0, ctx.text_length);
     FlushUpdate(w);
   }
+  SetWheelSteps(w);
 }
 
 // Scrolls n lines (up for n > 0); the input method hears of the new view.
