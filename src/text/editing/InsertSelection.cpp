@@ -62,9 +62,9 @@ bool Decode(Widget w, Atom type, const char* bytes, unsigned long length, KivTex
   const Atom utf8 = XA_UTF8_STRING(dpy);
   if (_KivTextFormat(w) != KivFmtWide) {
     narrow->assign(bytes, length);
-    if (type == utf8) {
+    if (type == utf8 && !kiv::text::IsAscii(bytes, length)) {
       // UTF-8 text becomes text of the locale (unconvertible characters get
-      // the locale's default character).
+      // the locale's default character); ASCII is the same in both.
       XTextProperty prop{reinterpret_cast<unsigned char*>(narrow->data()), utf8, 8, length};
       char** list = nullptr;
       int count = 0;

@@ -176,6 +176,13 @@ char* TransferText(Widget w, KivTextPosition left, KivTextPosition right, unsign
 char* EncodedAs(Widget w, Atom type, char* transfer, unsigned long* length);
 // A copy of `length` kept bytes, as a transfer form.
 char* CopyOfBytes(const char* bytes, int length, unsigned long* out_length);
+// Whether the bytes are all ASCII, the same in every locale's encoding and
+// in UTF-8.  O(length).
+inline bool IsAscii(const char* bytes, unsigned long length) {
+  for (unsigned long i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
 // Whether the selection record owns `atom`.
 bool Holds(const KivTextSelection& s, Atom atom);
 

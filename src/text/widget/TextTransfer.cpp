@@ -47,6 +47,9 @@ char* CopyOf(const std::string& bytes, unsigned long* length) {
 // cannot carry (STRING is Latin-1) become the encoding's default character.
 char* ReencodedCompound(Display* dpy, const char* bytes, unsigned long length,
                         XICCEncodingStyle style, unsigned long* out_length) {
+  // Compound text with no escape sequence in ASCII is ASCII in every style.
+  if (kiv::text::IsAscii(bytes, length) && std::memchr(bytes, 27, length) == nullptr)
+    return CopyOf(std::string(bytes, length), out_length);
   XTextProperty in{reinterpret_cast<unsigned char*>(const_cast<char*>(bytes)),
                    XA_COMPOUND_TEXT(dpy), 8, length};
   char** list = nullptr;
@@ -63,6 +66,8 @@ char* ReencodedCompound(Display* dpy, const char* bytes, unsigned long length,
 // locale (Latin-1 letters in the C or a UTF-8 locale) are taken as Latin-1,
 // as the single-font sink shows them and the STRING target offers them.
 char* Utf8FromLocale(Display* dpy, char* text, unsigned long* length) {
+  // ASCII is the same in every locale's encoding and in UTF-8.
+  if (kiv::text::IsAscii(text, *length)) return CopyOf(std::string(text, *length), length);
   if (std::mbstowcs(nullptr, text, 0) == static_cast<size_t>(-1)) {
     std::string utf8;
     for (const char* c = text; *c; ++c) {
