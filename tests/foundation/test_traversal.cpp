@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <kiv/AsciiText.h>
 #include <kiv/CommandP.h>
+#include <kiv/FaceName.h>
 #include <kiv/InputMethodP.h>
 #include <kiv/Label.h>
 #include <kiv/List.h>
@@ -193,31 +194,39 @@ TEST_F(TraversalTest, MenuButtonOpensItsMenu) {
 // shadow modes; a button without a ring, a List and a Scrollbar a line.
 TEST_F(TraversalTest, TheFocusIsShown) {
   const unsigned long white = NamedPixel("white"), black = NamedPixel("black");
+  // Stippled and computed shadows, and a label drawn through Xft.
+  struct Look {
+    const char* name;
+    bool nice;
+    const char* face;
+  } looks[] = {
+      {"stippled", true, nullptr}, {"computed", false, nullptr}, {"faced", true, "DejaVu Sans-10"}};
   std::vector<Widget> buttons;
-  for (bool nice : {true, false}) {
-    buttons.push_back(Make(nice ? "stippled" : "computed", commandWidgetClass,
+  for (const Look& look : looks) {
+    buttons.push_back(Make(look.name, commandWidgetClass,
                            10 + 80 * static_cast<int>(buttons.size()), 10,
                            {{XtNwidth, 60},
                             {XtNheight, 30},
-                            {XtNlabel, reinterpret_cast<XtArgVal>("")},
+                            {XtNlabel, reinterpret_cast<XtArgVal>(look.face ? "Ok" : "")},
+                            {const_cast<char*>(XtNfaceName), reinterpret_cast<XtArgVal>(look.face)},
                             {XtNbackground, static_cast<XtArgVal>(white)},
                             {XtNforeground, static_cast<XtArgVal>(black)},
-                            {const_cast<char*>("beNiceToColormap"), nice}}));
+                            {const_cast<char*>("beNiceToColormap"), look.nice}}));
   }
-  Widget ringless = Make("ringless", commandWidgetClass, 170, 10,
+  Widget ringless = Make("ringless", commandWidgetClass, 250, 10,
                          {{XtNwidth, 60},
                           {XtNheight, 30},
                           {const_cast<char*>(XtNhighlightThickness), 0},
                           {XtNlabel, reinterpret_cast<XtArgVal>("")},
                           {XtNbackground, static_cast<XtArgVal>(white)},
                           {XtNforeground, static_cast<XtArgVal>(black)}});
-  Widget bar = Make("bar", scrollbarWidgetClass, 250, 10,
+  Widget bar = Make("bar", scrollbarWidgetClass, 330, 10,
                     {{XtNlength, 100},
                      {XtNthickness, 20},
                      {XtNbackground, static_cast<XtArgVal>(white)},
                      {XtNforeground, static_cast<XtArgVal>(black)}});
   static const char* items[] = {"one", "two", nullptr};
-  Widget list = Make("list", listWidgetClass, 300, 10,
+  Widget list = Make("list", listWidgetClass, 380, 10,
                      {{const_cast<char*>(XtNlist), reinterpret_cast<XtArgVal>(items)},
                       {XtNbackground, static_cast<XtArgVal>(white)},
                       {XtNforeground, static_cast<XtArgVal>(black)}});
@@ -232,6 +241,9 @@ TEST_F(TraversalTest, TheFocusIsShown) {
   TypeKey(XK_Tab);
   EXPECT_EQ(ring(buttons[0]), white);
   EXPECT_EQ(ring(buttons[1]), black);
+  TypeKey(XK_Tab);
+  EXPECT_EQ(ring(buttons[2]), black);
+  EXPECT_EQ(ring(buttons[1]), white);
   TypeKey(XK_Tab);
   const int s = reinterpret_cast<CommandWidget>(ringless)->threeD.shadow_width;
   EXPECT_EQ(PixelAt(ringless, s + 1, 15), black);
