@@ -19,13 +19,7 @@
 #include <X11/Intrinsic.h>
 #include <kiv/Init.h>
 #include <kiv/PannerReport.h>
-
-#ifndef XtNwheelStep
-#define XtNwheelStep "wheelStep"
-#endif
-#ifndef XtCWheelStep
-#define XtCWheelStep "WheelStep"
-#endif
+#include <kiv/Scrollbar.h> /* XtNwheelStep */
 
 #ifdef __cplusplus
 extern "C" {

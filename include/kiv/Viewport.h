@@ -24,6 +24,7 @@
 
 #include <kiv/Form.h>
 #include <kiv/PannerReport.h>
+#include <kiv/Scrollbar.h> /* XtNwheelStep */
 
 #ifndef XtNforceBars
 #define XtNforceBars "forceBars"
@@ -39,12 +40,6 @@
 #endif
 #ifndef XtNuseRight
 #define XtNuseRight "useRight"
-#endif
-#ifndef XtNwheelStep
-#define XtNwheelStep "wheelStep"
-#endif
-#ifndef XtCWheelStep
-#define XtCWheelStep "WheelStep"
 #endif
 
 #ifdef __cplusplus

@@ -54,6 +54,8 @@ class StayUpTest : public MenuTest {
   Widget a_ = nullptr, b_ = nullptr, c_ = nullptr, off_ = nullptr;
 };
 
+// A click leaves the menu up only with "stayUpOnClick"; the classic
+// gesture works in both.
 TEST_F(StayUpTest, ClickLeavesTheMenuUpOnlyWhenAsked) {
   for (bool stay_up : {false, true}) {
     SCOPED_TRACE(stay_up);
@@ -76,23 +78,19 @@ TEST_F(StayUpTest, ClickLeavesTheMenuUpOnlyWhenAsked) {
       EXPECT_EQ(TotalCalls(), 1);
       EXPECT_FALSE(PointerIsGrabbed());
     }
+    // Pressing on the button, dragging into the menu and releasing on an
+    // entry chooses it either way.
+    MovePointer(button_, 10, 10);
+    PressButton(1);
+    ASSERT_TRUE(WaitFor([&] { return IsShown(menu); }));
+    PointAt(c_);
+    ReleaseButton(1);
+    EXPECT_TRUE(WaitFor([&] { return !IsShown(menu); }));
+    EXPECT_EQ(Calls("c"), 1);
+    calls_.clear();
     XtDestroyWidget(menu);
     ProcessPending();
   }
-}
-
-// The classic gesture still works with "stayUpOnClick": press on the
-// button, drag into the menu, release on an entry.
-TEST_F(StayUpTest, PressDragReleaseStillNotifies) {
-  Widget menu = MakeMenuOf(true);
-  RealizeAndWait();
-  MovePointer(button_, 10, 10);
-  PressButton(1);
-  ASSERT_TRUE(WaitFor([&] { return IsShown(menu); }));
-  PointAt(c_);
-  ReleaseButton(1);
-  EXPECT_TRUE(WaitFor([&] { return !IsShown(menu); }));
-  EXPECT_EQ(Calls("c"), 1);
 }
 
 // Out of a menu that stays up without notifying: a click outside it (on
@@ -183,7 +181,8 @@ TEST_F(StayUpTest, CascadesStayUpTogether) {
   Widget menu = MakeMenu({{const_cast<char*>(XtNstayUpOnClick), True}});
   Widget sub = MakeMenu({}, "sub");
   MakeEntry(menu, "first");
-  Widget more = MakeEntry(menu, "more", {{XtNmenuName, reinterpret_cast<XtArgVal>("sub")}});
+  Widget more = MakeEntry(menu, "more",
+                          {{const_cast<char*>(XtNmenuName), reinterpret_cast<XtArgVal>("sub")}});
   MakeEntry(sub, "inner");
   Widget deep = MakeEntry(sub, "deep");
   RealizeAndWait();
