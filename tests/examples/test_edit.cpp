@@ -275,6 +275,46 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   EXPECT_EQ(edit->Output(), "");
 }
 
+// The modern keys of the app-defaults, and Cut, Copy and Paste of the Edit
+// menu through the CLIPBOARD, which other clients read.
+TEST_F(EditTest, ModernKeysAndTheClipboardFromTheEditMenu) {
+  fs::path file = dir_ / "words.txt";
+  WriteFile(file, "one two\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  FocusText();
+  TypeKey(XK_Right, ShiftMask | ControlMask);  // selects "one"
+  Edit(kCopy);
+  auto clipboard = [] {
+    const std::string command =
+        "DISPLAY=" + kivtest::TestDisplayName() + " xclip -o -selection clipboard";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  };
+  EXPECT_EQ(clipboard(), "one");
+  FocusText();
+  TypeKey(XK_End, ControlMask);
+  Edit(kPaste);
+  FocusText();
+  TypeKey(XK_Home);
+  TypeKey(XK_Right, ShiftMask);
+  TypeKey(XK_Right, ShiftMask);
+  Edit(kCut);  // "on" of the pasted word
+  EXPECT_EQ(clipboard(), "on");
+  TypeKey(XK_z, ControlMask);  // the cut undone
+  TypeKey(XK_y, ControlMask);  // and done again
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(file, "one two\ne")) << ReadFile(file);
+  FocusText();
+  TypeKey(XK_q, ControlMask);
+  EXPECT_EQ(edit->WaitForExit(), 0);
+}
+
 // The message line leads with the line and column, which follow the
 // insertion point, and shows a mark while Insert has the text overwrite.
 TEST_F(EditTest, TheMessageLineFollowsTheInsertionPointAndOverwriting) {
