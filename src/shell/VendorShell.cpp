@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "base/SelectionGuard.h"
 #include "init/ErrorTrap.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -260,6 +261,9 @@ static void CheckEditresMessage(Widget w, XtPointer data, XEvent* event, Boolean
 
 static void VendorInitialize(Widget, Widget new_w, ArgList args, Cardinal* num_args) {
   XtAddEventHandler(new_w, NoEventMask, True, CheckEditresMessage, nullptr);
+  // The editres selection is owned by the shell: its requests get the same
+  // check as a text's.
+  kiv::GuardSelectionRequests(new_w);
   XtAddEventHandler(new_w, NoEventMask, True, XmuRegisterExternalAgent, nullptr);
   XtCreateWidget("shellext", vendorShellExtObjectClass, new_w, args, *num_args);
 }

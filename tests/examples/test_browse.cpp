@@ -261,6 +261,23 @@ TEST_F(BrowseTest, AnotherClientsHostileRequestIsRefusedAndBrowsingGoesOn) {
   EXPECT_EQ(process_->Output().find("X error"), std::string::npos) << process_->Output();
 }
 
+// Another client destroys the window of the file's text: the program's next
+// drawing there fails, is reported, and browsing goes on.
+TEST_F(BrowseTest, AProtocolErrorIsReportedAndBrowsingGoesOn) {
+  dir_.File("notes.txt", "Text to show\n");
+  dir_.Directory("sub");
+  ASSERT_NO_FATAL_FAILURE(Start({dir_.path()}, dir_.path()));
+  ASSERT_TRUE(WaitFor([&] { return ListHolds(3); }));
+  XDestroyWindow(dpy_, w_.text);
+  XSync(dpy_, False);
+  PickItem(1);  // the file's text is drawn into the gone window
+  EXPECT_TRUE(WaitFor([&] { return process_->Output().find("X error") != std::string::npos; }))
+      << process_->Output();
+  PickItem(2);
+  EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("sub"); })) << Name(w_.top);
+  EXPECT_TRUE(process_->Running()) << process_->Output();
+}
+
 TEST_F(BrowseTest, ATreeNodeOpensItsDirectory) {
   for (const char* name : {"alpha", "beta", "gamma"}) dir_.Directory(name);
   dir_.File("beta/inside", "x\n");

@@ -649,6 +649,25 @@ TEST_F(EditTest, AnotherClientsHostileRequestIsRefusedAndEditingGoesOn) {
   EXPECT_EQ(edit->Output().find("X error"), std::string::npos) << edit->Output();
 }
 
+// An error the program cannot prevent: another client destroys the message
+// line's window, so the program's next drawing there fails.  It is reported
+// and editing goes on; the text is saved.
+TEST_F(EditTest, AProtocolErrorIsReportedAndEditingGoesOn) {
+  fs::path file = dir_ / "kept.txt";
+  WriteFile(file, "text\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  XDestroyWindow(dpy_, ed_.message);
+  XSync(dpy_, False);
+  FocusText();
+  TypeText("more ");
+  SaveWithKeys();  // the message line tells of the save: into the gone window
+  EXPECT_TRUE(WaitFor([&] { return FileIs(file, "more text\n"); })) << ReadFile(file);
+  EXPECT_TRUE(WaitFor([&] { return edit->Output().find("X error") != std::string::npos; }))
+      << edit->Output();
+  EXPECT_TRUE(edit->Running());
+}
+
 TEST_F(EditTest, AFailedSaveLeavesTheFileAsItWasAndTheTextUnsaved) {
   // A file system with no room for the text as it grew.
   fs::path small = dir_ / "small";
