@@ -2,10 +2,11 @@
 // Keyboard focus traversal.  The shell's record (its "shellext" object)
 // names the focused widget; the Intrinsics' keyboard focus
 // (XtSetKeyboardFocus) sends it every key of the shell.  Each widget that
-// can take the focus gets, at realize, raw handlers ahead of its
-// translations: for keys (Tab, Shift-Tab and the keys that operate it) and
-// for clicks (the focus follows them).  They do nothing while the shell
-// has no traversal, so a program that does not ask for it sees nothing new.
+// can take the focus gets raw handlers ahead of its translations, at its
+// realize or when its shell takes traversal: for keys (Tab, Shift-Tab and
+// the keys that operate it) and for clicks (the focus follows them).  They
+// do nothing once the shell has no traversal, and a shell that never asks
+// for it has none.
 #include "shell/FocusTraversal.h"
 
 #include <X11/IntrinsicP.h>
@@ -263,7 +264,8 @@ bool kiv::focus::Take(Widget w) {
 }
 
 void kiv::focus::WidgetRealized(Widget w) {
-  if (IsFocusClass(w)) Install(w);
+  // A shell that takes traversal later installs them on what it has then.
+  if (IsFocusClass(w) && TraversalShell(w)) Install(w);
 }
 
 void kiv::focus::EligibilityChanged(Widget w) {

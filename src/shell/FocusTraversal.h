@@ -17,8 +17,8 @@ bool IsFocused(Widget w);
 // is focused.
 void DrawFocusLine(Widget w, int inset);
 
-// Simple's realize: a widget that can take the focus gets its key and
-// click handling (which does nothing while its shell has no traversal).
+// Simple's realize: a widget that can take the focus, in a shell with
+// traversal, gets its key and click handling.
 void WidgetRealized(Widget w);
 // A widget's sensitivity or "keyboardTraversal" changed: a focused widget
 // that can no longer hold the focus hands it on.
