@@ -31,14 +31,6 @@ class StayUpTest : public MenuTest {
     return menu;
   }
 
-  bool PointerIsGrabbed() {
-    Display* other = XOpenDisplay(kivtest::TestDisplayName().c_str());
-    int result = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
-                              GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XCloseDisplay(other);
-    return result == AlreadyGrabbed;
-  }
-
   void ClickButton() { Click(button_, 10, 10); }
   void OpenFromKeyboard() {
     String keyboard = const_cast<char*>("keyboard");
