@@ -222,6 +222,14 @@ static Boolean ChangedOnDisk(void) {
   return !SameOnDisk(&now, &ed.on_disk);
 }
 
+/* Whether the text differs from what was last loaded or saved: undoing back
+   to the saved text makes it unchanged again. */
+static Boolean Unsaved(void) {
+  Boolean changed = False;
+  XtVaGetValues(Source(), XtNsourceChanged, &changed, NULL);
+  return changed;
+}
+
 /* Writes the text to its file; the message line tells how it went. */
 static Boolean WriteFile(void) {
   Widget source = Source();
@@ -319,7 +327,7 @@ static void AskBeforeOverwriting(Boolean then_quit) {
    was typed.  A file changed on disk is written over only when the user
    says so.  With then_quit the program ends once the text is saved. */
 static void Save(Boolean then_quit) {
-  if (!KivAsciiSourceChanged(Source()) && access(ed.file_name, F_OK) == 0) {
+  if (!Unsaved() && access(ed.file_name, F_OK) == 0) {
     Say("No changes to save to %s", ed.file_name);
     if (then_quit) exit(0);
     return;
@@ -412,7 +420,7 @@ static void QuitCancelled(Widget w, XtPointer client_data, XtPointer call_data) 
 }
 
 static void Quit(void) {
-  if (!KivAsciiSourceChanged(Source())) exit(0);
+  if (!Unsaved()) exit(0);
   if (!ed.quit_question) {
     Widget dialog;
     ed.quit_question = MakeDialogShell("quitQuestion", &dialog);
@@ -827,7 +835,7 @@ static int CreateInTemporaryDirectory(char *path, size_t size) {
    directory, and says where (or why not) on standard error.  False when
    nothing was unsaved. */
 static Boolean LeaveEmergencyCopy(const char *why) {
-  if (!ed.text || !KivAsciiSourceChanged(Source())) return False;
+  if (!ed.text || !Unsaved()) return False;
   int (*const create[])(char *, size_t) = {CreateBeside, CreateInTemporaryDirectory};
   char path[PATH_MAX + 32];
   int error = 0;

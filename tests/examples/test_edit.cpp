@@ -275,6 +275,20 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   EXPECT_EQ(edit->Output(), "");
 }
 
+// Undoing back to the text as it was saved leaves nothing to save: Quit
+// asks nothing.
+TEST_F(EditTest, TextUndoneToItsSavedStateQuitsWithoutAsking) {
+  fs::path file = dir_ / "notes.txt";
+  WriteFile(file, "kept\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  TypeInText("gone ");
+  Edit(kUndo);
+  File(kQuit);
+  EXPECT_EQ(edit->WaitForExit(), 0);
+  EXPECT_TRUE(FileIs(file, "kept\n")) << ReadFile(file);
+}
+
 // The modern keys of the app-defaults, and Cut, Copy and Paste of the Edit
 // menu through the CLIPBOARD, which other clients read.
 TEST_F(EditTest, ModernKeysAndTheClipboardFromTheEditMenu) {
