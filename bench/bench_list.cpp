@@ -14,6 +14,7 @@
 #include <X11/StringDefs.h>
 #include <benchmark/benchmark.h>
 #include <kiv/ListP.h>
+#include <kiv/Scrollbar.h>
 #include <kiv/ViewportP.h>
 
 #include <cstdio>
@@ -272,6 +273,42 @@ void JumpToLastScrolling(benchmark::State& state) {
   }
 }
 
+// A wheel notch (a press of button 5, then of 4, through the translations)
+// against a thumb step of the List's own scrollbar (its jumpProc one pixel
+// of the trough further, and back), from the middle of the list.
+void WheelOrThumbScrolling(benchmark::State& state, bool wheel) {
+  const int n = static_cast<int>(state.range(0));
+  SelfScrolling s(n);
+  KivListScrollTo(s.list, n / 2);
+  bench::Drain(Session());
+  Widget bar = reinterpret_cast<ListWidget>(s.list)->list.vertical_bar;
+  float middle = 0.0f;
+  XtVaGetValues(bar, XtNtopOfThumb, &middle, nullptr);
+  const float pixel = 1.0f / static_cast<float>(bar->core.height);
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.display = Session().dpy;
+  press.xbutton.window = XtWindow(s.list);
+  press.xbutton.x = 60;
+  press.xbutton.y = 60;
+  press.xbutton.same_screen = True;
+  bool down = true;
+  for (auto _ : state) {
+    if (wheel) {
+      press.xbutton.button = down ? 5 : 4;
+      press.xbutton.time = XtLastTimestampProcessed(Session().dpy) + 1;
+      XtDispatchEvent(&press);
+    } else {
+      float top = middle + (down ? pixel : 0.0f);
+      XtCallCallbacks(bar, XtNjumpProc, &top);
+    }
+    bench::Drain(Session());
+    down = !down;
+  }
+}
+void WheelNotchScrolling(benchmark::State& state) { WheelOrThumbScrolling(state, true); }
+void ThumbStepScrolling(benchmark::State& state) { WheelOrThumbScrolling(state, false); }
+
 // The floor of a page step: the view cleared and its 40 rows drawn with
 // XDrawString on a plain window of the List's size, then a round trip.
 void PageStepFloor(benchmark::State& state) {
@@ -343,6 +380,8 @@ void AnyLength(benchmark::internal::Benchmark* b) {
 BENCHMARK(RowStepScrolling)->Apply(AnyLength);
 BENCHMARK(JumpToLastScrolling)->Apply(AnyLength);
 BENCHMARK(PageStepFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(WheelNotchScrolling)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ThumbStepScrolling)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK(CreateRealizePaint)
     ->Arg(100)

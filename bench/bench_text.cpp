@@ -6,7 +6,8 @@
 // against the floor: the same visible lines drawn directly with
 // XDrawImageString; and the same with a face name (antialiased text through
 // Xft): first paint against the core font, one screen against the floor of
-// XftDrawStringUtf8 of the same lines.  The text is the one bench/run_text_peer.sh gives the
+// XftDrawStringUtf8 of the same lines; a wheel notch against a scrollbar step
+// and a thumb drag step.  The text is the one bench/run_text_peer.sh gives the
 // Motif peer: lines of 63 random letters (srand(1)) with a marker near the
 // end.  Every case waits for the server (XSync) and handles the events.
 //
@@ -177,6 +178,57 @@ void BM_RewrapResize(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RewrapResize)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Scrolling by the wheel against the scrollbar, from the middle of the text:
+// a notch (a press of button 5, then of 4, as X reports the wheel, through
+// the translations), a step of the vertical scrollbar over the same three
+// lines (its scrollProc), and a step of a thumb drag (its jumpProc, one
+// pixel of the trough further and back).
+enum class Scroll { kWheel, kBarStep, kThumbDrag };
+
+void ScrollAndBack(benchmark::State& state, Scroll how) {
+  TextWindow window(state.range(0));
+  Widget bar = window.Ctx().vertical_bar;
+  float middle = 0.5f;
+  XtCallCallbacks(bar, XtNjumpProc, &middle);
+  Drain();
+  Display* dpy = XtDisplay(window.text);
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.display = dpy;
+  press.xbutton.window = XtWindow(window.text);
+  press.xbutton.x = 40;
+  press.xbutton.y = 40;
+  press.xbutton.same_screen = True;
+  const long three_lines = 3 * (Font()->ascent + Font()->descent);
+  const float pixel = 1.0f / static_cast<float>(bar->core.height);
+  long sign = 1;
+  for (auto _ : state) {
+    switch (how) {
+      case Scroll::kWheel:
+        press.xbutton.button = sign > 0 ? 5 : 4;
+        press.xbutton.time = XtLastTimestampProcessed(dpy) + 1;
+        XtDispatchEvent(&press);
+        break;
+      case Scroll::kBarStep:
+        XtCallCallbacks(bar, XtNscrollProc, reinterpret_cast<XtPointer>(sign * three_lines));
+        break;
+      case Scroll::kThumbDrag: {
+        float top = middle + (sign > 0 ? pixel : 0.0f);
+        XtCallCallbacks(bar, XtNjumpProc, &top);
+        break;
+      }
+    }
+    Drain();
+    sign = -sign;
+  }
+}
+void BM_WheelNotch(benchmark::State& state) { ScrollAndBack(state, Scroll::kWheel); }
+void BM_ScrollbarStep(benchmark::State& state) { ScrollAndBack(state, Scroll::kBarStep); }
+void BM_ThumbDragStep(benchmark::State& state) { ScrollAndBack(state, Scroll::kThumbDrag); }
+BENCHMARK(BM_WheelNotch)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollbarStep)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThumbDragStep)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // One screen repainted by the widget (window cleared, every line drawn).
 void BM_RepaintScreen(benchmark::State& state) {

@@ -10,12 +10,15 @@
    message line that tells what happened.  A name that does not exist yet
    starts an empty text; the first save creates the file.
 
-   File menu: Save (Ctrl-X Ctrl-S), Save As (Ctrl-X Ctrl-W, a Dialog asking
-   for the name), Insert File (Meta-I or Ctrl-X Ctrl-I, the text's popup),
-   Quit (Ctrl-X Ctrl-C; with unsaved changes a Dialog asks first).  The
-   window manager's close button is Quit too.
-   Edit menu: Undo (Ctrl-_), Search/Replace (Ctrl-S and Ctrl-R, the text's
-   popup).
+   The keys are the text's modern set (Ctrl-C, Ctrl-V, Ctrl-Z ...) or, with
+   "keyBindings" classic, its Emacs chords; the menus show those of the set
+   chosen, which here are in brackets (modern, classic).
+   File menu: Save (Ctrl-S, Ctrl-X Ctrl-S), Save As (Shift-Ctrl-S, Ctrl-X
+   Ctrl-W; a Dialog asking for the name), Insert File (Ctrl-O, Meta-I; the
+   text's popup), Quit (Ctrl-Q, Ctrl-X Ctrl-C; with unsaved changes a Dialog
+   asks first).  The window manager's close button is Quit too.
+   Edit menu: Undo, Redo, Cut, Copy, Paste (the CLIPBOARD), Search/Replace
+   (Ctrl-F, Ctrl-S; the text's popup).  The menus stay up after a click.
    Wrap menu: three toggles, never, at the edge or between words.
    The message line starts with the line and column of the insertion point
    (from the text's position callback) and a mark while Insert has put the
@@ -219,6 +222,14 @@ static Boolean ChangedOnDisk(void) {
   return !SameOnDisk(&now, &ed.on_disk);
 }
 
+/* Whether the text differs from what was last loaded or saved: undoing back
+   to the saved text makes it unchanged again. */
+static Boolean Unsaved(void) {
+  Boolean changed = False;
+  XtVaGetValues(Source(), XtNsourceChanged, &changed, NULL);
+  return changed;
+}
+
 /* Writes the text to its file; the message line tells how it went. */
 static Boolean WriteFile(void) {
   Widget source = Source();
@@ -316,7 +327,7 @@ static void AskBeforeOverwriting(Boolean then_quit) {
    was typed.  A file changed on disk is written over only when the user
    says so.  With then_quit the program ends once the text is saved. */
 static void Save(Boolean then_quit) {
-  if (!KivAsciiSourceChanged(Source()) && access(ed.file_name, F_OK) == 0) {
+  if (!Unsaved() && access(ed.file_name, F_OK) == 0) {
     Say("No changes to save to %s", ed.file_name);
     if (then_quit) exit(0);
     return;
@@ -409,7 +420,7 @@ static void QuitCancelled(Widget w, XtPointer client_data, XtPointer call_data) 
 }
 
 static void Quit(void) {
-  if (!KivAsciiSourceChanged(Source())) exit(0);
+  if (!Unsaved()) exit(0);
   if (!ed.quit_question) {
     Widget dialog;
     ed.quit_question = MakeDialogShell("quitQuestion", &dialog);
@@ -635,9 +646,11 @@ static void InsertChosen(Widget w, XtPointer c, XtPointer d) {
   (void)w, (void)c, (void)d, InsertFile();
 }
 static void QuitChosen(Widget w, XtPointer c, XtPointer d) { (void)w, (void)c, (void)d, Quit(); }
-static void UndoChosen(Widget w, XtPointer c, XtPointer d) {
-  (void)w, (void)c, (void)d;
-  XtCallActionProc(ed.text, "undo", NULL, NULL, 0);
+/* Undo, Redo, Cut, Copy and Paste are the text's actions, named by the
+   entry's client data. */
+static void TextActionChosen(Widget w, XtPointer action, XtPointer d) {
+  (void)w, (void)d;
+  XtCallActionProc(ed.text, (const char *)action, NULL, NULL, 0);
 }
 static void SearchChosen(Widget w, XtPointer c, XtPointer d) {
   (void)w, (void)c, (void)d, Search();
@@ -667,9 +680,76 @@ static XtActionsRec actions[] = {
     {"edit-wrap-menu-release", WrapMenuRelease},
 };
 
-static void AddEntry(Widget menu, const char *name, XtCallbackProc chosen) {
+static void AddEntry(Widget menu, const char *name, XtCallbackProc chosen, const char *data) {
   Widget entry = XtCreateManagedWidget(name, smeBSBObjectClass, menu, NULL, 0);
-  XtAddCallback(entry, XtNcallback, chosen, NULL);
+  XtAddCallback(entry, XtNcallback, chosen, (XtPointer)data);
+}
+
+/* ---- the keys of the set chosen ---- */
+
+/* The program's own keys in each set ("modernBindings", "classicBindings"),
+   and an entry's keys as its menu shows them ("modernShortcut",
+   "classicShortcut"). */
+typedef struct {
+  XtTranslations modern, classic;
+} Bindings;
+
+static XtResource binding_resources[] = {
+    {"modernBindings", "Bindings", XtRTranslationTable, sizeof(XtTranslations),
+     XtOffsetOf(Bindings, modern), XtRTranslationTable, NULL},
+    {"classicBindings", "Bindings", XtRTranslationTable, sizeof(XtTranslations),
+     XtOffsetOf(Bindings, classic), XtRTranslationTable, NULL},
+};
+
+typedef struct {
+  String modern, classic;
+} Shortcut;
+
+static XtResource shortcut_resources[] = {
+    {"modernShortcut", "Shortcut", XtRString, sizeof(String), XtOffsetOf(Shortcut, modern),
+     XtRString, NULL},
+    {"classicShortcut", "Shortcut", XtRString, sizeof(String), XtOffsetOf(Shortcut, classic),
+     XtRString, NULL},
+};
+
+/* Each entry of the menu shows its keys in the chosen set, in a column of
+   their own after the labels. */
+static void ShowShortcuts(Widget menu, Boolean modern) {
+  WidgetList children = NULL;
+  Cardinal count = 0;
+  XtVaGetValues(menu, XtNchildren, &children, XtNnumChildren, &count, NULL);
+  size_t widest = 0;
+  for (Cardinal i = 0; i < count; ++i) {
+    String label = NULL;
+    XtVaGetValues(children[i], XtNlabel, &label, NULL);
+    if (label && strlen(label) > widest) widest = strlen(label);
+  }
+  for (Cardinal i = 0; i < count; ++i) {
+    Shortcut keys = {NULL, NULL};
+    XtGetSubresources(menu, &keys, XtName(children[i]), "SmeBSB", shortcut_resources,
+                      XtNumber(shortcut_resources), NULL, 0);
+    const char *shortcut = modern ? keys.modern : keys.classic;
+    String label = NULL;
+    XtVaGetValues(children[i], XtNlabel, &label, NULL);
+    if (!shortcut || !label) continue;
+    char shown[256];
+    snprintf(shown, sizeof shown, "%-*s  %s", (int)widest, label, shortcut);
+    XtVaSetValues(children[i], XtNlabel, shown, NULL);
+  }
+}
+
+/* The program's keys go over the text's, in the set the text uses. */
+static void UseKeys(Widget file_menu, Widget edit_menu) {
+  KivTextKeyBindings set = KivKeyBindingsClassic;
+  XtVaGetValues(ed.text, XtNkeyBindings, &set, NULL);
+  const Boolean modern = set == KivKeyBindingsModern;
+  Bindings bindings = {NULL, NULL};
+  XtGetApplicationResources(ed.top, &bindings, binding_resources, XtNumber(binding_resources), NULL,
+                            0);
+  XtTranslations own = modern ? bindings.modern : bindings.classic;
+  if (own) XtOverrideTranslations(ed.text, own);
+  ShowShortcuts(file_menu, modern);
+  ShowShortcuts(edit_menu, modern);
 }
 
 static Widget MakeMenu(Widget menu_bar, const char *name, const char *menu_name) {
@@ -755,7 +835,7 @@ static int CreateInTemporaryDirectory(char *path, size_t size) {
    directory, and says where (or why not) on standard error.  False when
    nothing was unsaved. */
 static Boolean LeaveEmergencyCopy(const char *why) {
-  if (!ed.text || !KivAsciiSourceChanged(Source())) return False;
+  if (!ed.text || !Unsaved()) return False;
   int (*const create[])(char *, size_t) = {CreateBeside, CreateInTemporaryDirectory};
   char path[PATH_MAX + 32];
   int error = 0;
@@ -904,13 +984,17 @@ int main(int argc, char **argv) {
   Widget paned = XtCreateManagedWidget("paned", panedWidgetClass, ed.top, NULL, 0);
   Widget menu_bar = XtCreateManagedWidget("menuBar", boxWidgetClass, paned, NULL, 0);
   Widget file_menu = MakeMenu(menu_bar, "file", "fileMenu");
-  AddEntry(file_menu, "save", SaveChosen);
-  AddEntry(file_menu, "saveAs", SaveAsChosen);
-  AddEntry(file_menu, "insertFile", InsertChosen);
-  AddEntry(file_menu, "quit", QuitChosen);
+  AddEntry(file_menu, "save", SaveChosen, NULL);
+  AddEntry(file_menu, "saveAs", SaveAsChosen, NULL);
+  AddEntry(file_menu, "insertFile", InsertChosen, NULL);
+  AddEntry(file_menu, "quit", QuitChosen, NULL);
   Widget edit_menu = MakeMenu(menu_bar, "edit", "editMenu");
-  AddEntry(edit_menu, "undo", UndoChosen);
-  AddEntry(edit_menu, "search", SearchChosen);
+  AddEntry(edit_menu, "undo", TextActionChosen, "undo");
+  AddEntry(edit_menu, "redo", TextActionChosen, "redo");
+  AddEntry(edit_menu, "cut", TextActionChosen, "cut-clipboard");
+  AddEntry(edit_menu, "copy", TextActionChosen, "copy-clipboard");
+  AddEntry(edit_menu, "paste", TextActionChosen, "paste-clipboard");
+  AddEntry(edit_menu, "search", SearchChosen, NULL);
   MakeWrapMenu(menu_bar);
 
   /* Wrapping and horizontal scrolling exclude each other: the scrollbar
@@ -930,6 +1014,7 @@ int main(int argc, char **argv) {
       settings.wrap == KivWrapNever ? settings.scroll_horizontal : KivScrollNever, NULL);
   if (is_new) XtAppSetWarningMsgHandler(ed.app, previous_warning);
   ed.message = XtCreateManagedWidget("message", labelWidgetClass, paned, NULL, 0);
+  UseKeys(file_menu, edit_menu);
   XtSetKeyboardFocus(ed.top, ed.text);
   XtGetApplicationResources(ed.top, &words, word_resources, XtNumber(word_resources), NULL, 0);
   ShowPosition(1, 0, False);

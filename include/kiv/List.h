@@ -10,6 +10,7 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
+#include <kiv/FaceName.h>
 #include <kiv/Simple.h>
 #include <kiv/ScrollMode.h>
 
@@ -36,6 +37,8 @@
    scrollVertical  Scroll         ScrollMode never (never, whenNeeded, always)
    scrollHorizontal Scroll        ScrollMode never
    unrealizeCallback Callback     Callback   NULL
+   faceName, faceSize (kiv/FaceName.h): antialiased text, which measures
+                                             the cells too
 
    Default translations: "<Btn1Down>: Set()" and "<Btn1Up>: Notify()";
    "Unset()" removes the highlight.  Beside them the class binds the wheel

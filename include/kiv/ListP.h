@@ -47,6 +47,8 @@ typedef struct {
   KivTextScrollMode scroll_vert;      /* "scrollVertical" */
   KivTextScrollMode scroll_horiz;     /* "scrollHorizontal" */
   XtCallbackList unrealize_callbacks; /* "unrealizeCallback" */
+  String face_name;                   /* "faceName": a fontconfig pattern, or NULL */
+  int face_size;                      /* "faceSize": points, 0 for the pattern's */
 
   /* private state */
   int is_highlighted; /* the item drawn highlighted, or KIV_LIST_NONE */
@@ -60,6 +62,7 @@ typedef struct {
   GC graygc;
   Pixmap gray_tile;
   int freedoms;
+  struct _KivFace *face; /* the open face; NULL draws in the font or font set */
 
   /* A List that scrolls itself: its Scrollbar children (made when a scroll
      mode is not never), which of them take room, and the view. */

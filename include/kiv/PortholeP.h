@@ -25,6 +25,7 @@ extern PortholeClassRec portholeClassRec;
 
 typedef struct {
   XtCallbackList report_callbacks;
+  Dimension wheel_step; /* pixels a wheel notch scrolls; 0: a tenth of the view */
 } PortholePart;
 
 typedef struct _PortholeRec {

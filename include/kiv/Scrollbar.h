@@ -21,7 +21,13 @@
    foreground     Foreground    Pixel        XtDefaultForeground
    shown          Shown         Float        0.0
    topOfThumb     TopOfThumb    Float        0.0
-   minimumThumb   MinimumThumb  Dimension    7 */
+   minimumThumb   MinimumThumb  Dimension    7
+   wheelStep      WheelStep     Dimension    0 (pixels a wheel notch scrolls;
+                                               0: a tenth of the length)
+
+   Beside the classic bindings the wheel ("Wheel()", bound to the presses
+   of buttons 4 to 7) scrolls a step: up or left backward, down or right
+   forward, through scrollProc. */
 #ifndef KIV_SCROLLBAR_H
 #define KIV_SCROLLBAR_H
 
@@ -97,6 +103,12 @@
 #endif
 #ifndef XtCMinimumThumb
 #define XtCMinimumThumb "MinimumThumb"
+#endif
+#ifndef XtNwheelStep
+#define XtNwheelStep "wheelStep"
+#endif
+#ifndef XtCWheelStep
+#define XtCWheelStep "WheelStep"
 #endif
 
 #ifdef __cplusplus

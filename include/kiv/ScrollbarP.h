@@ -42,6 +42,7 @@ typedef struct {
   Dimension length;
   Dimension thickness;
   Dimension min_thumb;
+  Dimension wheel_step; /* pixels a wheel notch scrolls; 0: a tenth of the length */
 
   /* private state */
   Cursor inactiveCursor; /* the idle cursor of the orientation */

@@ -14,7 +14,9 @@
    insensitiveBorder       Insensitive    Pixmap     None
    pointerColor            Foreground     Pixel      XtDefaultForeground
    pointerColorBackground  Background     Pixel      XtDefaultBackground
-   international           International  Boolean    False (fixed at creation) */
+   international           International  Boolean    False (fixed at creation)
+   keyboardTraversal       KeyboardTraversal Boolean True (False leaves the widget out
+                                          of its shell's keyboard focus traversal) */
 
 #ifndef XtNcursor
 #define XtNcursor "cursor"
@@ -39,6 +41,12 @@
 #endif
 #ifndef XtCInternational
 #define XtCInternational "International"
+#endif
+#ifndef XtNkeyboardTraversal
+#define XtNkeyboardTraversal "keyboardTraversal"
+#endif
+#ifndef XtCKeyboardTraversal
+#define XtCKeyboardTraversal "KeyboardTraversal"
 #endif
 #ifndef XtRColorCursor
 #define XtRColorCursor "ColorCursor"

@@ -24,8 +24,25 @@
    menuOnScreen      MenuOnScreen      Boolean       True
    popupOnEntry      PopupOnEntry      Widget        NULL (the label, else the top)
    backingStore      BackingStore      BackingStore  the server's default
+   stayUpOnClick     StayUpOnClick     Boolean       False
 
    Actions: highlight, unhighlight, notify.
+
+   Beside the classic bindings: with "stayUpOnClick", a press and release
+   on the button that popped the menu up, without entering the menu, leave
+   it up with the pointer and the keyboard grabbed; then the entry under
+   the pointer follows it, a click on an entry notifies it, and a click
+   outside the menu or Escape pops it down.  A menu opened from the keyboard
+   (a MenuButton with the keyboard focus) stays up the same way with its
+   first entry highlighted.  While it stays up, Up, Down, Home and End move
+   the highlight through the sensitive entries ("move(previous)",
+   "move(next)", "move(first)", "move(last)"), Right goes into the submenu
+   of the highlighted entry and Left back out of it ("move(into)",
+   "move(out)"), Return, KP_Enter and space notify the highlighted entry or
+   go into its submenu ("activate()") and Escape leaves a submenu or pops
+   the menu down ("popdown()").  A menu taller than the screen scrolls with the wheel
+   ("press()", bound to every press; "track()" follows the pointer while
+   the menu stays up).
 
    An entry with a "menuName" (SmeBSB) opens that menu beside itself when it
    is highlighted: a submenu, which the pointer may move into to choose.
@@ -77,6 +94,12 @@
 #endif
 #ifndef XtRBackingStore
 #define XtRBackingStore "BackingStore"
+#endif
+#ifndef XtNstayUpOnClick
+#define XtNstayUpOnClick "stayUpOnClick"
+#endif
+#ifndef XtCStayUpOnClick
+#define XtCStayUpOnClick "StayUpOnClick"
 #endif
 
 #ifdef __cplusplus

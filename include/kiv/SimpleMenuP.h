@@ -44,9 +44,14 @@ typedef struct {
   Boolean width_fixed;              /* the width was given, not computed */
   Boolean height_fixed;             /* the height was given, not computed */
   SmeObject active_entry;           /* the highlighted entry, or NULL */
-  Widget submenu;                   /* the menu an entry of this one opened, or NULL */
-  Widget submenu_entry;             /* the entry that opened it */
-  Widget parent_menu;               /* the menu whose entry opened this one, or NULL */
+
+  Boolean stay_up_on_click; /* resource "stayUpOnClick" */
+  Boolean entered;          /* the pointer entered the menu since it popped up */
+  Boolean stays_up;         /* up with no button held, pointer and keyboard grabbed */
+  Widget key_menu;          /* the menu of the chain the keys move in */
+  Widget submenu;           /* the menu an entry of this one opened, or NULL */
+  Widget submenu_entry;     /* the entry that opened it */
+  Widget parent_menu;       /* the menu whose entry opened this one, or NULL */
 } SimpleMenuPart;
 
 typedef struct _SimpleMenuRec {

@@ -36,6 +36,7 @@ typedef struct {
   Pixel pointer_fg;
   Pixel pointer_bg;
   Boolean international;
+  Boolean keyboard_traversal; /* in the shell's keyboard focus traversal */
 } SimplePart;
 
 typedef struct _SimpleRec {

@@ -25,7 +25,32 @@
    leftColumn         Column        Short       0
    rightColumn        Column        Short       0
    justifyMode        JustifyMode   JustifyMode left (left, right, center, full)
+   keyBindings        KeyBindings   KeyBindings classic (classic, modern)
+   wheelLines         WheelLines    Int         3
+   singleLine         SingleLine    Boolean     False
+   activateCallback   Callback      Callback    NULL
    width 100, height: one line and the margins, cursor "xterm"
+
+   The wheel scrolls "wheelLines" lines a notch (buttons 4 and 5), and as
+   many line heights sideways (buttons 6 and 7, Shift with 4 and 5) in a
+   text with a horizontal scrollbar; it is bound beside the classic table
+   ("scroll-wheel()"), and scrolls a read-only text too.
+
+   "keyBindings" modern adds a set of today's keys over the classic table
+   (the exported _KivModernTextTranslations, under the program's own
+   "translations"): Ctrl-C and Ctrl-Insert copy to CLIPBOARD, Ctrl-X and
+   Shift-Delete cut, Ctrl-V and Shift-Insert paste, Ctrl-Z undo, Ctrl-Y and
+   Shift-Ctrl-Z redo, Ctrl-A select all, Home and End to the line's ends,
+   Ctrl-Home and Ctrl-End to the text's, Ctrl-Left and Ctrl-Right by words,
+   Delete forward, Ctrl-F search, and Shift with every motion key extending
+   the selection.  With it a key that moves without Shift drops the
+   selection, and typing, pasting, Return, Delete or BackSpace with the
+   insertion point in a selection replace or delete the selection.  In a
+   one-line text ("singleLine" True, or a height of one line and a "resize"
+   of never or width) Return calls "activateCallback" (call data NULL)
+   instead of inserting a newline ("newline-or-activate()"); "activate()"
+   calls it in any text.  "redo()" (both sets; Ctrl-Meta-underscore in the
+   classic one) redoes the latest undo while the undos follow one another.
 
    "positionCallback" is called with a KivTextPositionInfo (below) once an
    action or a call of the program that moved the insertion point, changed
@@ -150,6 +175,30 @@
 #ifndef XtRJustifyMode
 #define XtRJustifyMode "JustifyMode"
 #endif
+#ifndef XtNkeyBindings
+#define XtNkeyBindings "keyBindings"
+#endif
+#ifndef XtCKeyBindings
+#define XtCKeyBindings "KeyBindings"
+#endif
+#ifndef XtRKeyBindings
+#define XtRKeyBindings "KeyBindings"
+#endif
+#ifndef XtNwheelLines
+#define XtNwheelLines "wheelLines"
+#endif
+#ifndef XtCWheelLines
+#define XtCWheelLines "WheelLines"
+#endif
+#ifndef XtNsingleLine
+#define XtNsingleLine "singleLine"
+#endif
+#ifndef XtCSingleLine
+#define XtCSingleLine "SingleLine"
+#endif
+#ifndef XtNactivateCallback
+#define XtNactivateCallback "activateCallback"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -172,6 +221,8 @@ typedef enum {
   KivSelectActionAdjust = 1,
   KivSelectActionEnd = 2
 } KivTextSelectionAction;
+
+typedef enum { KivKeyBindingsClassic = 0, KivKeyBindingsModern = 1 } KivTextKeyBindings;
 
 typedef enum {
   KivJustifyLeft = 0,
@@ -269,8 +320,11 @@ void _KivTextSaltAwaySelection(Widget w, Atom *atoms, int count);
 void _KivTextZapSelection(Widget w, XEvent *event, Boolean kill);
 
 /* The editing actions of the Text class, and their number (59).  The class
-   has these actions besides: "undo" (bound to Ctrl-_), "toggle-overwrite"
-   (Insert), "set-keyboard-focus", "keyboard-reset" and "indent". */
+   has these actions besides: "undo" (bound to Ctrl-_), "redo"
+   (Ctrl-Meta-_), "toggle-overwrite" (Insert), "set-keyboard-focus",
+   "keyboard-reset", "indent", "scroll-wheel" (the wheel), "activate",
+   "newline-or-activate" and the CLIPBOARD's "copy-clipboard",
+   "cut-clipboard" and "paste-clipboard". */
 extern XtActionsRec _KivTextActionsTable[];
 extern int _KivTextActionsTableCount;
 /* The default translations: the four strings joined in order. */
@@ -278,6 +332,9 @@ extern const char *_KivDefaultTextTranslations1;
 extern const char *_KivDefaultTextTranslations2;
 extern const char *_KivDefaultTextTranslations3;
 extern const char *_KivDefaultTextTranslations4;
+/* The modern key bindings of "keyBindings" modern, installed over the
+   class's table. */
+extern const char *_KivModernTextTranslations;
 
 /* The format atom of the widget's current source (0 without a source). */
 unsigned long _KivTextFormat(Widget w);

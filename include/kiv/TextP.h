@@ -55,6 +55,7 @@ typedef struct _KivTextCopyOffset {
 
 struct _KivTextSearchRec;
 struct _KivTextKillRing;
+struct _KivTextMeasures;
 
 typedef struct {
   XtPointer extension;
@@ -113,6 +114,11 @@ typedef struct {
   Boolean replacing;                 /* _KivTextReplace is in its source's replace */
   Boolean batch_for_views;           /* the open batch shows another widget's edit */
   XtPointer positions;               /* the state of the position reports */
+  struct _KivTextMeasures *measures; /* widths kept along one line */
+  KivTextKeyBindings key_bindings;   /* "keyBindings" */
+  int wheel_lines;                   /* "wheelLines" */
+  Boolean single_line;               /* "singleLine" */
+  XtCallbackList activate_callbacks; /* "activateCallback" */
 } TextPart;
 
 typedef struct _TextRec {

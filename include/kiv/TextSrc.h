@@ -114,6 +114,10 @@ void KivTextSourceSetSelection(Widget w, KivTextPosition left, KivTextPosition r
    (either pointer may be NULL).  False when there is nothing to undo, or
    the source refused the change. */
 Boolean KivTextSourceUndo(Widget w, KivTextPosition *from, KivTextPosition *to);
+/* Redoes what the latest undo undid, while the undos follow one another
+   (no other edit since); recorded as a step, as an undo is, and the next
+   undo undoes it again.  False when there is no undo to redo. */
+Boolean KivTextSourceRedo(Widget w, KivTextPosition *from, KivTextPosition *to);
 /* Forgets the history; the text stays as it is. */
 void KivTextSourceClearUndo(Widget w);
 /* Between a begin and its end (pairs nest), every change of the source is

@@ -40,6 +40,7 @@ typedef struct {
                               until a reconnection */
   String im_modifiers;     /* the locale modifiers the input method opened with */
   Boolean awaiting_server; /* the server went away: reconnect when it is back */
+  Widget traversal_focus;  /* the widget holding the keyboard focus by traversal */
 } KivVendorShellExtPart;
 
 typedef struct {
@@ -55,6 +56,11 @@ typedef struct _KivVendorShellExtRec {
   ObjectPart object;
   KivVendorShellExtPart vendor_ext;
 } KivVendorShellExtRec, *KivVendorShellExtWidget;
+
+/* "keyboardFocusTraversal" is kept in the vendor part's int, which the
+   Intrinsics' shells carry and leave unused. */
+#define KivVendorShellTraversal(shell) \
+  (*(Boolean *)&((VendorShellWidget)(shell))->vendor.vendor_specific)
 
 /* The input-method layer's side of the shell. */
 

@@ -10,12 +10,21 @@
    allowVert       Boolean         Boolean   False
    useBottom       Boolean         Boolean   False  (horizontal bar below, else above)
    useRight        Boolean         Boolean   False  (vertical bar right, else left)
-   reportCallback  reportCallback  Callback  call_data: KivPannerReport * */
+   reportCallback  reportCallback  Callback  call_data: KivPannerReport *
+   wheelStep       WheelStep       Dimension 0  (pixels a wheel notch scrolls;
+                                                 0: a tenth of the view)
+
+   The wheel scrolls the child wherever the pointer is over it (buttons 4
+   and 5 up and down, 6 and 7 and Shift with 4 and 5 sideways; a notch up or
+   down scrolls sideways when only that way has room).  A Text with
+   scrollbars, a List or a Scrollbar inside the child answers the wheel
+   itself. */
 #ifndef KIV_VIEWPORT_H
 #define KIV_VIEWPORT_H
 
 #include <kiv/Form.h>
 #include <kiv/PannerReport.h>
+#include <kiv/Scrollbar.h> /* XtNwheelStep */
 
 #ifndef XtNforceBars
 #define XtNforceBars "forceBars"

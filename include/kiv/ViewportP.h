@@ -37,6 +37,8 @@ typedef struct {
   Widget child;     /* the scrolled child, or NULL */
   Widget horiz_bar; /* or NULL */
   Widget vert_bar;  /* or NULL */
+  /* resource */
+  Dimension wheel_step; /* pixels a wheel notch scrolls; 0: a tenth of the view */
 } ViewportPart;
 
 typedef struct _ViewportRec {

@@ -606,11 +606,18 @@ FacePainter::~FacePainter() {
   if (draw_) XftDrawDestroy(draw_);
 }
 
+void FacePainter::Clip(const XRectangle& rectangle) {
+  if (draw_) XftDrawSetClipRectangles(draw_, 0, 0, &rectangle, 1);
+}
+
 int FacePainter::Draw(Face* face, const XftColor& color, int x, int y, std::u32string_view text,
                       int right) {
-  // Characters go in runs of one font each; nothing is sent of those that
-  // end at or left of 0, nor from the first one that begins at or right of
-  // `right`.
+  // Characters go in runs of one font each.  A glyph's ink may reach past
+  // its advance (a "j" left of its origin, an italic right of its advance),
+  // though not by a line's height: nothing is sent of the characters that
+  // end that far left of 0, nor from the first that begins that far right
+  // of `right`.
+  const int reach = FaceHeight(face);
   int advance = 0;
   size_t start = 0;
   bool in_run = false;
@@ -628,9 +635,9 @@ int FacePainter::Draw(Face* face, const XftColor& color, int x, int y, std::u32s
     const Page& page = KnownPage(face, c);
     const int width = page.advance[c & (kPageSize - 1)];
     const int left = x + advance;
-    if (left >= right) break;
+    if (left - reach >= right) break;
     advance += width;
-    if (left + width <= 0) continue;
+    if (left + width + reach <= 0) continue;
     const uint8_t index = page.font[c & (kPageSize - 1)];
     if (!in_run || index != font) {
       flush(i);

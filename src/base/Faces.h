@@ -111,10 +111,12 @@ class FacePainter {
   FacePainter(const FacePainter&) = delete;
   FacePainter& operator=(const FacePainter&) = delete;
 
-  // Draws `text` with its left edge at x on the baseline y, as far as it
-  // begins left of `right`; returns the advance of the whole text.
+  // Draws `text` with its left edge at x on the baseline y, as far as its
+  // ink may reach left of `right`; returns the advance of the whole text.
   int Draw(Face* face, const XftColor& color, int x, int y, std::u32string_view text,
            int right = INT_MAX);
+  // Limits what the later draws change to `rectangle`.
+  void Clip(const XRectangle& rectangle);
 
  private:
   Display* dpy_;

@@ -12,6 +12,7 @@
 #include "init/Inherit.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "shell/FocusTraversal.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -31,6 +32,8 @@ static XtResource resources[] = {
                  XtRString, nullptr),
     KIV_RESOURCE(XtNinternational, XtCInternational, XtRBoolean, sizeof(Boolean),
                  OFFSET(international), XtRImmediate, False),
+    KIV_RESOURCE(XtNkeyboardTraversal, XtCKeyboardTraversal, XtRBoolean, sizeof(Boolean),
+                 OFFSET(keyboard_traversal), XtRImmediate, True),
 };
 
 #undef OFFSET
@@ -166,6 +169,7 @@ static void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attribute
 
   // The widget's own border is what becoming sensitive restores.
   if (!XtIsSensitive(w)) w->core.border_pixmap = own_border_pixmap;
+  kiv::focus::WidgetRealized(w);
 }
 
 static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
@@ -174,8 +178,12 @@ static Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal
 
   new_sw->simple.international = old_sw->simple.international;
 
-  if (XtIsSensitive(current) != XtIsSensitive(new_w))
+  if (XtIsSensitive(current) != XtIsSensitive(new_w)) {
     reinterpret_cast<SimpleWidgetClass>(XtClass(new_w))->simple_class.change_sensitive(new_w);
+    kiv::focus::EligibilityChanged(new_w);
+  }
+  if (old_sw->simple.keyboard_traversal != new_sw->simple.keyboard_traversal)
+    kiv::focus::EligibilityChanged(new_w);
 
   bool new_cursor = old_sw->simple.cursor != new_sw->simple.cursor;
   if (old_sw->simple.pointer_fg != new_sw->simple.pointer_fg ||

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/EventPoint.h"
+#include "init/Geometry.h"
 #include "init/GeometryTrace.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
@@ -182,13 +183,10 @@ constexpr Position kNoTrackLine = -99;
 // the one below (right of) it, this border only, or any pane.
 enum Direction : char { kUpLeft = 'U', kLowRight = 'L', kThisBorder = 'T', kAny = 'A' };
 
-// Wide intermediate sizes go back into the Intrinsics' 16-bit fields here.
-Dimension ToDimension(std::int64_t v) {
-  return static_cast<Dimension>(std::clamp<std::int64_t>(v, 0, 65535));
-}
-Position ToPosition(std::int64_t v) {
-  return static_cast<Position>(std::clamp<std::int64_t>(v, -32768, 32767));
-}
+// Wide intermediate sizes go back into the Intrinsics' 16-bit fields
+// through the shared clamps.
+using kiv::geometry::ToDimension;
+using kiv::geometry::ToPosition;
 
 PanedWidget AsPaned(Widget w) { return reinterpret_cast<PanedWidget>(w); }
 Pane PaneInfo(Widget w) { return &reinterpret_cast<PanedConstraints>(w->core.constraints)->paned; }

@@ -145,13 +145,10 @@ bool IsHorizontal(TreeWidget tw) {
   return tw->tree.gravity == WestGravity || tw->tree.gravity == EastGravity;
 }
 
-// Wide intermediate sizes go back into the Intrinsics' 16-bit fields here.
-Dimension ToDimension(std::int64_t v) {
-  return static_cast<Dimension>(std::clamp<std::int64_t>(v, 0, 65535));
-}
-Position ToPosition(std::int64_t v) {
-  return static_cast<Position>(std::clamp<std::int64_t>(v, -32768, 32767));
-}
+// Wide intermediate sizes go back into the Intrinsics' 16-bit fields
+// through the shared clamps.
+using kiv::geometry::ToDimension;
+using kiv::geometry::ToPosition;
 
 int OuterWidth(Widget w) { return w->core.width + 2 * w->core.border_width; }
 int OuterHeight(Widget w) { return w->core.height + 2 * w->core.border_width; }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Finding a menu by name, as the buttons and actions that pop menus up do.
+// Finding a menu by name, as the buttons and actions that pop menus up do,
+// and popping one up from the keyboard.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -14,5 +15,11 @@ inline Widget FindMenu(Widget w, const char* name) {
     if (Widget menu = XtNameToWidget(ancestor, name)) return menu;
   return nullptr;
 }
+
+// Pops `menu` up to stay up with the pointer and keyboard grabbed (as after
+// a click, see SimpleMenu's "stayUpOnClick"), its first entry highlighted;
+// `time` is the time of the key that opened it.  A menu of another class
+// is only popped up.
+void PopupStayingUp(Widget menu, Time time);
 
 }  // namespace kiv::menus

@@ -7,18 +7,24 @@
 #include <kiv/Init.h>
 #include <kiv/SimpleMenuP.h>
 #include <kiv/SmeBSB.h>
+#include <kiv/SmeLine.h>
 
 #include <X11/Xmu/Converters.h>
 #include <X11/Xmu/Initer.h>
 
+#include <X11/Xmu/CharSet.h>
+
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
 #include "menus/Cascade.h"
 #include "menus/MenuLookup.h"
+#include "scrolling/Wheel.h"
 
 namespace {
 
@@ -51,6 +57,8 @@ XtResource resources[] = {
                  XtRWidget, nullptr),
     KIV_RESOURCE(XtNbackingStore, XtCBackingStore, XtRBackingStore, sizeof(int),
                  OFFSET(backing_store), XtRImmediate, kServerBackingStore),
+    KIV_RESOURCE(XtNstayUpOnClick, XtCStayUpOnClick, XtRBoolean, sizeof(Boolean),
+                 OFFSET(stay_up_on_click), XtRImmediate, False),
 };
 
 #undef OFFSET
@@ -61,12 +69,22 @@ XtResource resources[] = {
 void Highlight(Widget, XEvent*, String*, Cardinal*);
 void Unhighlight(Widget, XEvent*, String*, Cardinal*);
 void Notify(Widget, XEvent*, String*, Cardinal*);
+void Press(Widget, XEvent*, String*, Cardinal*);
+void Track(Widget, XEvent*, String*, Cardinal*);
+void Move(Widget, XEvent*, String*, Cardinal*);
+void Activate(Widget, XEvent*, String*, Cardinal*);
+void Popdown(Widget, XEvent*, String*, Cardinal*);
 void PositionMenuAction(Widget, XEvent*, String*, Cardinal*);
 
 XtActionsRec actions[] = {
     {const_cast<char*>("notify"), Notify},
     {const_cast<char*>("highlight"), Highlight},
     {const_cast<char*>("unhighlight"), Unhighlight},
+    {const_cast<char*>("press"), Press},
+    {const_cast<char*>("track"), Track},
+    {const_cast<char*>("move"), Move},
+    {const_cast<char*>("activate"), Activate},
+    {const_cast<char*>("popdown"), Popdown},
 };
 
 // Registered with every application context that has a menu.
@@ -79,6 +97,23 @@ char defaultTranslations[] =
     "     :<LeaveWindow>:     unhighlight()           \n"
     "     :<BtnMotion>:       highlight()             \n"
     "     :<BtnUp>:           MenuPopdown() notify() unhighlight()";
+
+// Beside the classic table: every press (the wheel, and clicks while the
+// menu stays up), motion without a button held, and the keys of a menu that
+// stays up.
+const char stayUpTranslations[] =
+    "<BtnDown>:     press()\n"
+    "<Motion>:      track()\n"
+    "<Key>Up:       move(previous)\n"
+    "<Key>Down:     move(next)\n"
+    "<Key>Home:     move(first)\n"
+    "<Key>End:      move(last)\n"
+    "<Key>Right:    move(into)\n"
+    "<Key>Left:     move(out)\n"
+    "<Key>Return:   activate()\n"
+    "<Key>KP_Enter: activate()\n"
+    "<Key>space:    activate()\n"
+    "<Key>Escape:   popdown()";
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -349,6 +384,164 @@ void ChangeCursorOnGrab(Widget w, XtPointer, XtPointer) {
                            XtLastTimestampProcessed(XtDisplay(w)));
 }
 
+// ---------------------------------------------------------------------------
+// Staying up
+
+void ForgetEntering(Widget w, XtPointer, XtPointer) { PartOf(w).entered = False; }
+
+void EndStayingUp(Widget w, XtPointer, XtPointer) {
+  SimpleMenuPart& part = PartOf(w);
+  part.entered = False;
+  if (!part.stays_up) return;
+  part.stays_up = False;
+  XtUngrabPointer(w, XtLastTimestampProcessed(XtDisplay(w)));
+  XtUngrabKeyboard(w, XtLastTimestampProcessed(XtDisplay(w)));
+}
+
+bool IsUp(Widget w) { return AsMenu(w)->shell.popped_up; }
+
+// The menu stays up with no button held: it takes the pointer (its
+// submenus still hear it over them; elsewhere the menu does) and all of the
+// keyboard.  A menu that cannot take them pops down.
+void StayUp(Widget w, Time time) {
+  SimpleMenuPart& part = PartOf(w);
+  const unsigned mask =
+      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+  if (XtGrabPointer(w, True, mask, GrabModeAsync, GrabModeAsync, None, part.cursor, time) !=
+      GrabSuccess) {
+    XtPopdown(w);
+    return;
+  }
+  XtGrabKeyboard(w, False, GrabModeAsync, GrabModeAsync, time);
+  part.stays_up = True;
+  part.key_menu = w;
+}
+
+// The first menu of the chain a menu is in (itself when it is no submenu).
+Widget ChainTop(Widget w) {
+  while (PartOf(w).parent_menu) w = PartOf(w).parent_menu;
+  return w;
+}
+
+bool ChainStaysUp(Widget w) { return PartOf(ChainTop(w)).stays_up; }
+
+// The menu of the chain that the keys move in: the top one, or a submenu
+// the keys went into while it is still up.
+Widget KeyMenu(Widget top) {
+  for (Widget menu = top; menu; menu = PartOf(menu).submenu)
+    if (menu == PartOf(top).key_menu) return menu;
+  return top;
+}
+
+// The event with its position in w's window, taken from its root position:
+// events come to a menu that stays up from any window.
+XEvent InMenu(Widget w, const XEvent* event) {
+  XEvent moved = *event;
+  const int border = w->core.border_width;
+  if (event->type == MotionNotify) {
+    moved.xmotion.x = event->xmotion.x_root - w->core.x - border;
+    moved.xmotion.y = event->xmotion.y_root - w->core.y - border;
+  } else if (event->type == ButtonPress || event->type == ButtonRelease) {
+    moved.xbutton.x = event->xbutton.x_root - w->core.x - border;
+    moved.xbutton.y = event->xbutton.y_root - w->core.y - border;
+  }
+  return moved;
+}
+
+// Whether a root position lies outside the menu's window.
+bool OutsideMenu(Widget w, int x_root, int y_root) {
+  const int border = 2 * w->core.border_width;
+  return x_root < w->core.x || y_root < w->core.y || x_root >= w->core.x + w->core.width + border ||
+         y_root >= w->core.y + w->core.height + border;
+}
+
+// Whether a root position lies outside every menu of w's chain.
+bool OutsideChain(Widget w, int x_root, int y_root) {
+  for (Widget menu = ChainTop(w); menu; menu = PartOf(menu).submenu)
+    if (!OutsideMenu(menu, x_root, y_root)) return false;
+  return true;
+}
+
+// Ahead of the translations: notes the pointer entering the menu; keeps
+// the wheel's releases from popping the menu down; turns the release of a
+// click on the button that popped the menu up into a menu that stays up;
+// and lets through only the keys the menu took itself (the Intrinsics also
+// hand a spring-loaded menu the key that popped it up).
+void WatchPointer(Widget w, XtPointer, XEvent* event, Boolean* continue_to_dispatch) {
+  SimpleMenuPart& part = PartOf(w);
+  if (event->type == KeyPress) {
+    if (event->xkey.window != XtWindow(w)) *continue_to_dispatch = False;
+    return;
+  }
+  if (event->type == EnterNotify || event->type == LeaveNotify) {
+    const bool normal = event->xcrossing.mode == NotifyNormal;
+    if (event->type == EnterNotify && normal) part.entered = True;
+    // The crossings of taking the pointer say nothing of where it is.
+    if (!normal && ChainStaysUp(w)) *continue_to_dispatch = False;
+    return;
+  }
+  if (event->type != ButtonRelease) return;
+  const XButtonEvent& release = event->xbutton;
+  if (release.button > Button3) {
+    *continue_to_dispatch = False;
+    return;
+  }
+  if (part.stay_up_on_click && !part.entered && !part.stays_up && !part.parent_menu && IsUp(w) &&
+      OutsideMenu(w, release.x_root, release.y_root)) {
+    *continue_to_dispatch = False;
+    StayUp(w, release.time);
+  }
+}
+
+// Entries the keyboard moves through: managed, sensitive, neither the
+// label nor a line.
+bool IsSelectable(Widget w, Widget entry) {
+  return XtIsManaged(entry) && XtIsSensitive(entry) &&
+         entry != reinterpret_cast<Widget>(PartOf(w).label) &&
+         !XtIsSubclass(entry, smeLineObjectClass);
+}
+
+// A menu taller than the screen moves so that more of it shows: by
+// `pixels` (positive shows what lies below), never leaving space above its
+// top or below its bottom.
+void ScrollMenu(Widget w, int pixels) {
+  const int screen_height = HeightOfScreen(XtScreen(w));
+  const int height = w->core.height + 2 * w->core.border_width;
+  if (height <= screen_height) return;
+  const int y = std::clamp(w->core.y - pixels, screen_height - height, 0);
+  if (y != w->core.y) XtVaSetValues(w, XtNy, y, nullptr);
+}
+
+// Moves a menu taller than the screen so that the whole entry shows.
+void ShowEntry(Widget w, Widget entry) {
+  const int screen_height = HeightOfScreen(XtScreen(w));
+  const int top = w->core.y + w->core.border_width + entry->core.y;
+  if (top < 0)
+    ScrollMenu(w, top);
+  else if (top + entry->core.height > screen_height)
+    ScrollMenu(w, top + entry->core.height - screen_height);
+}
+
+// Makes `entry` (or none) the highlighted one; an entry with a submenu
+// opens it, and another entry closes the submenu the highlighted one
+// opened.
+void HighlightEntry(Widget w, Widget entry) {
+  SimpleMenuPart& part = PartOf(w);
+  if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
+  if (entry != nullptr) kiv::menus::CloseSubmenu(w);
+  Unhighlight(w, nullptr, nullptr, nullptr);
+  if (entry == nullptr || !XtIsSensitive(entry)) return;
+  part.active_entry = reinterpret_cast<SmeObject>(entry);
+  EntryClass(entry)->sme_class.highlight(entry);
+  kiv::menus::OpenSubmenu(entry);
+}
+
+// The keys' highlight: the entry also comes into view.
+void Select(Widget w, Widget entry) {
+  HighlightEntry(w, entry);
+  ShowEntry(w, entry);
+}
+
 void AddGlobalActions(XtAppContext app, XPointer) {
   XtAppAddActions(app, globalActions, XtNumber(globalActions));
 }
@@ -379,6 +572,8 @@ void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtRBackingStore, XmuCvtStringToBackingStore, nullptr, 0);
   XmuAddInitializer(AddGlobalActions, nullptr);
+  static char* table = kiv::JoinTranslations({defaultTranslations, stayUpTranslations});
+  simpleMenuClassRec.core_class.tm_table = table;
 }
 
 // Lets windowless entries be children: the class's composite extension
@@ -410,6 +605,13 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   if (!part.height_fixed) new_w->core.height = MenuHeight(new_w);
 
   XtAddCallback(new_w, XtNpopupCallback, ChangeCursorOnGrab, nullptr);
+  part.entered = part.stays_up = False;
+  part.key_menu = nullptr;
+  XtAddCallback(new_w, XtNpopupCallback, ForgetEntering, nullptr);
+  XtAddCallback(new_w, XtNpopdownCallback, EndStayingUp, nullptr);
+  // Ahead of the translations, which would pop the menu down on any release.
+  XtInsertEventHandler(new_w, KeyPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask,
+                       False, WatchPointer, nullptr, XtListHead);
   part.submenu = part.submenu_entry = part.parent_menu = nullptr;
   XtAddCallback(new_w, XtNpopdownCallback, kiv::menus::MenuPoppedDown, nullptr);
 }
@@ -557,18 +759,8 @@ Boolean SetValuesHook(Widget w, ArgList args, Cardinal* num_args) {
 // ---------------------------------------------------------------------------
 // Actions
 
-void Highlight(Widget w, XEvent* event, String* params, Cardinal* num_params) {
-  if (!XtIsSensitive(w)) return;
-  SimpleMenuPart& part = PartOf(w);
-  Widget entry = EntryAt(w, event);
-  if (entry == reinterpret_cast<Widget>(part.active_entry)) return;
-  // Another entry closes the submenu the highlighted one opened.
-  if (entry != nullptr) kiv::menus::CloseSubmenu(w);
-  Unhighlight(w, event, params, num_params);
-  if (entry == nullptr || !XtIsSensitive(entry)) return;
-  part.active_entry = reinterpret_cast<SmeObject>(entry);
-  EntryClass(entry)->sme_class.highlight(entry);
-  kiv::menus::OpenSubmenu(entry);
+void Highlight(Widget w, XEvent* event, String*, Cardinal*) {
+  if (XtIsSensitive(w)) HighlightEntry(w, EntryAt(w, event));
 }
 
 // An entry whose submenu is up stays highlighted while the pointer is away.
@@ -607,4 +799,136 @@ void PositionMenuAction(Widget w, XEvent* event, String* params, Cardinal* num_p
   PositionMenu(menu, location);
 }
 
+// "press()": the wheel scrolls a menu taller than the screen by three
+// rows; while the menu stays up a press outside its menus pops them down
+// and one inside highlights the entry under the pointer.
+void Press(Widget w, XEvent* event, String*, Cardinal*) {
+  SimpleMenuPart& part = PartOf(w);
+  if (const auto notch = kiv::wheel::NotchOf(event)) {
+    if (notch->dy == 0) return;
+    int row = part.row_height;
+    ForEachManaged(w, [&](Widget child) {
+      if (row == 0 && IsSelectable(w, child)) row = child->core.height;
+    });
+    ScrollMenu(w, notch->dy * 3 * std::max(row, 1));
+    return;
+  }
+  if (event == nullptr || event->type != ButtonPress || !ChainStaysUp(w)) return;
+  if (OutsideChain(w, event->xbutton.x_root, event->xbutton.y_root)) {
+    Widget top = ChainTop(w);
+    Unhighlight(top, nullptr, nullptr, nullptr);
+    XtPopdown(top);
+    return;
+  }
+  XEvent in_menu = InMenu(w, event);
+  Highlight(w, &in_menu, nullptr, nullptr);
+}
+
+// "track()": while the menu stays up, the entry under the pointer is
+// highlighted as it moves.
+void Track(Widget w, XEvent* event, String*, Cardinal*) {
+  if (event == nullptr || event->type != MotionNotify || !ChainStaysUp(w)) return;
+  XEvent in_menu = InMenu(w, event);
+  Highlight(w, &in_menu, nullptr, nullptr);
+}
+
+// "move(previous|next|first|last|into|out)": the highlight goes to that
+// sensitive entry, wrapping around at either end; "into" goes into the
+// submenu of the highlighted entry, "out" back to the menu that opened it.
+// The keys of a chain come to its first menu and move in the menu they
+// went into.
+void Move(Widget w, XEvent*, String* params, Cardinal* num_params) {
+  if (!IsUp(w) || num_params == nullptr || *num_params != 1) return;
+  Widget top = ChainTop(w);
+  Widget menu = KeyMenu(top);
+  if (!XtIsSensitive(menu)) return;
+  SimpleMenuPart& part = PartOf(menu);
+  const char* where = params[0];
+  if (XmuCompareISOLatin1(where, "into") == 0) {
+    Widget entry = reinterpret_cast<Widget>(part.active_entry);
+    if (entry && !kiv::menus::SubmenuIsUp(entry)) kiv::menus::OpenSubmenu(entry);
+    if (entry && kiv::menus::SubmenuIsUp(entry)) {
+      PartOf(top).key_menu = part.submenu;
+      String first = const_cast<char*>("first");
+      Cardinal one = 1;
+      Move(top, nullptr, &first, &one);
+    }
+    return;
+  }
+  if (XmuCompareISOLatin1(where, "out") == 0) {
+    if (Widget parent = part.parent_menu) {
+      kiv::menus::CloseSubmenu(parent);
+      PartOf(top).key_menu = parent;
+    }
+    return;
+  }
+  std::vector<Widget> entries;
+  ForEachManaged(menu, [&](Widget child) {
+    if (IsSelectable(menu, child)) entries.push_back(child);
+  });
+  if (entries.empty()) return;
+  const auto active =
+      std::find(entries.begin(), entries.end(), reinterpret_cast<Widget>(part.active_entry));
+  const long count = static_cast<long>(entries.size());
+  const long at = active == entries.end() ? -1 : active - entries.begin();
+  long to;
+  if (XmuCompareISOLatin1(where, "next") == 0)
+    to = (at + 1) % count;
+  else if (XmuCompareISOLatin1(where, "previous") == 0)
+    to = at < 0 ? count - 1 : (at + count - 1) % count;
+  else if (XmuCompareISOLatin1(where, "first") == 0)
+    to = 0;
+  else if (XmuCompareISOLatin1(where, "last") == 0)
+    to = count - 1;
+  else
+    return;
+  Select(menu, entries[static_cast<size_t>(to)]);
+}
+
+// "activate()": the highlighted entry of the menu the keys move in: one
+// with a submenu takes the keys into it; any other pops the menus down and
+// is notified.
+void Activate(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (!IsUp(w)) return;
+  Widget menu = KeyMenu(ChainTop(w));
+  Widget entry = reinterpret_cast<Widget>(PartOf(menu).active_entry);
+  if (entry == nullptr) return;
+  if (kiv::menus::OpensSubmenu(entry)) {
+    String into = const_cast<char*>("into");
+    Cardinal one = 1;
+    Move(w, event, &into, &one);
+    return;
+  }
+  XtPopdown(menu);
+  Notify(menu, event, params, num_params);
+  Unhighlight(menu, event, params, num_params);
+}
+
+// "popdown()": leaves the submenu the keys went into, else pops the menus
+// down, notifying nothing.
+void Popdown(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (!IsUp(w)) return;
+  Widget top = ChainTop(w);
+  if (KeyMenu(top) != top) {
+    String out = const_cast<char*>("out");
+    Cardinal one = 1;
+    Move(w, event, &out, &one);
+    return;
+  }
+  Unhighlight(top, event, params, num_params);
+  XtPopdown(top);
+}
+
 }  // namespace
+
+void kiv::menus::PopupStayingUp(Widget menu, Time time) {
+  // Spring-loaded: the menu hears the pointer over the program's other
+  // windows, and so a click there pops it down.
+  XtPopupSpringLoaded(menu);
+  if (!XtIsSubclass(menu, simpleMenuWidgetClass)) return;
+  StayUp(menu, time);
+  if (!IsUp(menu)) return;
+  String first = const_cast<char*>("first");
+  Cardinal one = 1;
+  Move(menu, nullptr, &first, &one);
+}

@@ -13,6 +13,7 @@
 #include "init/GeometryTrace.h"
 #include "init/Resources.h"
 #include "scrolling/Report.h"
+#include "scrolling/Wheel.h"
 
 namespace {
 
@@ -22,11 +23,14 @@ namespace {
 XtResource resources[] = {
     KIV_RESOURCE(XtNreportCallback, XtCReportCallback, XtRCallback, sizeof(XtPointer),
                  XtOffsetOf(PortholeRec, porthole.report_callbacks), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNwheelStep, XtCWheelStep, XtRDimension, sizeof(Dimension),
+                 XtOffsetOf(PortholeRec, porthole.wheel_step), XtRImmediate, 0),
 };
 
 // ---------------------------------------------------------------------------
 // Class record
 
+void Initialize(Widget, Widget, ArgList, Cardinal*);
 void Realize(Widget, XtValueMask*, XSetWindowAttributes*);
 void Resize(Widget);
 XtGeometryResult QueryGeometry(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
@@ -46,7 +50,7 @@ PortholeClassRec portholeClassRec = {
             .class_initialize = KivInitializeWidgetSet,
             .class_part_initialize = nullptr,
             .class_inited = False,
-            .initialize = nullptr,
+            .initialize = Initialize,
             .initialize_hook = nullptr,
             .realize = Realize,
             .actions = nullptr,
@@ -102,8 +106,7 @@ Widget ScrolledChild(Widget w) {
 }
 
 void SendReport(Widget w, Widget child, unsigned changed) {
-  kiv::SendViewReport(w, reinterpret_cast<PortholeWidget>(w)->porthole.report_callbacks, changed,
-                      child, w->core.width, w->core.height);
+  kiv::SendViewReport(w, changed, child, w->core.width, w->core.height);
 }
 
 struct Placement {
@@ -128,8 +131,29 @@ Placement FitChild(Widget w, Widget child, const XtWidgetGeometry* request) {
   return p;
 }
 
+// A wheel notch: the child moves a step, as far as it still covers the
+// Porthole, and the move is reported.
+void WheelScroll(Widget w, kiv::wheel::Notch notch) {
+  Widget child = ScrolledChild(w);
+  if (child == nullptr) return;
+  const Dimension step = reinterpret_cast<PortholeWidget>(w)->porthole.wheel_step;
+  auto to = [](int position) { return static_cast<Position>(std::clamp(position, -32768, 32767)); };
+  XtWidgetGeometry moved{};
+  moved.request_mode = CWX | CWY;
+  moved.x = to(child->core.x - notch.dx * (step ? step : kiv::wheel::DefaultStep(w->core.width)));
+  moved.y = to(child->core.y - notch.dy * (step ? step : kiv::wheel::DefaultStep(w->core.height)));
+  const Placement p = FitChild(w, child, &moved);
+  if (p.x == child->core.x && p.y == child->core.y) return;
+  XtMoveWidget(child, static_cast<Position>(p.x), static_cast<Position>(p.y));
+  SendReport(w, child, KivReportSliderX | KivReportSliderY);
+}
+
 // ---------------------------------------------------------------------------
 // Methods
+
+void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  kiv::wheel::TakeWheel(new_w, new_w, WheelScroll, ScrolledChild);
+}
 
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   attributes->bit_gravity = NorthWestGravity;

@@ -7,13 +7,16 @@
 #include <X11/IntrinsicP.h>
 #include <kiv/PannerReport.h>
 
+#include "base/CallbackSurvival.h"
+
 namespace kiv {
 
-// Calls `callbacks` of `w` with the view of `child` through a window of
-// visible_width x visible_height.  No report is built while the list is
-// empty or there is no child.
-inline void SendViewReport(Widget w, XtCallbackList callbacks, unsigned changed, Widget child,
-                           Dimension visible_width, Dimension visible_height) {
+// Calls the "reportCallback" list of `w` with the view of `child` through a
+// window of visible_width x visible_height.  No report is built while the
+// list is empty or there is no child.  The exported scrolling functions
+// report too, so a callback may destroy `w`.
+inline void SendViewReport(Widget w, unsigned changed, Widget child, Dimension visible_width,
+                           Dimension visible_height) {
   if (child == nullptr || XtHasCallbacks(w, XtNreportCallback) != XtCallbackHasSome) return;
   KivPannerReport report;
   report.changed = changed;
@@ -23,7 +26,7 @@ inline void SendViewReport(Widget w, XtCallbackList callbacks, unsigned changed,
   report.slider_height = visible_height;
   report.canvas_width = child->core.width;
   report.canvas_height = child->core.height;
-  XtCallCallbackList(w, callbacks, &report);
+  CallCallbacksAndSurvive(w, XtNreportCallback, &report);
 }
 
 }  // namespace kiv

@@ -6,6 +6,7 @@
 // changed is repainted.
 #include <kiv/ScrollbarP.h>
 
+#include <X11/Xmu/CharSet.h>
 #include <X11/Xmu/Converters.h>
 #include <X11/Xmu/Drawing.h>
 
@@ -18,6 +19,9 @@
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
+#include "scrolling/Wheel.h"
+#include "shell/FocusTraversal.h"
 
 namespace {
 
@@ -62,6 +66,8 @@ XtResource resources[] = {
                  &kZero),
     KIV_RESOURCE(XtNminimumThumb, XtCMinimumThumb, XtRDimension, sizeof(Dimension),
                  OFFSET(min_thumb), XtRImmediate, 7),
+    KIV_RESOURCE(XtNwheelStep, XtCWheelStep, XtRDimension, sizeof(Dimension), OFFSET(wheel_step),
+                 XtRImmediate, 0),
 };
 
 #undef OFFSET
@@ -74,6 +80,8 @@ void MoveThumb(Widget, XEvent*, String*, Cardinal*);
 void NotifyThumb(Widget, XEvent*, String*, Cardinal*);
 void NotifyScroll(Widget, XEvent*, String*, Cardinal*);
 void EndScroll(Widget, XEvent*, String*, Cardinal*);
+void Wheel(Widget, XEvent*, String*, Cardinal*);
+void KeyScroll(Widget, XEvent*, String*, Cardinal*);
 
 XtActionsRec actions[] = {
     {const_cast<char*>("StartScroll"), StartScroll},
@@ -81,6 +89,8 @@ XtActionsRec actions[] = {
     {const_cast<char*>("NotifyThumb"), NotifyThumb},
     {const_cast<char*>("NotifyScroll"), NotifyScroll},
     {const_cast<char*>("EndScroll"), EndScroll},
+    {const_cast<char*>("Wheel"), Wheel},
+    {const_cast<char*>("KeyScroll"), KeyScroll},
 };
 
 const char defaultTranslations[] =
@@ -89,6 +99,10 @@ const char defaultTranslations[] =
     "     <Btn3Down>:   StartScroll(Backward) \n"
     "     <Btn2Motion>: MoveThumb() NotifyThumb() \n"
     "     <BtnUp>:      NotifyScroll(Proportional) EndScroll()";
+
+// Beside the classic table: buttons 4 to 7, which have no names of their own
+// in translations, come through the catch-all press after buttons 1 to 3.
+const char wheelTranslations[] = "<BtnDown>:    Wheel()";
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -208,6 +222,7 @@ void PaintThumb(Widget w) {
   if (new_start > old_start) PaintStretch(w, old_start, std::min(new_start, old_end), false);
   if (new_end < old_end) PaintStretch(w, std::max(new_end, old_start), old_end, false);
   if (new_end > old_end) PaintStretch(w, std::max(new_start, old_end), new_end, true);
+  kiv::focus::DrawFocusLine(w, s);
 }
 
 void MakeGC(Widget w) {
@@ -373,6 +388,53 @@ void EndScroll(Widget w, XEvent*, String*, Cardinal*) {
   sb.direction = 0;
 }
 
+// A wheel notch is a step of its own: up or left scrolls back, down or
+// right forward, by "wheelStep" pixels (a tenth of the length when 0).
+void Wheel(Widget w, XEvent* event, String*, Cardinal*) {
+  const std::optional<kiv::wheel::Notch> notch = kiv::wheel::NotchOf(event);
+  if (!notch) return;
+  ScrollbarPart& sb = PartOf(w);
+  const int step = sb.wheel_step ? sb.wheel_step : kiv::wheel::DefaultStep(sb.length);
+  const int value = notch->dx + notch->dy > 0 ? step : -step;
+  XtCallCallbacks(w, XtNscrollProc, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(value)));
+}
+
+// "KeyScroll(Back|Forward|PageBack|PageForward|Start|End)", the keys of a
+// scrollbar with the keyboard focus: a wheel step, a page (the length)
+// through scrollProc, or the thumb to either end through thumbProc and
+// jumpProc.
+void KeyScroll(Widget w, XEvent*, String* params, Cardinal* num_params) {
+  if (num_params == nullptr || *num_params != 1) return;
+  ScrollbarPart& sb = PartOf(w);
+  const int step = sb.wheel_step ? sb.wheel_step : kiv::wheel::DefaultStep(sb.length);
+  const char* what = params[0];
+  int value = 0;
+  if (XmuCompareISOLatin1(what, "Back") == 0)
+    value = -step;
+  else if (XmuCompareISOLatin1(what, "Forward") == 0)
+    value = step;
+  else if (XmuCompareISOLatin1(what, "PageBack") == 0)
+    value = -static_cast<int>(sb.length);
+  else if (XmuCompareISOLatin1(what, "PageForward") == 0)
+    value = sb.length;
+  if (value != 0) {
+    XtCallCallbacks(w, XtNscrollProc,
+                    reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(value)));
+    return;
+  }
+  if (XmuCompareISOLatin1(what, "Start") == 0)
+    sb.top = 0.0f;
+  else if (XmuCompareISOLatin1(what, "End") == 0)
+    sb.top = std::max(0.0f, 1.0f - sb.shown);
+  else
+    return;
+  PaintThumb(w);
+  std::uint32_t bits;
+  std::memcpy(&bits, &sb.top, sizeof bits);
+  XtCallCallbacks(w, XtNthumbProc, reinterpret_cast<XtPointer>(static_cast<std::uintptr_t>(bits)));
+  XtCallCallbacks(w, XtNjumpProc, &sb.top);
+}
+
 // ---------------------------------------------------------------------------
 // Public function
 
@@ -402,6 +464,8 @@ namespace {
 void ClassInitialize() {
   KivInitializeWidgetSet();
   XtAddConverter(XtRString, XtROrientation, XmuCvtStringToOrientation, nullptr, 0);
+  static char* table = kiv::JoinTranslations({defaultTranslations, wheelTranslations});
+  scrollbarClassRec.core_class.tm_table = table;
 }
 
 void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
@@ -454,6 +518,7 @@ void Redisplay(Widget w, XEvent* event, Region region) {
     sb.topLoc = static_cast<Position>(-(sb.length + 1));
     PaintThumb(w);
   }
+  kiv::focus::DrawFocusLine(w, ShadowOf(w));
 }
 
 Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {

@@ -18,6 +18,7 @@
 #include "init/Resources.h"
 #include "scrolling/Report.h"
 #include "scrolling/UncoveredPainter.h"
+#include "scrolling/Wheel.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -37,6 +38,8 @@ static XtResource resources[] = {
                  XtRImmediate, False),
     KIV_RESOURCE(XtNreportCallback, XtCReportCallback, XtRCallback, sizeof(XtPointer),
                  OFFSET(report_callbacks), XtRCallback, nullptr),
+    KIV_RESOURCE(XtNwheelStep, XtCWheelStep, XtRDimension, sizeof(Dimension), OFFSET(wheel_step),
+                 XtRImmediate, 0),
 };
 
 #undef OFFSET
@@ -135,8 +138,7 @@ static int ThicknessOf(Widget bar, bool horizontal) {
 
 static void SendReport(Widget w, unsigned changed) {
   ViewportPart& vp = PartOf(w);
-  kiv::SendViewReport(w, vp.report_callbacks, changed, vp.child, vp.clip->core.width,
-                      vp.clip->core.height);
+  kiv::SendViewReport(w, changed, vp.child, vp.clip->core.width, vp.clip->core.height);
 }
 
 static void UpdateThumbs(Widget w) {
@@ -212,6 +214,20 @@ static void JumpHandler(Widget bar, XtPointer client_data, XtPointer call_data) 
   const int y =
       bar == vp.vert_bar ? -static_cast<int>(top * vp.child->core.height) : vp.child->core.y;
   MoveChild(w, x, y);
+}
+
+// A wheel notch over the child: a step up, down or sideways.  A notch up or
+// down scrolls sideways when the child only has room that way.
+static void WheelScroll(Widget w, kiv::wheel::Notch notch) {
+  ViewportPart& vp = PartOf(w);
+  Widget child = vp.child;
+  if (child == nullptr) return;
+  const bool tall = child->core.height > vp.clip->core.height;
+  const bool wide = child->core.width > vp.clip->core.width;
+  if (notch.dy != 0 && !tall && wide) std::swap(notch.dx, notch.dy);
+  const int step_x = vp.wheel_step ? vp.wheel_step : kiv::wheel::DefaultStep(vp.clip->core.width);
+  const int step_y = vp.wheel_step ? vp.wheel_step : kiv::wheel::DefaultStep(vp.clip->core.height);
+  MoveChild(w, child->core.x - notch.dx * step_x, child->core.y - notch.dy * step_y);
 }
 
 static Widget CreateBar(Widget w, bool horizontal) {
@@ -549,6 +565,7 @@ static void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
                                     KivChainRight, XtNtop, KivChainTop, XtNbottom, KivChainBottom,
                                     XtNwidth, std::max<Dimension>(new_w->core.width, 1), XtNheight,
                                     std::max<Dimension>(new_w->core.height, 1), nullptr);
+  kiv::wheel::TakeWheel(vp.clip, new_w, WheelScroll, [](Widget w) { return PartOf(w).child; });
   if (!vp.forcebars) return;
   if (vp.allowhoriz) CreateBar(new_w, true);
   if (vp.allowvert) CreateBar(new_w, false);

@@ -13,9 +13,11 @@
 
 #include <cstring>
 
+#include "base/SelectionGuard.h"
 #include "init/ErrorTrap.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "shell/FocusTraversal.h"
 #include "shell/LinkOrder.h"
 
 // ---------------------------------------------------------------------------
@@ -24,6 +26,8 @@
 static XtResource vendorResources[] = {
     KIV_RESOURCE(XtNinput, XtCInput, XtRBool, sizeof(Bool),
                  XtOffsetOf(VendorShellRec, wm.wm_hints.input), XtRImmediate, True),
+    KIV_RESOURCE(XtNkeyboardFocusTraversal, XtCKeyboardFocusTraversal, XtRBoolean, sizeof(Boolean),
+                 XtOffsetOf(VendorShellRec, vendor.vendor_specific), XtRImmediate, False),
 };
 
 #define EXT_OFFSET(field) XtOffsetOf(KivVendorShellExtRec, vendor_ext.field)
@@ -98,7 +102,7 @@ static void VendorClassInitialize();
 static void VendorClassPartInitialize(WidgetClass);
 static void VendorInitialize(Widget, Widget, ArgList, Cardinal*);
 static void VendorRealize(Widget, XtValueMask*, XSetWindowAttributes*);
-static Boolean VendorSetValues(Widget, Widget, Widget, ArgList, Cardinal*) { return False; }
+static Boolean VendorSetValues(Widget, Widget, Widget, ArgList, Cardinal*);
 static XtGeometryResult VendorGeometryManager(Widget, XtWidgetGeometry*, XtWidgetGeometry*);
 static void VendorChangeManaged(Widget);
 
@@ -257,6 +261,9 @@ static void CheckEditresMessage(Widget w, XtPointer data, XEvent* event, Boolean
 
 static void VendorInitialize(Widget, Widget new_w, ArgList args, Cardinal* num_args) {
   XtAddEventHandler(new_w, NoEventMask, True, CheckEditresMessage, nullptr);
+  // The editres selection is owned by the shell: its requests get the same
+  // check as a text's.
+  kiv::GuardSelectionRequests(new_w);
   XtAddEventHandler(new_w, NoEventMask, True, XmuRegisterExternalAgent, nullptr);
   XtCreateWidget("shellext", vendorShellExtObjectClass, new_w, args, *num_args);
 }
@@ -264,6 +271,13 @@ static void VendorInitialize(Widget, Widget new_w, ArgList args, Cardinal* num_a
 static void VendorRealize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   wmShellClassRec.core_class.realize(w, mask, attributes);
   _KivImRealize(w);
+  kiv::focus::ShellChanged(w);
+}
+
+static Boolean VendorSetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
+  if (KivVendorShellTraversal(current) != KivVendorShellTraversal(new_w))
+    kiv::focus::ShellChanged(new_w);
+  return False;
 }
 
 extern "C" void KivVendorShellExtResize(Widget w) {
@@ -316,9 +330,12 @@ static void VendorChangeManaged(Widget w) {
       break;
     }
   }
+  // With traversal the keys go to the focused widget instead.
+  if (KivVendorShellTraversal(w)) kiv::focus::ShellChanged(w);
 }
 
 static void ExtInitialize(Widget, Widget new_w, ArgList, Cardinal*) {
+  reinterpret_cast<KivVendorShellExtWidget>(new_w)->vendor_ext.traversal_focus = nullptr;
   _KivImInitialize(XtParent(new_w), new_w);
 }
 

@@ -14,6 +14,7 @@
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "shell/FocusTraversal.h"
 #include "widgets/LabelDrawing.h"
 
 // ---------------------------------------------------------------------------
@@ -243,13 +244,17 @@ static void Paint(CommandWidget cw, XEvent* event, Region region, bool change) {
     region = nullptr;  // everything changed colour
   }
 
+  // A button with the keyboard focus shows its ring whatever the pointer
+  // does; a button without a ring gets a line inside its frame.
+  const bool focused = kiv::focus::IsFocused(w);
   if (t != 0) {
-    const bool highlighted = cw->command.highlighted != KivHighlightNone;
+    const bool highlighted = cw->command.highlighted != KivHighlightNone || focused;
     const bool foreground_ring = cw->command.set != highlighted;
     GC ring = foreground_ring ? cw->command.normal_gc : cw->command.inverse_gc;
     GC opposite = foreground_ring ? cw->command.inverse_gc : cw->command.normal_gc;
-    const bool skip = (!change && !highlighted) ||
-                      (cw->command.highlighted == KivHighlightWhenUnset && cw->command.set);
+    const bool skip =
+        (!change && !highlighted) ||
+        (!focused && cw->command.highlighted == KivHighlightWhenUnset && cw->command.set);
     if (!skip) {
       if (VeryThick(cw)) {
         text_gc = opposite;
@@ -266,6 +271,10 @@ static void Paint(CommandWidget cw, XEvent* event, Region region, bool change) {
   kiv::RedisplayLabel(w, event, region, XtIsSensitive(w) ? text_gc : cw->label.gray_gc);
   reinterpret_cast<CommandWidgetClass>(XtClass(w))
       ->threeD_class.draw_shadows(w, event, region, !cw->command.set);
+  if (t == 0 && focused)
+    XDrawRectangle(dpy, XtWindow(w),
+                   cw->command.set ? cw->command.inverse_gc : cw->command.normal_gc, s + 1, s + 1,
+                   std::max(inside_width - 3, 0), std::max(inside_height - 3, 0));
 }
 
 static void Redisplay(Widget w, XEvent* event, Region region) {

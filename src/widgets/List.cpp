@@ -22,11 +22,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/EventPoint.h"
+#include "base/Faces.h"
 #include "base/Graphics.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
 #include "scrolling/ScrollMode.h"
 #include "scrolling/UncoveredPainter.h"
 
@@ -75,6 +78,7 @@ XtResource resources[] = {
                  OFFSET(scroll_horiz), XtRImmediate, KivScrollNever),
     KIV_RESOURCE(XtNunrealizeCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
                  OFFSET(unrealize_callbacks), XtRCallback, nullptr),
+    KIV_FACE_RESOURCES(OFFSET(face_name), OFFSET(face_size)),
 };
 
 #undef OFFSET
@@ -231,21 +235,30 @@ int RowsInView(Widget w) {
   return std::max((ViewOf(w).height - 2 * lp.internal_height) / CellHeight(lp), 1);
 }
 
-int TextWidth(Widget w, const char* text) {
+// The width of an item; `chars` is room for its characters in a face.
+int TextWidth(Widget w, const char* text, std::u32string& chars) {
   const ListPart& lp = PartOf(w);
+  if (lp.face) {
+    kiv::DecodeLocale(text, chars);
+    return kiv::TextAdvance(lp.face, chars);
+  }
   const int length = static_cast<int>(std::strlen(text));
   if (IsInternational(w)) return XmbTextEscapement(lp.fontset, text, length);
   return XTextWidth(lp.font, text, length);
 }
 
 int FontAscent(Widget w) {
-  if (IsInternational(w)) return std::abs(XExtentsOfFontSet(PartOf(w).fontset)->max_ink_extent.y);
-  return PartOf(w).font->max_bounds.ascent;
+  const ListPart& lp = PartOf(w);
+  if (lp.face) return kiv::FaceAscent(lp.face);
+  if (IsInternational(w)) return std::abs(XExtentsOfFontSet(lp.fontset)->max_ink_extent.y);
+  return lp.font->max_bounds.ascent;
 }
 
 void ComputeRowHeight(Widget w) {
   ListPart& lp = PartOf(w);
-  if (IsInternational(w))
+  if (lp.face)
+    lp.row_height = kiv::FaceHeight(lp.face) + lp.row_space;
+  else if (IsInternational(w))
     lp.row_height = XExtentsOfFontSet(lp.fontset)->max_ink_extent.height + lp.row_space;
   else
     lp.row_height = lp.font->max_bounds.ascent + lp.font->max_bounds.descent + lp.row_space;
@@ -264,7 +277,9 @@ void PrepareItems(Widget w) {
   }
   if (!Locked(lp, KIV_LIST_LONGEST_LOCK)) {
     lp.longest = 0;
-    for (int i = 0; i < lp.nitems; ++i) lp.longest = std::max(lp.longest, TextWidth(w, lp.list[i]));
+    std::u32string chars;
+    for (int i = 0; i < lp.nitems; ++i)
+      lp.longest = std::max(lp.longest, TextWidth(w, lp.list[i], chars));
   }
   lp.col_width =
       static_cast<int>(std::min<std::int64_t>(std::int64_t{lp.longest} + lp.column_space, 32767));
@@ -475,11 +490,67 @@ int VisibleBytes(Widget w, const char* text, int room) {
   return std::min(length, room / narrowest + 1);
 }
 
-// Draws one item's text with its baseline at (x, y), clipped to `clip` (the
-// item's column, the view and the margins).  The one place that draws an
-// item's string.
-void DrawItemText(Widget w, GC gc, int x, int y, const char* text, const XRectangle& clip) {
+// The characters of `text` that a face may show ink of in `room` pixels:
+// decoding stops at the first character that begins a line's height beyond
+// them (as far as a glyph may reach back).
+void VisibleChars(kiv::Face* face, std::string_view text, int room, std::u32string& chars) {
+  chars.clear();
+  const kiv::LocaleDecoder decoder;
+  const int reach = kiv::FaceHeight(face);
+  int advance = 0;
+  for (size_t at = 0; at < text.size() && advance - reach < room;) {
+    int length = 1;
+    const char32_t c = decoder.Next(text.substr(at), &length);
+    chars.push_back(c);
+    advance += kiv::CharAdvance(face, c);
+    at += static_cast<size_t>(length);
+  }
+}
+
+// An item's text antialiased in the List's face, in the colour `gc` draws
+// with (the gray between foreground and background for the insensitive GC),
+// through `painter` (one of the window's, for the items of one paint).
+// Antialiased edges blend with what is below them, so the text changes
+// only `area` (what was cleared or filled for it) besides the clip.
+void DrawFaceItemText(Widget w, kiv::FacePainter& painter, GC gc, int x, int y, const char* text,
+                      XRectangle clip, const XRectangle* area) {
   const ListPart& lp = PartOf(w);
+  if (area) {
+    const int x0 = std::max(clip.x, area->x), y0 = std::max(clip.y, area->y);
+    const int x1 = std::min(clip.x + clip.width, area->x + area->width);
+    const int y1 = std::min(clip.y + clip.height, area->y + area->height);
+    if (x1 <= x0 || y1 <= y0) return;
+    clip = {static_cast<short>(x0), static_cast<short>(y0), static_cast<unsigned short>(x1 - x0),
+            static_cast<unsigned short>(y1 - y0)};
+  }
+  const XftColor color = gc == lp.graygc ? kiv::FaceGray(w, lp.foreground, w->core.background_pixel)
+                         : gc == lp.revgc ? kiv::FaceColor(w, w->core.background_pixel)
+                                          : kiv::FaceColor(w, lp.foreground);
+  std::u32string chars;
+  const int right = clip.x + clip.width;
+  VisibleChars(lp.face, text, right - x, chars);
+  painter.Clip(clip);
+  painter.Draw(lp.face, color, x, y, chars, right);
+}
+
+// What one paint draws with: the area cleared for it, when there is one, and
+// in a face the painter its items share.
+struct Paint {
+  const XRectangle* area = nullptr;
+  kiv::FacePainter* painter = nullptr;
+};
+
+// Draws one item's text with its baseline at (x, y), clipped to `clip` (the
+// item's column, the view and the margins), and in a face to the paint's
+// area too.  The one place that draws an item's string.
+void DrawItemText(Widget w, GC gc, int x, int y, const char* text, const XRectangle& clip,
+                  const Paint& paint) {
+  const ListPart& lp = PartOf(w);
+  if (lp.face) {
+    if (paint.painter) return DrawFaceItemText(w, *paint.painter, gc, x, y, text, clip, paint.area);
+    kiv::FacePainter painter(w, XtWindow(w));
+    return DrawFaceItemText(w, painter, gc, x, y, text, clip, paint.area);
+  }
   Display* dpy = XtDisplay(w);
   const Window window = XtWindow(w);
   const int bytes = VisibleBytes(w, text, clip.x + clip.width - x);
@@ -504,7 +575,8 @@ void DrawItemText(Widget w, GC gc, int x, int y, const char* text, const XRectan
   if (!inside) XSetClipMask(dpy, gc, None);
 }
 
-void PaintItem(Widget w, int item) {
+// Paints an item's cell, on its own or as part of `paint`.
+void PaintItem(Widget w, int item, const Paint& paint = {}) {
   if (!XtIsRealized(w) || item < 0 || item >= PartOf(w).nitems) return;
   ListPart& lp = PartOf(w);
   const int iw = lp.internal_width, ih = lp.internal_height;
@@ -555,7 +627,9 @@ void PaintItem(Widget w, int item) {
   const XRectangle clip = {static_cast<short>(clip_x), static_cast<short>(v.y + ih),
                            static_cast<unsigned short>(clip_width),
                            static_cast<unsigned short>(clip_height)};
-  DrawItemText(w, text_gc, text_x, text_y, lp.list[item], clip);
+  // A filled cell is all drawn anew.
+  DrawItemText(w, text_gc, text_x, text_y, lp.list[item], clip,
+               fill_gc ? Paint{nullptr, paint.painter} : paint);
 }
 
 // Paints the items whose cells meet the rectangle (window coordinates).
@@ -578,12 +652,22 @@ void PaintArea(Widget w, int x, int y, int width, int height) {
   const std::int64_t row_from = row_of(std::max(y, v.y));
   const std::int64_t row_to =
       std::min<std::int64_t>(row_of(std::min(y + height, v.y + v.height) - 1), lp.nrows - 1);
+  // The rectangle's part in view, perhaps empty (window sizes stay within
+  // 16 bits).
+  const int x0 = std::max(x, v.x), y0 = std::max(y, v.y);
+  const int x1 = std::min(x + width, v.x + v.width), y1 = std::min(y + height, v.y + v.height);
+  const XRectangle area{static_cast<short>(x0), static_cast<short>(y0),
+                        static_cast<unsigned short>(std::max(x1 - x0, 0)),
+                        static_cast<unsigned short>(std::max(y1 - y0, 0))};
+  std::optional<kiv::FacePainter> painter;
+  if (lp.face) painter.emplace(w, XtWindow(w));
+  const Paint paint{&area, painter ? &*painter : nullptr};
   for (std::int64_t row = row_from; row <= row_to; ++row) {
     for (std::int64_t column = column_from; column <= column_to; ++column) {
       const std::int64_t item =
           lp.vertical_cols ? column * lp.nrows + row : row * lp.ncols + column;
       if (item >= lp.nitems) break;  // the later cells of the row (column) are past the end
-      PaintItem(w, static_cast<int>(item));
+      PaintItem(w, static_cast<int>(item), paint);
     }
   }
 }
@@ -1124,12 +1208,8 @@ void ClassInitialize() {
   KivInitializeWidgetSet();
   kiv::AddScrollModeConverter();
   kiv::SetUncoveredPainter(listWidgetClass, PaintUncovered);
-  // The classic table first, the new bindings after it, compiled as the
-  // class's table by the Intrinsics (which keep the string's address).
-  static char table[sizeof defaultTranslations + sizeof wheelAndKeyTranslations + 1];
-  std::strcpy(table, defaultTranslations);
-  std::strcat(table, "\n");
-  std::strcat(table, wheelAndKeyTranslations);
+  // The classic table first, the new bindings after it.
+  static char* table = kiv::JoinTranslations({defaultTranslations, wheelAndKeyTranslations});
   listClassRec.core_class.tm_table = table;
 }
 
@@ -1146,6 +1226,8 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   lp.top_row = lp.left = lp.canvas_width = 0;
   lp.copy_request = lp.repainted_after = lp.moved_request = 0;
   std::memset(lp.moved_area, 0, sizeof lp.moved_area);
+  lp.face = kiv::AcquireFace(new_w, lp.face_name, lp.face_size);
+  if (lp.face) lp.face_name = kiv::PatternOf(lp.face);
   MakeGCs(new_w);
   MakeBars(new_w);
   ComputeRowHeight(new_w);
@@ -1164,6 +1246,7 @@ void Destroy(Widget w) {
   ListPart& lp = PartOf(w);
   ReleaseGCs(w);
   kiv::ReleaseGC(w, lp.copygc);
+  kiv::ReleaseFace(lp.face);
   if (lp.vertical_bar) XtDestroyWidget(lp.vertical_bar);
   if (lp.horizontal_bar) XtDestroyWidget(lp.horizontal_bar);
   lp.vertical_bar = lp.horizontal_bar = nullptr;
@@ -1211,7 +1294,10 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
     redisplay = True;
     if (old_lp.font != lp.font && !IsInternational(new_w)) ComputeRowHeight(new_w);
   }
-  if ((IsInternational(new_w) && old_lp.fontset != lp.fontset) || old_lp.row_space != lp.row_space)
+  const bool face_changed = kiv::UpdateFace(new_w, lp.face, old_lp.face_name, old_lp.face_size,
+                                            lp.face_name, lp.face_size);
+  if ((IsInternational(new_w) && old_lp.fontset != lp.fontset) ||
+      old_lp.row_space != lp.row_space || face_changed)
     ComputeRowHeight(new_w);
 
   const bool scrolling_changed =
@@ -1223,7 +1309,7 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList, Cardinal*) {
       old_lp.default_cols != lp.default_cols || old_lp.force_cols != lp.force_cols ||
       old_lp.vertical_cols != lp.vertical_cols || old_lp.longest != lp.longest ||
       old_lp.nitems != lp.nitems || old_lp.font != lp.font || old_lp.fontset != lp.fontset ||
-      old_lp.list != lp.list || scrolling_changed) {
+      old_lp.list != lp.list || scrolling_changed || face_changed) {
     if (old_lp.list != lp.list) lp.highlight = lp.is_highlighted = KIV_LIST_NONE;
     PrepareItems(new_w);
     LayoutWithFreedoms(new_w, new_w->core.width, new_w->core.height);

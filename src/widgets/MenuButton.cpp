@@ -7,6 +7,8 @@
 #include <kiv/Init.h>
 #include <kiv/MenuButtonP.h>
 
+#include <X11/Xmu/CharSet.h>
+
 #include "init/Messages.h"
 #include "init/Resources.h"
 #include "menus/MenuLookup.h"
@@ -107,7 +109,10 @@ static int KeepOnScreen(int position, int size, int limit) {
 // ---------------------------------------------------------------------------
 // Actions
 
-static void PopupMenu(Widget w, XEvent*, String*, Cardinal*) {
+// "PopupMenu()" pops the menu up spring-loaded, for the press that runs it;
+// "PopupMenu(keyboard)" pops it up to stay up with its first entry
+// highlighted, for a key.
+static void PopupMenu(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   const char* name = reinterpret_cast<MenuButtonWidget>(w)->menu_button.menu_name;
   Widget menu = kiv::menus::FindMenu(w, name);
   if (menu == nullptr) {
@@ -126,5 +131,12 @@ static void PopupMenu(Widget w, XEvent*, String*, Cardinal*) {
   const int x = KeepOnScreen(root_x, menu_width, WidthOfScreen(screen));
   const int y = KeepOnScreen(root_y + button_height, menu_height, HeightOfScreen(screen));
   XtVaSetValues(menu, XtNx, x, XtNy, y, nullptr);
+  if (num_params && *num_params == 1 && XmuCompareISOLatin1(params[0], "keyboard") == 0) {
+    const Time time = event && (event->type == KeyPress || event->type == KeyRelease)
+                          ? event->xkey.time
+                          : CurrentTime;
+    kiv::menus::PopupStayingUp(menu, time);
+    return;
+  }
   XtPopupSpringLoaded(menu);
 }

@@ -10,7 +10,7 @@
 #include <climits>
 
 #include "init/Resources.h"
-#include "widgets/CallbackSurvival.h"
+#include "base/CallbackSurvival.h"
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -148,7 +148,7 @@ static void Repeat(XtPointer client_data, XtIntervalId*) {
     command_expose(w, nullptr, nullptr);
   }
 
-  if (!kiv::CallCallbacksAndSurvive(w, rw->command.callbacks, nullptr)) return;
+  if (!kiv::CallCallbacksAndSurvive(w, XtNcallback, nullptr)) return;
   AddTimer(rw, rw->repeater.next_delay);
 
   // Computed wide: a negative decay lengthens the interval, up to the
@@ -192,8 +192,8 @@ static void Destroy(Widget w) { RemoveTimer(AsRepeater(w)); }
 static void Start(Widget w, XEvent*, String*, Cardinal*) {
   RepeaterWidget rw = AsRepeater(w);
   RemoveTimer(rw);
-  if (!kiv::CallCallbacksAndSurvive(w, rw->repeater.start_callbacks, nullptr)) return;
-  if (!kiv::CallCallbacksAndSurvive(w, rw->command.callbacks, nullptr)) return;
+  if (!kiv::CallCallbacksAndSurvive(w, XtNstartCallback, nullptr)) return;
+  if (!kiv::CallCallbacksAndSurvive(w, XtNcallback, nullptr)) return;
   AddTimer(rw, rw->repeater.initial_delay);
   rw->repeater.next_delay = rw->repeater.repeat_delay;
 }
@@ -201,5 +201,5 @@ static void Start(Widget w, XEvent*, String*, Cardinal*) {
 static void Stop(Widget w, XEvent*, String*, Cardinal*) {
   RepeaterWidget rw = AsRepeater(w);
   RemoveTimer(rw);
-  XtCallCallbackList(w, rw->repeater.stop_callbacks, nullptr);
+  kiv::CallCallbacksAndSurvive(w, XtNstopCallback, nullptr);
 }

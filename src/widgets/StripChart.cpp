@@ -13,7 +13,7 @@
 
 #include "base/Graphics.h"
 #include "init/Resources.h"
-#include "widgets/CallbackSurvival.h"
+#include "base/CallbackSurvival.h"
 
 namespace {
 
@@ -318,7 +318,7 @@ void Update(XtPointer client_data, XtIntervalId*) {
   if (p.get_value_callbacks == nullptr) return;
 
   double value = 0.0;
-  if (!kiv::CallCallbacksAndSurvive(w, p.get_value_callbacks, &value)) return;
+  if (!kiv::CallCallbacksAndSurvive(w, XtNgetValue, &value)) return;
   value = Sanitized(value);
   // (A callback that resized the chart makes it shift at the next update.)
   if (p.interval >= KIV_STRIPCHART_CAPACITY) return;

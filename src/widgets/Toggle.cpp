@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/CallbackSurvival.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
 
@@ -251,8 +252,11 @@ Widget GroupMember(Widget w, Widget member) {
   return member;
 }
 
+// Every toggle's callbacks go through here: they may destroy any toggle,
+// w included, and walks of the group go on afterwards.
 void CallWithState(Widget w) {
-  XtCallCallbacks(w, XtNcallback, reinterpret_cast<XtPointer>(static_cast<long>(IsSet(w))));
+  kiv::CallCallbacksAndSurvive(w, XtNcallback,
+                               reinterpret_cast<XtPointer>(static_cast<long>(IsSet(w))));
 }
 
 ToggleClassPart& ClassPartOf(Widget w) {

@@ -240,7 +240,9 @@ TEST_F(BrowseTest, Utf8NamesInAUtf8Locale) {
   EXPECT_EQ(process_->Output(), "") << "no warning of missing fonts";
 }
 
-TEST_F(BrowseTest, AnotherClientsProtocolErrorIsReportedAndBrowsingGoesOn) {
+// A MULTIPLE request naming None as a property would make the answer fail
+// with an X error: the library refuses it, and browsing goes on.
+TEST_F(BrowseTest, AnotherClientsHostileRequestIsRefusedAndBrowsingGoesOn) {
   dir_.File("notes.txt", "Text to select\n");
   dir_.Directory("sub");
   ASSERT_NO_FATAL_FAILURE(Start({dir_.path()}, dir_.path()));
@@ -253,13 +255,27 @@ TEST_F(BrowseTest, AnotherClientsProtocolErrorIsReportedAndBrowsingGoesOn) {
   ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }));
 
   RequestMultipleWithNone(XA_PRIMARY);
-  EXPECT_TRUE(WaitFor([&] {
-    return process_->Output().find("kiv-browse: X error: BadAtom") != std::string::npos ||
-           !process_->Running();
-  })) << process_->Output();
-  ASSERT_TRUE(process_->Running()) << process_->Output();
   PickItem(2);
   EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("sub"); })) << Name(w_.top);
+  ASSERT_TRUE(process_->Running()) << process_->Output();
+  EXPECT_EQ(process_->Output().find("X error"), std::string::npos) << process_->Output();
+}
+
+// Another client destroys the window of the file's text: the program's next
+// drawing there fails, is reported, and browsing goes on.
+TEST_F(BrowseTest, AProtocolErrorIsReportedAndBrowsingGoesOn) {
+  dir_.File("notes.txt", "Text to show\n");
+  dir_.Directory("sub");
+  ASSERT_NO_FATAL_FAILURE(Start({dir_.path()}, dir_.path()));
+  ASSERT_TRUE(WaitFor([&] { return ListHolds(3); }));
+  XDestroyWindow(dpy_, w_.text);
+  XSync(dpy_, False);
+  PickItem(1);  // the file's text is drawn into the gone window
+  EXPECT_TRUE(WaitFor([&] { return process_->Output().find("X error") != std::string::npos; }))
+      << process_->Output();
+  PickItem(2);
+  EXPECT_TRUE(WaitFor([&] { return Name(w_.top) == dir_.Path("sub"); })) << Name(w_.top);
+  EXPECT_TRUE(process_->Running()) << process_->Output();
 }
 
 TEST_F(BrowseTest, ATreeNodeOpensItsDirectory) {

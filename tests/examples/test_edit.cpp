@@ -101,7 +101,7 @@ class EditTest : public ExampleTest {
     ASSERT_TRUE(WaitFor([&] { return !Viewable(menu); })) << "the menu stayed up";
   }
   enum FileEntry { kSave, kSaveAs, kInsertFile, kQuit, kFileEntries };
-  enum EditEntry { kUndo, kSearch, kEditEntries };
+  enum EditEntry { kUndo, kRedo, kCut, kCopy, kPaste, kSearch, kEditEntries };
   void File(FileEntry entry) { ChooseFromMenu(ed_.file, entry, kFileEntries); }
   void Edit(EditEntry entry) { ChooseFromMenu(ed_.edit, entry, kEditEntries); }
 
@@ -210,7 +210,6 @@ class EditTest : public ExampleTest {
   }
   void SaveWithKeys() {
     FocusText();
-    TypeKey(XK_x, ControlMask);
     TypeKey(XK_s, ControlMask);
   }
   // Empties the one-line field that has the keys.
@@ -264,7 +263,7 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   // Undo from the Edit menu takes the last edit back (one made elsewhere
   // than the typing before, which is a step of its own).
   FocusText();
-  TypeKey(XK_e, ControlMask);
+  TypeKey(XK_End);
   TypeText("z");
   Edit(kUndo);
   fs::path copy = dir_ / "copy.txt";
@@ -274,6 +273,60 @@ TEST_F(EditTest, TypesUndoesSavesThroughTheMenusAndQuitsWithoutAsking) {
   File(kQuit);
   EXPECT_EQ(edit->WaitForExit(), 0);
   EXPECT_EQ(edit->Output(), "");
+}
+
+// Undoing back to the text as it was saved leaves nothing to save: Quit
+// asks nothing.
+TEST_F(EditTest, TextUndoneToItsSavedStateQuitsWithoutAsking) {
+  fs::path file = dir_ / "notes.txt";
+  WriteFile(file, "kept\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  TypeInText("gone ");
+  Edit(kUndo);
+  File(kQuit);
+  EXPECT_EQ(edit->WaitForExit(), 0);
+  EXPECT_TRUE(FileIs(file, "kept\n")) << ReadFile(file);
+}
+
+// The modern keys of the app-defaults, and Cut, Copy and Paste of the Edit
+// menu through the CLIPBOARD, which other clients read.
+TEST_F(EditTest, ModernKeysAndTheClipboardFromTheEditMenu) {
+  fs::path file = dir_ / "words.txt";
+  WriteFile(file, "one two\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  FocusText();
+  TypeKey(XK_Right, ShiftMask | ControlMask);  // selects "one"
+  Edit(kCopy);
+  auto clipboard = [] {
+    const std::string command =
+        "DISPLAY=" + kivtest::TestDisplayName() + " xclip -o -selection clipboard";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  };
+  EXPECT_EQ(clipboard(), "one");
+  FocusText();
+  TypeKey(XK_End, ControlMask);
+  Edit(kPaste);
+  FocusText();
+  TypeKey(XK_Home);
+  TypeKey(XK_Right, ShiftMask);
+  TypeKey(XK_Right, ShiftMask);
+  Edit(kCut);  // "on" of the pasted word
+  EXPECT_EQ(clipboard(), "on");
+  TypeKey(XK_z, ControlMask);  // the cut undone
+  TypeKey(XK_y, ControlMask);  // and done again
+  SaveWithKeys();
+  EXPECT_TRUE(FileIs(file, "one two\ne")) << ReadFile(file);
+  FocusText();
+  TypeKey(XK_q, ControlMask);
+  EXPECT_EQ(edit->WaitForExit(), 0);
 }
 
 // The message line leads with the line and column, which follow the
@@ -322,7 +375,7 @@ TEST_F(EditTest, EditsUtf8InAUtf8Locale) {
   XFree(name);
 
   FocusText();
-  TypeKey(XK_e, ControlMask);
+  TypeKey(XK_End);
   TypeKey(XK_BackSpace);
   TypeKey(XK_BackSpace);
   TypeText("!");
@@ -346,12 +399,13 @@ TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   FocusPopup(popup);
   TypeText("two\n");
   ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
-  TypeInText("2");  // the insertion point is after the word found
+  // The word found is selected: typing replaces it (the modern keys).
+  TypeInText("2");
 
   // From the keys: Tab searches on from the insertion point and moves to
   // the replacement, Replace All replaces from there to the end.
   FocusText();
-  TypeKey(XK_s, ControlMask);
+  TypeKey(XK_f, ControlMask);  // search
   ASSERT_TRUE(WaitFor([&] { return Viewable(popup); }));
   FocusPopup(popup);
   ClearLine();
@@ -367,7 +421,7 @@ TEST_F(EditTest, SearchesAndReplacesThroughTheTextsPopup) {
   ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
 
   SaveWithKeys();
-  EXPECT_TRUE(FileIs(file, "one two2 1 three 1\n")) << ReadFile(file);
+  EXPECT_TRUE(FileIs(file, "one 2 1 three 1\n")) << ReadFile(file);
 }
 
 TEST_F(EditTest, InsertsAFileThroughTheTextsPopup) {
@@ -587,7 +641,9 @@ TEST_F(EditTest, RefusesWhatItCannotEdit) {
   }
 }
 
-TEST_F(EditTest, AnotherClientsProtocolErrorIsReportedAndEditingGoesOn) {
+// A MULTIPLE request naming None as a property would make the answer fail
+// with an X error: the library refuses it, and editing goes on.
+TEST_F(EditTest, AnotherClientsHostileRequestIsRefusedAndEditingGoesOn) {
   fs::path file = dir_ / "kept.txt";
   WriteFile(file, "select me\n");
   auto edit = Start({file.string()});
@@ -598,13 +654,32 @@ TEST_F(EditTest, AnotherClientsProtocolErrorIsReportedAndEditingGoesOn) {
   ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }));
 
   RequestMultipleWithNone(XA_PRIMARY);
-  EXPECT_TRUE(Says(*edit, "kiv-edit: X error: BadAtom")) << edit->Output();
   ASSERT_TRUE(edit->Running());
   FocusText();
-  TypeKey(XK_a, ControlMask);  // to the start of the line
+  TypeKey(XK_Home);  // to the start of the line
   TypeText("still ");
   SaveWithKeys();
   EXPECT_TRUE(FileIs(file, "still select me\n")) << ReadFile(file);
+  EXPECT_EQ(edit->Output().find("X error"), std::string::npos) << edit->Output();
+}
+
+// An error the program cannot prevent: another client destroys the message
+// line's window, so the program's next drawing there fails.  It is reported
+// and editing goes on; the text is saved.
+TEST_F(EditTest, AProtocolErrorIsReportedAndEditingGoesOn) {
+  fs::path file = dir_ / "kept.txt";
+  WriteFile(file, "text\n");
+  auto edit = Start({file.string()});
+  ASSERT_NE(ed_.top, 0u);
+  XDestroyWindow(dpy_, ed_.message);
+  XSync(dpy_, False);
+  FocusText();
+  TypeText("more ");
+  SaveWithKeys();  // the message line tells of the save: into the gone window
+  EXPECT_TRUE(WaitFor([&] { return FileIs(file, "more text\n"); })) << ReadFile(file);
+  EXPECT_TRUE(WaitFor([&] { return edit->Output().find("X error") != std::string::npos; }))
+      << edit->Output();
+  EXPECT_TRUE(edit->Running());
 }
 
 TEST_F(EditTest, AFailedSaveLeavesTheFileAsItWasAndTheTextUnsaved) {
@@ -744,7 +819,7 @@ TEST_F(EditTest, CtrlSInTheSearchPopupKeepsTheMemoryFlat) {
   ASSERT_NE(ed_.top, 0u);
   Window popup = OpenPopup([&] {
     FocusText();
-    TypeKey(XK_s, ControlMask);
+    TypeKey(XK_f, ControlMask);  // search
   });
   ASSERT_NE(popup, 0u);
   TypeText("one");
@@ -758,7 +833,7 @@ TEST_F(EditTest, CtrlSInTheSearchPopupKeepsTheMemoryFlat) {
     TypeKey(XK_c, ControlMask);
     ASSERT_TRUE(WaitFor([&] { return !Viewable(popup); }));
     FocusText();
-    TypeKey(XK_s, ControlMask);
+    TypeKey(XK_f, ControlMask);  // search
     ASSERT_TRUE(WaitFor([&] { return Viewable(popup); }));
   };
   press(100);
@@ -781,7 +856,7 @@ TEST_F(EditTest, OpeningTheSearchPopupLeavesTheMessageLineAlone) {
   std::string message = Pixels(ed_.message);
   Window popup = OpenPopup([&] {
     FocusText();
-    TypeKey(XK_s, ControlMask);
+    TypeKey(XK_f, ControlMask);  // search
   });
   ASSERT_NE(popup, 0u);
   SyncWithTheProgram();

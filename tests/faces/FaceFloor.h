@@ -63,6 +63,13 @@ class Floor {
   void Text(const std::string& utf8, int x, int y, unsigned long pixel, XftFont* font = nullptr) {
     Text(utf8, x, y, RgbOf(dpy_, pixel), pixel, font);
   }
+  // Limits the later drawing to a rectangle, and lifts the limit.
+  void Clip(int x, int y, int width, int height) {
+    XRectangle rectangle{static_cast<short>(x), static_cast<short>(y),
+                         static_cast<unsigned short>(width), static_cast<unsigned short>(height)};
+    XftDrawSetClipRectangles(draw_, 0, 0, &rectangle, 1);
+  }
+  void Unclip() { XftDrawSetClip(draw_, nullptr); }
   // The same exclusive-or copy of a bitmap the widget made (the text caret).
   void Xor(Pixmap bitmap, unsigned long mask, int x, int y, int width, int height) {
     XGCValues values;

@@ -215,6 +215,8 @@ TEST_F(VendorTest, CompoundTextConvertsIntoOneSharedBuffer) {
   EXPECT_TRUE(Warnings().empty());
 }
 
+int g_shell_errors = 0;
+
 // Editres messages reach every shell from any client.  One naming a
 // selection the server does not know is dropped (asking for or taking it
 // would fail, and Xlib's default error handler end the program); a sound one
@@ -249,6 +251,27 @@ TEST_F(VendorTest, EditresMessagesNamingUnknownSelectionsAreDropped) {
   const Atom reply = XInternAtom(other, "KivTestEditresReply", False);
   send(static_cast<long>(reply), 99);
   EXPECT_EQ(XGetSelectionOwner(dpy_, reply), XtWindow(top_));
+
+  // The selection the shell now owns is guarded like a text's: a MULTIPLE
+  // request whose pairs name no property is refused without an X error.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return ++g_shell_errors, 0; });
+  Window requestor = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  const Atom pairs_property = XInternAtom(other, "KivTestPairs", False);
+  const Atom multiple = XInternAtom(other, "MULTIPLE", False);
+  Atom pairs[] = {XInternAtom(other, "EditresProtocol", False), None,
+                  XInternAtom(other, "EditresError", False),    None,
+                  XInternAtom(other, "EditresCommand", False),  None};
+  XChangeProperty(other, requestor, pairs_property, XInternAtom(other, "ATOM_PAIR", False), 32,
+                  PropModeReplace, reinterpret_cast<unsigned char*>(pairs), 6);
+  XConvertSelection(other, reply, multiple, pairs_property, requestor, CurrentTime);
+  XSync(other, False);
+  XEvent notify{};
+  EXPECT_TRUE(WaitFor([&] {
+    ProcessPending();
+    return XCheckTypedWindowEvent(other, requestor, SelectionNotify, &notify) == True;
+  }));
+  EXPECT_EQ(notify.xselection.property, static_cast<Atom>(None));
+  EXPECT_EQ(g_shell_errors, 0);
   XCloseDisplay(other);
 }
 

@@ -137,7 +137,22 @@ void XTest::SetUp() {
   XtAppSetWarningMsgHandler(app_, CaptureWarningMsg);
   XtAppSetWarningHandler(app_, CaptureWarning);
   XtAppSetErrorMsgHandler(app_, PrintNamedError);
+  ResetInputState();
   MovePointerAway();
+}
+
+// The server outlives each test, and so does its input state: a test whose
+// focused window went before its shell leaves the focus at None (keys then
+// reach nobody), a test that ended early leaves keys down.  Every test starts
+// with the focus following the pointer and nothing held.
+void XTest::ResetInputState() {
+  XSetInputFocus(dpy_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  char keys[32];
+  XQueryKeymap(dpy_, keys);
+  for (int code = 0; code < 256; ++code)
+    if (keys[code / 8] & (1 << (code % 8)))
+      XTestFakeKeyEvent(dpy_, static_cast<unsigned>(code), False, CurrentTime);
+  XSync(dpy_, False);
 }
 
 void XTest::TearDown() {

@@ -81,6 +81,7 @@ class XTest : public ::testing::Test {
   // XTEST input.  Coordinates are relative to the widget's window.
   void MovePointer(Widget w, int x, int y);
   void MovePointerAway();  // to the far corner of the screen
+  void ResetInputState();  // focus following the pointer, no key held
   void PressButton(int button = 1);
   void ReleaseButton(int button = 1);
   void Click(Widget w, int x, int y, int button = 1);

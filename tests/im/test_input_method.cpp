@@ -75,6 +75,11 @@ class InputMethodTest : public InternationalTextTest {
 
   void StopServer() {
     if (server_ <= 0) return;
+    // Everything this client sent the input method (the last "unset focus"
+    // is sent without a reply) must reach it while it lives: an X server
+    // that reads such a request only after the input method's windows went
+    // with it answers BadWindow, which ends the test.
+    ProcessPending();
     kill(server_, SIGTERM);
     int waited = 0;
     for (int i = 0; i < 200 && (waited = waitpid(server_, nullptr, WNOHANG)) == 0; ++i)

@@ -72,6 +72,15 @@ class MenuTest : public kivtest::XTest {
     ProcessPending();
   }
 
+  // Whether another client can take the pointer: not while a menu holds it.
+  bool PointerIsGrabbed() {
+    Display* other = XOpenDisplay(kivtest::TestDisplayName().c_str());
+    int result = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
+                              GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XCloseDisplay(other);
+    return result == AlreadyGrabbed;
+  }
+
   bool IsShown(Widget w) {
     XWindowAttributes a;
     return XtIsRealized(w) && XGetWindowAttributes(dpy_, XtWindow(w), &a) &&

@@ -38,15 +38,6 @@ class MenuButtonTest : public MenuTest {
     return menu;
   }
 
-  // Whether another client can take the pointer: not while a menu holds it.
-  bool PointerIsGrabbed() {
-    Display* other = XOpenDisplay(kivtest::TestDisplayName().c_str());
-    int result = XGrabPointer(other, DefaultRootWindow(other), False, ButtonPressMask,
-                              GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XCloseDisplay(other);
-    return result == AlreadyGrabbed;
-  }
-
   void PressOn(Widget button, int button_number = 1) {
     MovePointer(button, 10, 10);
     PressButton(button_number);

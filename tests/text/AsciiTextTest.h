@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KivTest.h"
+#include "LineTable.h"
 
 #include <X11/Composite.h>
 #include <X11/keysym.h>
@@ -19,10 +20,10 @@ namespace kivtest {
 class AsciiTextTest : public XTest {
  protected:
   Widget MakeText(const std::string& text, KivTextEditType mode = KivEditModeEdit, int width = 400,
-                  int height = 200) {
+                  int height = 200, KivTextWrapMode wrap = KivWrapNever) {
     text_ = XtVaCreateManagedWidget("text", asciiTextWidgetClass, top_, XtNstring, text.c_str(),
                                     XtNeditType, mode, XtNfont, XLoadQueryFont(dpy_, "fixed"),
-                                    XtNwidth, width, XtNheight, height, nullptr);
+                                    XtNwidth, width, XtNheight, height, XtNwrap, wrap, nullptr);
     RealizeAndWait();
     XSetInputFocus(dpy_, XtWindow(text_), RevertToParent, CurrentTime);
     ProcessPending();

@@ -160,4 +160,84 @@ class Requestor {
   Window window_ = 0;
 };
 
+// An owner on a connection of its own that answers every request wrongly.
+class BrokenOwner {
+ public:
+  enum Mode { kWrongFormat, kWrongType, kNoProperty, kShortIncr, kStalledIncr };
+  explicit BrokenOwner(Mode mode, const char* selection = "KIV_BROKEN") : mode_(mode) {
+    dpy_ = XOpenDisplay(TestDisplayName().c_str());
+    window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+    selection_ = XInternAtom(dpy_, selection, False);
+    incr_ = XInternAtom(dpy_, "INCR", False);
+    XSetSelectionOwner(dpy_, selection_, window_, CurrentTime);
+    XSync(dpy_, False);
+  }
+  ~BrokenOwner() { XCloseDisplay(dpy_); }
+  int requests() const { return requests_; }
+
+  void Serve() {
+    while (XPending(dpy_)) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      if (e.type == SelectionRequest) Answer(e.xselectionrequest);
+      if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete &&
+          e.xproperty.window == incr_window_ && e.xproperty.atom == incr_property_)
+        NextChunk();
+    }
+  }
+
+ private:
+  void Answer(const XSelectionRequestEvent& r) {
+    ++requests_;
+    const long junk[] = {1, 2, 3};
+    switch (mode_) {
+      case kWrongFormat:
+        XChangeProperty(dpy_, r.requestor, r.property, XA_STRING, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(junk), 3);
+        break;
+      case kWrongType:
+        XChangeProperty(dpy_, r.requestor, r.property, XA_INTEGER, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>("garbage"), 7);
+        break;
+      case kNoProperty: break;
+      case kShortIncr:
+      case kStalledIncr: {
+        const long size = 100000;  // more than will ever come
+        XSelectInput(dpy_, r.requestor, PropertyChangeMask);
+        XChangeProperty(dpy_, r.requestor, r.property, incr_, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        incr_window_ = r.requestor;
+        incr_property_ = r.property;
+        chunks_ = 0;
+        break;
+      }
+    }
+    XEvent notify{};
+    notify.xselection = {SelectionNotify, 0,        True,       dpy_,  r.requestor,
+                         r.selection,     r.target, r.property, r.time};
+    XSendEvent(dpy_, r.requestor, False, 0, &notify);
+    XFlush(dpy_);
+  }
+  void NextChunk() {
+    ++chunks_;
+    if (chunks_ == 1) {
+      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>("short"), 5);
+    } else if (chunks_ == 2 && mode_ == kShortIncr) {
+      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace, nullptr,
+                      0);
+    }  // a stalled transfer sends nothing more
+    XFlush(dpy_);
+  }
+
+  Mode mode_;
+  Display* dpy_;
+  Window window_;
+  Atom selection_, incr_;
+  Window incr_window_ = None;
+  Atom incr_property_ = None;
+  int chunks_ = 0;
+  int requests_ = 0;
+};
+
 }  // namespace kivtest

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Pasting with "insert-selection" from key presses: text put on PRIMARY and
-// SECONDARY by xsel and xclip (STRING, UTF8_STRING, 4 MB), the cut buffer as
-// the last source, and an owner of its own that answers with broken replies.
+// SECONDARY by xsel and xclip (STRING, UTF8_STRING, 4 MB) under one name and
+// two, the names tried in order, the cut buffer as the last source, and an
+// owner of its own that answers with broken replies.
 #include "AsciiTextTest.h"
 #include "SelectionPeer.h"
 
@@ -77,31 +78,47 @@ TEST_P(PeerPasteTest, KeyPastesThePeersText) {
   EXPECT_EQ(Insertion(), static_cast<KivTextPosition>(c.text.size()));
 }
 
+std::vector<std::string> Xsel(const char* selection) { return {"xsel", "-n", "-i", selection}; }
+std::vector<std::string> Xclip(const char* selection, const char* target) {
+  return {"xclip", "-quiet", "-i", "-selection", selection, "-t", target};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Peers, PeerPasteTest,
-    ::testing::Values(PeerCase{"XselPrimary",
-                               {"xsel", "-n", "-i", "-p"},
-                               XA_PRIMARY,
-                               "PRIMARY, CUT_BUFFER0",
-                               "from xsel"},
-                      PeerCase{"XselSecondary",
-                               {"xsel", "-n", "-i", "-s"},
-                               XA_SECONDARY,
-                               "SECONDARY, CUT_BUFFER0",
-                               "secondary text"},
-                      PeerCase{"XclipString",
-                               {"xclip", "-quiet", "-i", "-selection", "primary", "-t", "STRING"},
-                               XA_PRIMARY,
-                               "PRIMARY, CUT_BUFFER0",
-                               "caf\xe9 string"},
-                      // Refuses COMPOUND_TEXT and STRING: asked for UTF8_STRING last.
-                      PeerCase{
-                          "XclipUtf8Only",
-                          {"xclip", "-quiet", "-i", "-selection", "secondary", "-t", "UTF8_STRING"},
-                          XA_SECONDARY,
-                          "SECONDARY, CUT_BUFFER0",
-                          "utf-8 only"}),
+    ::testing::Values(
+        PeerCase{"XselPrimary", Xsel("-p"), XA_PRIMARY, "PRIMARY, CUT_BUFFER0", "from xsel"},
+        PeerCase{"XselSecondary", Xsel("-s"), XA_SECONDARY, "SECONDARY, CUT_BUFFER0",
+                 "secondary text"},
+        PeerCase{"XclipString", Xclip("primary", "STRING"), XA_PRIMARY, "PRIMARY, CUT_BUFFER0",
+                 "caf\xe9 string"},
+        PeerCase{"XclipUtf8Only", Xclip("secondary", "UTF8_STRING"), XA_SECONDARY,
+                 "SECONDARY, CUT_BUFFER0", "utf-8 only"},
+        // One name: xsel offers no compound text, so the paste falls back to
+        // its UTF8_STRING.
+        PeerCase{"XselPrimaryAlone", Xsel("-p"), XA_PRIMARY, "PRIMARY", "one name"},
+        PeerCase{"XselSecondaryAlone", Xsel("-s"), XA_SECONDARY, "SECONDARY", "secondary alone"},
+        PeerCase{"XclipUtf8Alone", Xclip("primary", "UTF8_STRING"), XA_PRIMARY, "PRIMARY",
+                 "xclip alone"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The names keep their order: the first one's owner, xsel, is asked for
+// every text target before the second name, owned by xclip, is tried.
+TEST_F(InsertSelectionTest, FirstNameFallsBackBeforeTheSecondIsTried) {
+  MakePasting("SECONDARY, PRIMARY");
+  XSetSelectionOwner(dpy_, XA_PRIMARY, None, CurrentTime);
+  XSetSelectionOwner(dpy_, XA_SECONDARY, None, CurrentTime);
+  Own(Xclip("primary", "UTF8_STRING"), "from xclip", XA_PRIMARY);
+  Own(Xsel("-s"), "from xsel", XA_SECONDARY);
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Contents() == "from xsel"; }, 5000)) << Contents();
+  // An unowned first name moves on to the second.
+  KivTextBlock nothing{0, 0, const_cast<char*>(""), KivFmt8Bit};
+  KivTextReplace(text_, 0, Ctx(text_).text_length, &nothing);
+  XtOverrideTranslations(text_,
+                         XtParseTranslationTable("<Key>F5: insert-selection(KIV_NOBODY, PRIMARY)"));
+  TypeKey(XK_F5);
+  EXPECT_TRUE(WaitFor([&] { return Contents() == "from xclip"; }, 5000)) << Contents();
+}
 
 TEST_F(InsertSelectionTest, CutBufferIsTheLastSource) {
   MakeText("");
@@ -124,85 +141,9 @@ TEST_F(InsertSelectionTest, UnownedNamesMoveOnToTheNext) {
   EXPECT_TRUE(WaitFor([&] { return Contents() == "last"; })) << Contents();
 }
 
-// An owner on a connection of its own that answers every request wrongly.
-class BrokenOwner {
- public:
-  enum Mode { kWrongFormat, kNoProperty, kShortIncr, kStalledIncr };
-  BrokenOwner(Mode mode) : mode_(mode) {
-    dpy_ = XOpenDisplay(kivtest::TestDisplayName().c_str());
-    window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
-    selection_ = XInternAtom(dpy_, "KIV_BROKEN", False);
-    incr_ = XInternAtom(dpy_, "INCR", False);
-    XSetSelectionOwner(dpy_, selection_, window_, CurrentTime);
-    XSync(dpy_, False);
-  }
-  ~BrokenOwner() { XCloseDisplay(dpy_); }
-  int requests() const { return requests_; }
-
-  void Serve() {
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      if (e.type == SelectionRequest) Answer(e.xselectionrequest);
-      if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete &&
-          e.xproperty.window == incr_window_ && e.xproperty.atom == incr_property_)
-        NextChunk();
-    }
-  }
-
- private:
-  void Answer(const XSelectionRequestEvent& r) {
-    ++requests_;
-    const long junk[] = {1, 2, 3};
-    switch (mode_) {
-      case kWrongFormat:
-        XChangeProperty(dpy_, r.requestor, r.property, XA_STRING, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(junk), 3);
-        break;
-      case kNoProperty: break;
-      case kShortIncr:
-      case kStalledIncr: {
-        const long size = 100000;  // more than will ever come
-        XSelectInput(dpy_, r.requestor, PropertyChangeMask);
-        XChangeProperty(dpy_, r.requestor, r.property, incr_, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&size), 1);
-        incr_window_ = r.requestor;
-        incr_property_ = r.property;
-        chunks_ = 0;
-        break;
-      }
-    }
-    XEvent notify{};
-    notify.xselection = {SelectionNotify, 0,        True,       dpy_,  r.requestor,
-                         r.selection,     r.target, r.property, r.time};
-    XSendEvent(dpy_, r.requestor, False, 0, &notify);
-    XFlush(dpy_);
-  }
-  void NextChunk() {
-    ++chunks_;
-    if (chunks_ == 1) {
-      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>("short"), 5);
-    } else if (chunks_ == 2 && mode_ == kShortIncr) {
-      XChangeProperty(dpy_, incr_window_, incr_property_, XA_STRING, 8, PropModeReplace, nullptr,
-                      0);
-    }  // a stalled transfer sends nothing more
-    XFlush(dpy_);
-  }
-
-  Mode mode_;
-  Display* dpy_;
-  Window window_;
-  Atom selection_, incr_;
-  Window incr_window_ = None;
-  Atom incr_property_ = None;
-  int chunks_ = 0;
-  int requests_ = 0;
-};
-
 struct BrokenCase {
   const char* name;
-  BrokenOwner::Mode mode;
+  kivtest::BrokenOwner::Mode mode;
   const char* text;  // what the text holds at the end
 };
 
@@ -217,7 +158,7 @@ TEST_P(BrokenOwnerTest, TextKeepsItsContentsAndThePasteEnds) {
   XtOverrideTranslations(
       text_, XtParseTranslationTable("<Key>F5: insert-selection(KIV_BROKEN, CUT_BUFFER0)"));
   StoreCutBuffer("fallback");
-  BrokenOwner owner(c.mode);
+  kivtest::BrokenOwner owner(c.mode);
   TypeKey(XK_F5);
   EXPECT_TRUE(WaitFor(
       [&] {
@@ -239,10 +180,11 @@ TEST_P(BrokenOwnerTest, TextKeepsItsContentsAndThePasteEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, BrokenOwnerTest,
-    ::testing::Values(BrokenCase{"WrongFormat", BrokenOwner::kWrongFormat, "kept fallback"},
-                      BrokenCase{"NoProperty", BrokenOwner::kNoProperty, "kept fallback"},
-                      BrokenCase{"IncrShorterThanAnnounced", BrokenOwner::kShortIncr, "kept short"},
-                      BrokenCase{"IncrThatStops", BrokenOwner::kStalledIncr, "kept fallback"}),
+    ::testing::Values(
+        BrokenCase{"WrongFormat", kivtest::BrokenOwner::kWrongFormat, "kept fallback"},
+        BrokenCase{"NoProperty", kivtest::BrokenOwner::kNoProperty, "kept fallback"},
+        BrokenCase{"IncrShorterThanAnnounced", kivtest::BrokenOwner::kShortIncr, "kept short"},
+        BrokenCase{"IncrThatStops", kivtest::BrokenOwner::kStalledIncr, "kept fallback"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -124,10 +124,9 @@ TEST_F(KillListTest, AnotherOwnerTakingSecondaryFreesTheList) {
   owners_.push_back(kivtest::StartPeer({"xsel", "-n", "-i", "-s"}, "theirs"));
   EXPECT_TRUE(WaitFor([&] { return Ctx(text_).kill_ring == nullptr; }));
   EXPECT_TRUE(WaitFor([&] { return Secondary() == "theirs"; }));
-  // Ctrl-Y asks for compound text only, which xsel does not offer.
+  // Ctrl-Y pastes SECONDARY from its new owner, in a target xsel offers.
   TypeKey(XK_y, ControlMask);
-  WaitFor([] { return false; }, 300);
-  EXPECT_EQ(Contents(), " second");
+  EXPECT_TRUE(WaitFor([&] { return Contents() == "theirs second"; })) << Contents();
 }
 
 TEST_F(KillListTest, EmptyKillKeepsNothingAndOwnsNothing) {

@@ -363,9 +363,11 @@ TEST_F(AsciiTextTest, ActionsTableAndDefaultTranslations) {
   EXPECT_STREQ(_KivDefaultTextTranslations2, kMetaChords);
   EXPECT_STREQ(_KivDefaultTextTranslations3, kNamedKeys);
   EXPECT_STREQ(_KivDefaultTextTranslations4, kPointerAndFocus);
-  // The class has its own five after the exported table: "undo",
-  // "toggle-overwrite", "set-keyboard-focus", "keyboard-reset", "indent".
-  EXPECT_EQ(textClassRec.core_class.num_actions, 64u);
+  // The class has its own twelve after the exported table: "undo", "redo",
+  // "scroll-wheel", "activate", "newline-or-activate", the three CLIPBOARD
+  // actions, "toggle-overwrite", "set-keyboard-focus", "keyboard-reset",
+  // "indent".
+  EXPECT_EQ(textClassRec.core_class.num_actions, 71u);
 }
 
 TEST_F(AsciiTextTest, CreatesItsNamedPairWithItsOwnArgumentsAndIsOneLineHigh) {

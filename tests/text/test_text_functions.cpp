@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The Text widget's public and internal functions: replacing with the
 // insertion point following the text, the edit modes, the text as stored and
-// as it leaves the widget, searching.
+// as it leaves the widget, searching, and what an edit repaints.
 #include "TextWidgetTest.h"
 
 #include <X11/Xatom.h>
+#include <kiv/TextSinkP.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -133,6 +135,67 @@ TEST_F(TextTest, ReplacedLinesArePaintedAsIfDrawnAfresh) {
                               {2, "second", false, 2 + 2 * h},
                               {2, "third", false, 2 + 3 * h}});
   EXPECT_EQ(FirstDifference(image.get(), reference.get(), 0, 2 + 4 * h), "");
+}
+
+// The window rows the sink draws text at, noted while it lives: its class's
+// display_text slot is wrapped and put back afterwards.
+class DrawnRows {
+ public:
+  explicit DrawnRows(Widget sink)
+      : slot_(reinterpret_cast<TextSinkClassRec*>(XtClass(sink))->text_sink_class.display_text) {
+    original_ = slot_;
+    active_ = this;
+    slot_ = Note;
+  }
+  ~DrawnRows() {
+    slot_ = original_;
+    active_ = nullptr;
+  }
+  const std::set<int>& rows() const { return rows_; }
+  void Clear() { rows_.clear(); }
+
+ private:
+  static void Note(Widget w, Position x, Position y, KivTextPosition start, KivTextPosition end,
+                   Boolean highlight) {
+    active_->rows_.insert(y);
+    active_->original_(w, x, y, start, end, highlight);
+  }
+  static inline DrawnRows* active_ = nullptr;
+  KivSinkDisplayTextProc& slot_;
+  KivSinkDisplayTextProc original_;
+  std::set<int> rows_;
+};
+
+// An edit that changes one character repaints its own line only: the lines
+// after it keep their place in the line table and their pixels.
+TEST_F(TextTest, OneCharacterEditRepaintsOnlyItsLine) {
+  struct Edit {
+    KivTextPosition start, end;
+    const char* chars;
+  };
+  const Edit edits[] = {{16, 16, "x"}, {17, 18, ""}, {14, 15, "y"}, {0, 0, "z"}, {41, 41, "!"}};
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word wrap" : "no wrap");
+    Make("line zero\nline one\nline two\nline three\nline four\nline five\n",
+         {A(XtNdisplayCaret, False), A(XtNwrap, wrapped ? KivWrapWord : KivWrapNever)});
+    if (XtIsRealized(holder_))
+      ProcessPending();
+    else
+      RealizeAndWait();
+    DrawnRows drawn(sink_);
+    for (const Edit& e : edits) {
+      SCOPED_TRACE(e.start);
+      Position x, y;
+      ASSERT_TRUE(_KivTextPosToXY(text_, e.start, &x, &y));
+      drawn.Clear();
+      KivTextBlock block = Block(e.chars);
+      ASSERT_EQ(KivTextReplace(text_, e.start, e.end, &block), KivEditDone);
+      ProcessPending();
+      EXPECT_EQ(drawn.rows(), std::set<int>{y});
+    }
+    XtDestroyWidget(text_);
+    ProcessPending();
+  }
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 // An international AsciiText in a UTF-8 locale: the wide-character pair it
 // creates, characters beyond 16 bits (carried as two units) kept whole by
-// motion, deletion, transposition, selection and search, and UTF-8 files
-// edited through typed keys and saved byte-identical where untouched.
+// motion, deletion, transposition, selection and search, pasted in and
+// selected out through xclip and xsel, and UTF-8 files edited through typed
+// keys and saved byte-identical where untouched.
 #include "../im/InternationalText.h"
+#include "SelectionPeer.h"
 
 #include <X11/keysym.h>
 #include <kiv/AsciiText.h>
 #include <kiv/InputMethodP.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -139,6 +144,96 @@ TEST_F(InternationalAsciiTextTest, SelectionAndSearchKeepThePairWhole) {
   EXPECT_EQ(KivTextSearch(text_, KivScanRight, &low), KivTextSearchError);
   XtFree(reinterpret_cast<char*>(wide));
 }
+
+// What Xlib makes of UTF-8 text in one encoding style: the bytes another
+// client expects for that target.
+std::string Encoded(Display* dpy, const std::string& utf8, XICCEncodingStyle style) {
+  char* list[] = {const_cast<char*>(utf8.c_str())};
+  XTextProperty prop;
+  if (Xutf8TextListToTextProperty(dpy, list, 1, style, &prop) < Success) return "(none)";
+  std::string bytes(reinterpret_cast<char*>(prop.value), prop.nitems);
+  XFree(prop.value);
+  return bytes;
+}
+
+TEST_F(InternationalAsciiTextTest, CharactersBeyond16BitsLeaveWholeInEveryTextTarget) {
+  const std::string text = std::string("a") + kEmoji + "b\xc3\xa9" + kCjkExt;  // a😀bé𠀀
+  MakeAsciiText(text);
+  RealizeAndWait();
+  KivTextSetSelection(text_, 0, 7);
+  auto xclip = [&](const char* target) {
+    return kivtest::RunPeer(app_, {"xclip", "-o", "-selection", "primary", "-t", target}).out;
+  };
+  EXPECT_EQ(xclip("UTF8_STRING"), text);
+  EXPECT_EQ(xclip("COMPOUND_TEXT"), Encoded(dpy_, text, XCompoundTextStyle));
+  EXPECT_EQ(xclip("TEXT"), Encoded(dpy_, text, XCompoundTextStyle));
+  // Latin-1 keeps the é; what it cannot carry becomes its default character.
+  EXPECT_EQ(xclip("STRING"), "a?b\xe9?");
+  EXPECT_EQ(kivtest::RunPeer(app_, {"xsel", "-o", "-p"}).out, text);
+  // A cut buffer gets the Latin-1 form as well.
+  String names[] = {const_cast<char*>("CUT_BUFFER0")};
+  _KivTextSetSelection(text_, 0, 7, names, 1);
+  int n = 0;
+  char* cut = XFetchBuffer(dpy_, &n, 0);
+  EXPECT_EQ(std::string(cut ? cut : "", static_cast<size_t>(n)), "a?b\xe9?");
+  XFree(cut);
+}
+
+TEST_F(InternationalAsciiTextTest, KillOfCharactersBeyond16BitsReadsBackWhole) {
+  const std::string text = std::string(kEmoji) + kCjkExt + "x rest";
+  MakeAsciiText(text);
+  RealizeAndWait();
+  Act("kill-word");
+  EXPECT_EQ(SourceBytes(), " rest");
+  EXPECT_EQ(kivtest::RunPeer(app_, {"xsel", "-o", "-s"}).out, std::string(kEmoji) + kCjkExt + "x");
+  EXPECT_EQ(kivtest::RunPeer(app_, {"xclip", "-o", "-selection", "secondary", "-t", "STRING"}).out,
+            "??x");
+}
+
+// xclip owning PRIMARY with one target only; "insert-selection(PRIMARY)"
+// finds it among the targets it asks for.
+struct PasteCase {
+  const char* target;
+  XICCEncodingStyle style;  // how xclip's bytes are encoded
+};
+
+class InternationalPasteTest : public InternationalAsciiTextTest,
+                               public ::testing::WithParamInterface<PasteCase> {
+ protected:
+  void TearDown() override {
+    if (owner_ > 0) {
+      kill(owner_, SIGTERM);
+      waitpid(owner_, nullptr, 0);
+    }
+    InternationalAsciiTextTest::TearDown();
+  }
+  pid_t owner_ = -1;
+};
+
+TEST_P(InternationalPasteTest, PastesCharactersBeyond16BitsWhole) {
+  const std::string text = std::string("a") + kEmoji + "b\xc3\xa9" + kCjkExt;
+  const PasteCase& c = GetParam();
+  MakeAsciiText("");
+  RealizeAndWait();
+  XSetSelectionOwner(dpy_, XA_PRIMARY, None, CurrentTime);
+  const std::string bytes = c.style == XUTF8StringStyle ? text : Encoded(dpy_, text, c.style);
+  owner_ =
+      kivtest::StartPeer({"xclip", "-quiet", "-i", "-selection", "primary", "-t", c.target}, bytes);
+  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(dpy_, XA_PRIMARY) != None; }, 20000));
+  String names[] = {const_cast<char*>("PRIMARY")};
+  XtCallActionProc(text_, "insert-selection", nullptr, names, 1);
+  EXPECT_TRUE(
+      WaitFor([&] { return reinterpret_cast<TextWidget>(text_)->text.text_length == 7; }, 5000));
+  EXPECT_EQ(SourceBytes(), text);
+  EXPECT_EQ(KivTextGetInsertionPoint(text_), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, InternationalPasteTest,
+                         ::testing::Values(PasteCase{"UTF8_STRING", XUTF8StringStyle},
+                                           PasteCase{"COMPOUND_TEXT", XCompoundTextStyle},
+                                           // UTF-8 bytes under STRING read as the locale's text
+                                           PasteCase{"STRING", XUTF8StringStyle}),
+                         [](const auto& info) { return std::string(info.param.target); });
 
 // A UTF-8 file with two-, three- and four-byte characters, edited through
 // typed keys and saved: only the edited place changes.

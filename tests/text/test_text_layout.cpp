@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Text widget: the line table in the three wrap modes, the end markers, a
-// window smaller than its margins, the position routines, the mode
-// converters, the contradictory-mode warnings and "displayPosition".
+// window smaller than its margins, a wrapped line taking a word back after an
+// edit, positions measured along a line in any order and past the layout
+// limit, the position routines, the mode converters, the contradictory-mode
+// warnings and "displayPosition".
+#include "LineTable.h"
 #include "TextWidgetTest.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -161,6 +165,80 @@ INSTANTIATE_TEST_SUITE_P(
                      "resize.\n Horizontal scrolling has been DEACTIVATED.",
                      false}),
     [](const ::testing::TestParamInfo<ConflictCase>& info) { return info.param.name; });
+
+// Twelve columns: "second linex" does not fit with the space after it, so
+// "linex" starts the second line until a Return after it makes room.  The
+// first line then takes the word back, as a fresh layout does, and shows it.
+TEST_F(TextTest, EditThatMakesRoomPullsAWordBackToTheLineBefore) {
+  Make("second linex  here", {A(XtNdisplayCaret, False), A(XtNwrap, KivWrapWord)}, 80);
+  RealizeAndWait();
+  ASSERT_EQ(LineStarts(text_), (std::vector<KivTextPosition>{0, 7}));
+  KivTextBlock newline{0, 1, const_cast<char*>("\n"), KivFmt8Bit};
+  ASSERT_EQ(KivTextReplace(text_, 12, 12, &newline), KivEditDone);
+  ProcessPending();
+  EXPECT_EQ(LineStarts(text_), (std::vector<KivTextPosition>{0, 13}));
+  auto shown = Grab(text_);
+  auto expected =
+      Reference(text_, 2, {{2, "second linex"}, {2, "  here", false, 2 + LineHeight()}});
+  EXPECT_EQ(FirstDifference(shown.get(), expected.get(), 0, 2 + 3 * LineHeight()), "");
+}
+
+// The widget keeps widths along a line and measures on (or back) from them:
+// every position measures as from the line's start, in any order of asking,
+// with tabs among the characters and after edits before and after them.
+TEST_F(TextTest, PointsOfALineMeasureAsFromItsStartInAnyOrderAndAfterEdits) {
+  Make("ab\tcdef gh\tij klm\tnopq rst", {A(XtNdisplayCaret, False)});
+  RealizeAndWait();
+  auto expect_fresh = [&](const char* after) {
+    const KivTextPosition length = Ctx(text_).text_length;
+    for (KivTextPosition i = 0; i <= length; ++i) {
+      const KivTextPosition p = (i * 7 + 3) % (length + 1);  // back and forth over the line
+      Position x, y;
+      ASSERT_TRUE(_KivTextPosToXY(text_, p, &x, &y));
+      int width = 0, height = 0;
+      KivTextPosition reached;
+      KivTextSinkFindDistance(sink_, 0, 2, p, &width, &reached, &height);
+      EXPECT_EQ(x, 2 + width) << after << ", position " << p;
+    }
+  };
+  expect_fresh("as created");
+  struct Edit {
+    KivTextPosition start, end;
+    const char* chars;
+  };
+  for (const Edit& e : {Edit{4, 4, "\t"}, Edit{0, 1, ""}, Edit{26, 26, "xy\tz"}, Edit{9, 12, "W"},
+                        Edit{2, 3, "   "}}) {
+    KivTextBlock block{0, static_cast<int>(std::strlen(e.chars)), const_cast<char*>(e.chars),
+                       KivFmt8Bit};
+    ASSERT_EQ(KivTextReplace(text_, e.start, e.end, &block), KivEditDone);
+    expect_fresh(("after an edit at " + std::to_string(e.start)).c_str());
+  }
+}
+
+// An unwrapped line is measured up to a limit of 32023 pixels; edits past
+// that leave its width as it is, edits before it measure it anew, and the
+// table is the one a full layout gives either way.
+TEST_F(TextTest, EditsOfALineLongerThanTheLayoutLimitKeepTheTableExact) {
+  std::string text;
+  while (text.size() < 6000) text += "abcde ";
+  Make(text + "\nnext line", {A(XtNdisplayCaret, False)});
+  RealizeAndWait();
+  const Dimension limit_width = Ctx(text_).line_table.info[0].text_width;
+  EXPECT_LE(limit_width, 32023);
+  EXPECT_GT(limit_width, 32023 - CharWidth());
+  struct Edit {
+    KivTextPosition start, end;
+    const char* chars;
+  };
+  for (const Edit& e : {Edit{5900, 5900, "x"}, Edit{5990, 5995, ""}, Edit{3, 3, "\t\t"},
+                        Edit{5000, 5000, "new\nline"}, Edit{10, 20, "W"}}) {
+    KivTextBlock block{0, static_cast<int>(std::strlen(e.chars)), const_cast<char*>(e.chars),
+                       KivFmt8Bit};
+    ASSERT_EQ(KivTextReplace(text_, e.start, e.end, &block), KivEditDone);
+    ProcessPending();
+    EXPECT_EQ(kivtest::LineTableDifference(text_), "") << "after an edit at " << e.start;
+  }
+}
 
 TEST_F(TextTest, DisplayPositionScrollsTheDisplay) {
   Make("zero\none\ntwo\nthree\nfour\n", {A(XtNdisplayCaret, False)});

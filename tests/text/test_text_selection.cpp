@@ -113,7 +113,12 @@ TEST_F(SelectionTest, NumericTargetsDeleteAndRefusals) {
   EXPECT_EQ(req.Convert("PRIMARY", "KIV_NO_SUCH_TARGET").type, static_cast<Atom>(None));
   EXPECT_EQ(req.Convert("SECONDARY", "STRING").type, static_cast<Atom>(None));
 
-  // DELETE removes the selected text and answers NULL.
+  // DELETE of a read-only text is refused and deletes nothing; of an
+  // editable one it removes the selected text and answers NULL.
+  XtVaSetValues(source_, XtNeditType, KivEditModeRead, nullptr);
+  EXPECT_EQ(req.Convert("PRIMARY", "DELETE").type, static_cast<Atom>(None));
+  EXPECT_EQ(Ctx(text_).text_length, 10);
+  XtVaSetValues(source_, XtNeditType, KivEditModeEdit, nullptr);
   auto deleted = req.Convert("PRIMARY", "DELETE");
   EXPECT_EQ(deleted.type, req.AtomOf("NULL"));
   char* all = _KivTextGetText(text_, 0, Ctx(text_).text_length);
@@ -152,6 +157,102 @@ TEST_F(SelectionTest, RequestorThatVanishesMidTransferLeavesTheOwnerWorking) {
   KivTextPosition left, right;
   KivTextGetSelectionPos(text_, &left, &right);
   EXPECT_EQ(right - left, static_cast<KivTextPosition>(big.size()));
+}
+
+// X errors the owner's connection met: the test's own error handler notes
+// them and goes on, so that an error shows as a count, not an exit.
+int g_owner_errors = 0;
+int NoteOwnerError(Display*, XErrorEvent*) {
+  ++g_owner_errors;
+  return 0;
+}
+
+// Requests another client shapes to make the answer fail: MULTIPLE pairs
+// whose property is None or an atom the server does not know, and a request
+// sent as an event naming no atom as its property.  Each is refused with no X error, and the owner
+// answers the requests that follow, MULTIPLE ones included.
+TEST_F(SelectionTest, HostileRequestsAreRefusedAndTheNextOnesAnswered) {
+  MakeShown("hello world");
+  KivTextSetSelection(text_, 0, 5);
+  XSync(dpy_, False);
+  g_owner_errors = 0;
+  XSetErrorHandler(NoteOwnerError);
+  Requestor req(app_);
+  Display* d = req.display();
+  Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom pairs_property = req.AtomOf("KIV_PAIRS"), unknown = 0x7ffffff;
+  auto await = [&](Atom target) {
+    XSync(d, False);
+    XSelectionEvent notify{};
+    for (int i = 0; i < 4000; ++i) {
+      while (XtAppPending(app_)) XtAppProcessEvent(app_, XtIMAll);
+      XEvent e;
+      if (XCheckTypedWindowEvent(d, window, SelectionNotify, &e) && e.xselection.target == target) {
+        notify = e.xselection;
+        break;
+      }
+      usleep(1000);
+    }
+    return notify;
+  };
+  auto multiple = [&](std::vector<Atom> pairs) {
+    XChangeProperty(d, window, pairs_property, req.AtomOf("ATOM_PAIR"), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(pairs.data()), static_cast<int>(pairs.size()));
+    XConvertSelection(d, XA_PRIMARY, req.AtomOf("MULTIPLE"), pairs_property, window, CurrentTime);
+    return await(req.AtomOf("MULTIPLE"));
+  };
+  auto sent = [&](Atom target, Atom property) {
+    XEvent e{};
+    e.xselectionrequest = {SelectionRequest, 0,          True,   d,        XtWindow(text_),
+                           window,           XA_PRIMARY, target, property, CurrentTime};
+    XSendEvent(d, XtWindow(text_), False, NoEventMask, &e);
+    return await(target);
+  };
+  auto text_of = [&](Atom property) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                       &items, &after, &data);
+    std::string text(data ? reinterpret_cast<char*>(data) : "", items);
+    XFree(data);
+    return text;
+  };
+
+  const Atom reply = req.AtomOf("KIV_REPLY");
+  struct Hostile {
+    const char* what;
+    bool sent;  // a sent request of {target, property}, else MULTIPLE pairs
+    std::vector<Atom> atoms;
+  };
+  const Hostile cases[] = {
+      {"MULTIPLE, a pair with property None", false, {XA_STRING, None}},
+      {"MULTIPLE, a pair of None", false, {XA_STRING, reply, None, None}},
+      {"MULTIPLE, an unknown property", false, {XA_STRING, unknown}},
+      {"sent, an unknown property", true, {XA_STRING, unknown}},
+      // An unknown target only fails its conversion.
+      {"sent, an unknown target", true, {unknown, reply}},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.what);
+    const XSelectionEvent notify = c.sent ? sent(c.atoms[0], c.atoms[1]) : multiple(c.atoms);
+    EXPECT_EQ(notify.type, SelectionNotify) << "no answer";
+    EXPECT_EQ(notify.property, static_cast<Atom>(None));
+    EXPECT_EQ(g_owner_errors, 0);
+  }
+
+  const Atom first = req.AtomOf("KIV_FIRST"), second = req.AtomOf("KIV_SECOND");
+  // A pair with an unknown target is answered as a failed conversion.
+  const XSelectionEvent answered =
+      multiple({unknown, reply, XA_STRING, first, req.AtomOf("UTF8_STRING"), second});
+  EXPECT_EQ(answered.property, pairs_property);
+  EXPECT_EQ(text_of(first), "hello");
+  EXPECT_EQ(text_of(second), "hello");
+  EXPECT_EQ(sent(XA_STRING, reply).property, reply);
+  EXPECT_EQ(text_of(reply), "hello");
+  EXPECT_EQ(Xsel(), "hello");
+  EXPECT_EQ(g_owner_errors, 0);
 }
 
 TEST_F(SelectionTest, CutBuffersAreWrittenRotatedAndNeverOwned) {
@@ -308,7 +409,7 @@ class PointerSelectionTest : public SelectionTest {
     return {Ctx(text_).selection.left, Ctx(text_).selection.right};
   }
   using R = std::pair<KivTextPosition, KivTextPosition>;
-  // The server's current time, two seconds ahead of which the steps may run.
+  // The server's current time, read from the time stamp of a property change.
   Time ServerTime() {
     Requestor req(app_);
     Display* d = req.display();
@@ -317,8 +418,17 @@ class PointerSelectionTest : public SelectionTest {
     XChangeProperty(d, win, XA_WM_NAME, XA_STRING, 8, PropModeReplace, nullptr, 0);
     XEvent e;
     XWindowEvent(d, win, PropertyChangeMask, &e);
-    usleep(1100 * 1000);
     return e.xproperty.time;
+  }
+  // A time `span` ms before now on the server: steps from it up to span ms
+  // later carry times the server has reached, as owning a selection needs.
+  Time ServerTimeBefore(Time span) {
+    Time now = ServerTime();
+    while (now < span) {  // a server started less than `span` ago
+      WaitFor([] { return false; }, 20);
+      now = ServerTime();
+    }
+    return now - span;
   }
 };
 
@@ -350,7 +460,7 @@ TEST_F(PointerSelectionTest, DoublePressOnWhiteSpaceSelectsTheWhiteSpace) {
 TEST_F(PointerSelectionTest, ExtendPastTheOtherEndFlipsAndRestoresTheStart) {
   MakeShown("0123456789abcdefghij");
   // Ownership needs a time the server has reached.
-  Time t = ServerTime();
+  const Time t = ServerTimeBefore(1000);
   Step(KivSelectModeSelect, KivSelectActionStart, 5, t);
   Step(KivSelectModeExtend, KivSelectActionAdjust, 10, t + 50);
   EXPECT_EQ(Range(), R(5, 10));

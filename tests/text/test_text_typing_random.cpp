@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Long random sequences of the plain editing keys typed into an AsciiText
 // through XTEST, compared after every key with a small model of what those
-// keys mean; and a read-only text that the same keys must leave unchanged.
-// One run uses a fixed seed and one a fresh seed; a failure prints the seed
-// and the keys that led to the first difference.
+// keys mean and the line table with one laid out afresh, unwrapped and
+// word-wrapped in a narrow window; and a read-only text that the same keys
+// must leave unchanged.  One run uses a fixed seed and one a fresh seed; a
+// failure prints the seed and the keys that led to the first difference.
 #include "AsciiTextTest.h"
 
 #include <algorithm>
@@ -127,9 +128,16 @@ class Model {
 
 const char kStartText[] = "hello world\nsecond line  here\n\nthird";
 
-class RandomTypingTest : public AsciiTextTest, public ::testing::WithParamInterface<bool> {
+struct TypingCase {
+  const char* name;
+  bool fresh_seed;
+  KivTextWrapMode wrap;
+  int width;
+};
+
+class RandomTypingTest : public AsciiTextTest, public ::testing::WithParamInterface<TypingCase> {
  protected:
-  unsigned Seed() { return GetParam() ? std::random_device{}() : 20261223u; }
+  unsigned Seed() { return GetParam().fresh_seed ? std::random_device{}() : 20261223u; }
 
   std::vector<const Key*> Sequence(unsigned seed, int count) {
     std::mt19937 rng(seed);
@@ -157,7 +165,7 @@ class RandomTypingTest : public AsciiTextTest, public ::testing::WithParamInterf
 
 TEST_P(RandomTypingTest, TextAndInsertionPointFollowTheModel) {
   const unsigned seed = Seed();
-  MakeText(kStartText);
+  MakeText(kStartText, KivEditModeEdit, GetParam().width, 200, GetParam().wrap);
   Model model(kStartText);
   const auto keys = Sequence(seed, 2500);
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -169,10 +177,17 @@ TEST_P(RandomTypingTest, TextAndInsertionPointFollowTheModel) {
                     << model.text() << "\" at " << model.insertion();
       return;
     }
+    if (const std::string difference = kivtest::LineTableDifference(text_); !difference.empty()) {
+      ADD_FAILURE() << "seed " << seed << ", key " << i << ": " << Describe(keys, i) << "\ntext: \""
+                    << Contents() << "\"\nline table " << difference;
+      return;
+    }
   }
 }
 
-TEST_P(RandomTypingTest, ReadOnlyTextStaysByteForByteUnchanged) {
+class ReadOnlyTypingTest : public RandomTypingTest {};
+
+TEST_P(ReadOnlyTypingTest, ReadOnlyTextStaysByteForByteUnchanged) {
   const unsigned seed = Seed();
   MakeText(kStartText, KivEditModeRead);
   const auto keys = Sequence(seed, 1500);
@@ -185,9 +200,20 @@ TEST_P(RandomTypingTest, ReadOnlyTextStaysByteForByteUnchanged) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomTypingTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "FreshSeed" : "FixedSeed";
-                         });
+// Twelve columns of the fixed font between the margins of 80 pixels.
+const TypingCase kFixedSeed{"FixedSeed", false, KivWrapNever, 400};
+const TypingCase kFreshSeed{"FreshSeed", true, KivWrapNever, 400};
+
+auto CaseName = [](const ::testing::TestParamInfo<TypingCase>& info) {
+  return std::string(info.param.name);
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTypingTest,
+                         ::testing::Values(kFixedSeed, kFreshSeed,
+                                           TypingCase{"FixedSeedWordWrap", false, KivWrapWord, 80},
+                                           TypingCase{"FreshSeedWordWrap", true, KivWrapWord, 80}),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Seeds, ReadOnlyTypingTest, ::testing::Values(kFixedSeed, kFreshSeed),
+                         CaseName);
 
 }  // namespace

@@ -215,7 +215,8 @@ void EditScene(Scene& scene, const std::string& out) {
 
 // kiv-browse: click item `item` of the listing, which lies at the top left
 // of the window below the message line, in rows of the "fixed" font with 2
-// pixels of spacing below a margin of 2 (the List's defaults).
+// pixels of spacing below a margin of 2 (the List's defaults), right of the
+// List's own vertical scrollbar.
 void BrowseScene(Display* dpy, Scene& scene, int item, const std::string& out) {
   const Rect top = scene.Geometry(scene.top());
   const Rect list = scene.Geometry(scene.At(top.x + 20, top.y + 60));
@@ -223,7 +224,7 @@ void BrowseScene(Display* dpy, Scene& scene, int item, const std::string& out) {
   if (!font) Fail("no font \"fixed\"");
   const int row = font->ascent + font->descent + 2;
   XFreeFont(dpy, font);
-  scene.MoveTo(list.x + 12, list.y + 2 + item * row + row / 2);
+  scene.MoveTo(list.x + 40, list.y + 2 + item * row + row / 2);
   scene.Button(true);
   scene.Button(false);
   scene.WaitStill();

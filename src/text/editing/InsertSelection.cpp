@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: MIT
 // Pasting: "insert-selection" inserts the first of its named selections or
 // cut buffers that has text.  A selection is asked for as COMPOUND_TEXT, then
-// as STRING, and last as UTF8_STRING when its owner lists that target; only a
-// request with further names to try falls back at all.
+// as UTF8_STRING, then as STRING, before the next name is tried: today's
+// owners (xsel, xclip and most programs) offer no compound text.  Pasting the
+// CLIPBOARD asks for UTF8_STRING first, then COMPOUND_TEXT, then STRING, and
+// takes only an answer of a text type.
 #include <X11/Xatom.h>
 #include <X11/Xmu/Atoms.h>
 #include <X11/Xutil.h>
 #include <kiv/TextP.h>
 #include <kiv/TextSrc.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "text/editing/Editing.h"
+#include "text/widget/TextInternal.h"
+#include "text/model/Surrogates.h"
 
 namespace {
 
@@ -23,17 +26,28 @@ TextPart& Ctx(Widget w) { return reinterpret_cast<TextWidget>(w)->text; }
 
 bool IsCutBuffer(Atom atom) { return atom >= XA_CUT_BUFFER0 && atom <= XA_CUT_BUFFER7; }
 
-// What a pending request asks its owner for.
-enum class Asking { kCompoundText, kString, kTargets, kUtf8String };
+// The targets asked for, in turn, of one selection.
+constexpr int kTargetCount = 3;
+Atom TargetOf(Display* dpy, int attempt, bool clipboard) {
+  const Atom targets[kTargetCount] = {XA_COMPOUND_TEXT(dpy), XA_UTF8_STRING(dpy), XA_STRING};
+  const Atom clipboard_targets[kTargetCount] = {XA_UTF8_STRING(dpy), XA_COMPOUND_TEXT(dpy),
+                                                XA_STRING};
+  return (clipboard ? clipboard_targets : targets)[attempt];
+}
+
+bool IsTextType(Display* dpy, Atom type) {
+  return type == XA_UTF8_STRING(dpy) || type == XA_COMPOUND_TEXT(dpy) || type == XA_STRING ||
+         type == XA_TEXT(dpy);
+}
 
 // One pending request.  The names are copied: an action called through
 // XtCallActionProc may pass strings that do not outlive the request.
 struct Request {
   std::vector<std::string> remaining;
   Time time;
-  Asking asking;
+  int attempt;  // the target asked for: an index of TargetOf
   Atom selection;
-  bool has_fallbacks;  // false for the last name: compound text only
+  bool clipboard = false;  // a paste of the CLIPBOARD
 };
 
 void Fetch(Widget w, std::vector<std::string> names, Time time);
@@ -43,14 +57,14 @@ void Ask(Widget w, Request* request);
 // Selection text of `type` in the widget's format; false when nothing can be
 // made of it.
 bool Decode(Widget w, Atom type, const char* bytes, unsigned long length, KivTextBlock* block,
-            std::vector<KivWideChar>* wide, std::string* narrow) {
+            kiv::WideUnits* wide, std::string* narrow) {
   Display* dpy = XtDisplay(w);
   const Atom utf8 = XA_UTF8_STRING(dpy);
   if (_KivTextFormat(w) != KivFmtWide) {
     narrow->assign(bytes, length);
-    if (type == utf8) {
+    if (type == utf8 && !kiv::text::IsAscii(bytes, length)) {
       // UTF-8 text becomes text of the locale (unconvertible characters get
-      // the locale's default character).
+      // the locale's default character); ASCII is the same in both.
       XTextProperty prop{reinterpret_cast<unsigned char*>(narrow->data()), utf8, 8, length};
       char** list = nullptr;
       int count = 0;
@@ -100,26 +114,30 @@ bool Decode(Widget w, Atom type, const char* bytes, unsigned long length, KivTex
       return false;
     }
   }
-  wide->clear();
-  for (const wchar_t* c = list[0]; *c; ++c) wide->push_back(static_cast<KivWideChar>(*c));
+  *wide = kiv::UnitsOfChars(list[0]);
   XwcFreeStringList(list);
-  const int n = static_cast<int>(wide->size());
-  wide->push_back(0);
-  *block = KivTextBlock{0, n, reinterpret_cast<char*>(wide->data()), KivFmtWide};
+  *block = KivTextBlock{0, static_cast<int>(wide->size()), reinterpret_cast<char*>(wide->data()),
+                        KivFmtWide};
   return true;
 }
 
-// Inserts received text at the insertion point in a frame of its own.
-void InsertReceived(Widget w, Atom type, const char* bytes, unsigned long length) {
+// Inserts received text at the insertion point in a frame of its own; a
+// paste of the CLIPBOARD takes the place of the selection where the modern
+// bindings ask it to.
+void InsertReceived(Widget w, Atom type, const char* bytes, unsigned long length,
+                    bool clipboard = false) {
   TextPart& ctx = Ctx(w);
   _KivTextPrepareToUpdate(w);
   KivTextBlock block{};
-  std::vector<KivWideChar> wide;
+  kiv::WideUnits wide;
   std::string narrow;
   if (Decode(w, type, bytes, length, &block, &wide, &narrow)) {
-    if (_KivTextReplace(w, ctx.insertion_point, ctx.insertion_point, &block) == KivEditDone) {
-      ctx.insertion_point = KivTextSourceScan(ctx.source, ctx.insertion_point, KivScanPositions,
-                                              KivScanRight, block.length, True);
+    KivTextPosition start = ctx.insertion_point, end = start;
+    if (!clipboard || !kiv::text::PendingDelete(w, &start, &end)) start = end = ctx.insertion_point;
+    if (_KivTextReplace(w, start, end, &block) == KivEditDone) {
+      ctx.insertion_point =
+          KivTextSourceScan(ctx.source, start == end ? ctx.insertion_point : start,
+                            KivScanPositions, KivScanRight, block.length, True);
       _KivTextSetScrollBars(w);
     } else {
       XBell(XtDisplay(w), 0);
@@ -130,40 +148,17 @@ void InsertReceived(Widget w, Atom type, const char* bytes, unsigned long length
   ctx.repeat_count = 1;
 }
 
-bool OffersUtf8(Widget w, Atom type, XtPointer value, unsigned long length, int format) {
-  if (type != XA_ATOM || format != 32 || !value) return false;
-  const auto* atoms = static_cast<const Atom*>(value);
-  return std::find(atoms, atoms + length, XA_UTF8_STRING(XtDisplay(w))) != atoms + length;
-}
-
 void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value, unsigned long* length,
              int* format) {
   auto* request = static_cast<Request*>(client);
-  if (request->asking == Asking::kTargets) {
-    const bool offers = OffersUtf8(w, *type, value, *length, *format);
-    XtFree(static_cast<char*>(value));
-    if (offers) {
-      request->asking = Asking::kUtf8String;
-      Ask(w, request);
-    } else {
-      Fetch(w, std::move(request->remaining), request->time);
-      delete request;
-    }
-    return;
-  }
   // No answer, or one that is no 8-bit text (a wrong format, a transfer
-  // that failed half-way): the next fallback.
-  const bool answered =
-      value && *type != None && *type != XT_CONVERT_FAIL && *length > 0 && *format == 8;
+  // that failed half-way; for the CLIPBOARD a type of no text): the next
+  // target, then the next name.
+  const bool answered = value && *type != None && *type != XT_CONVERT_FAIL && *length > 0 &&
+                        *format == 8 && (!request->clipboard || IsTextType(XtDisplay(w), *type));
   if (!answered) {
     XtFree(static_cast<char*>(value));
-    if (!request->has_fallbacks) {
-      delete request;
-    } else if (request->asking == Asking::kCompoundText) {
-      request->asking = Asking::kString;
-      Ask(w, request);
-    } else if (request->asking == Asking::kString) {
-      request->asking = Asking::kTargets;
+    if (++request->attempt < kTargetCount) {
       Ask(w, request);
     } else {
       Fetch(w, std::move(request->remaining), request->time);
@@ -171,21 +166,15 @@ void Receive(Widget w, XtPointer client, Atom*, Atom* type, XtPointer value, uns
     }
     return;
   }
-  InsertReceived(w, *type, static_cast<const char*>(value), *length);
+  InsertReceived(w, *type, static_cast<const char*>(value), *length, request->clipboard);
   XtFree(static_cast<char*>(value));
   delete request;
 }
 
 void Ask(Widget w, Request* request) {
-  Display* dpy = XtDisplay(w);
-  Atom target = XA_COMPOUND_TEXT(dpy);
-  switch (request->asking) {
-    case Asking::kCompoundText: break;
-    case Asking::kString: target = XA_STRING; break;
-    case Asking::kTargets: target = XA_TARGETS(dpy); break;
-    case Asking::kUtf8String: target = XA_UTF8_STRING(dpy); break;
-  }
-  XtGetSelectionValue(w, request->selection, target, Receive, request, request->time);
+  XtGetSelectionValue(w, request->selection,
+                      TargetOf(XtDisplay(w), request->attempt, request->clipboard), Receive,
+                      request, request->time);
 }
 
 void Fetch(Widget w, std::vector<std::string> names, Time time) {
@@ -204,8 +193,7 @@ void Fetch(Widget w, std::vector<std::string> names, Time time) {
       if (bytes) XFree(bytes);
       continue;
     }
-    const bool has_fallbacks = !names.empty();
-    Ask(w, new Request{std::move(names), time, Asking::kCompoundText, atom, has_fallbacks});
+    Ask(w, new Request{std::move(names), time, 0, atom});
     return;
   }
 }
@@ -215,4 +203,10 @@ void Fetch(Widget w, std::vector<std::string> names, Time time) {
 void kiv::text::FetchSelection(Widget w, String* names, Cardinal count, Time time) {
   std::vector<std::string> list(names, names + count);
   Fetch(w, std::move(list), time);
+}
+
+void kiv::text::FetchClipboard(Widget w, Time time) {
+  auto* request = new Request{{}, time, 0, XA_CLIPBOARD(XtDisplay(w))};
+  request->clipboard = true;
+  Ask(w, request);
 }

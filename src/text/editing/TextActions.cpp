@@ -4,6 +4,7 @@
 // the event's time, the epilogue lets the widget grow, repaints once and
 // consumes the repeat multiplier.
 #include <X11/Xatom.h>
+#include <X11/Xmu/CharSet.h>
 #include <X11/Xutil.h>
 #include <kiv/InputMethod.h>
 #include <kiv/MultiSrc.h>
@@ -16,15 +17,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/EventPoint.h"
 #include "init/Messages.h"
 #include "text/editing/Editing.h"
+#include "scrolling/Wheel.h"
+#include "shell/FocusTraversal.h"
 #include "text/model/Surrogates.h"
 
 namespace {
@@ -162,15 +167,46 @@ void DeleteOrKill(Widget w, KivTextPosition start, KivTextPosition end, Boolean 
 // ---------------------------------------------------------------------------
 // Motion
 
+bool HasParameter(String* params, Cardinal* num_params, const char* word) {
+  for (Cardinal i = 0; i < (num_params ? *num_params : 0); ++i)
+    if (XmuCompareISOLatin1(params[i], word) == 0) return true;
+  return false;
+}
+
+// The insertion point moved from `from`.  With "extend" the selection runs
+// from its anchor to the new insertion point: its other end when the
+// insertion point was at one of its ends, else where the insertion point
+// was.  Without, the modern bindings drop the selection.
+void Moved(Widget w, KivTextPosition from, bool extend) {
+  TextPart& ctx = Ctx(w);
+  const KivTextSelection& sel = ctx.selection;
+  const bool selected = sel.left < sel.right;
+  if (!extend) {
+    if (selected && kiv::text::IsModern(w)) KivTextUnsetSelection(w);
+    return;
+  }
+  KivTextPosition anchor = from;
+  if (selected && from == sel.left) anchor = sel.right;
+  if (selected && from == sel.right) anchor = sel.left;
+  const KivTextPosition to = ctx.insertion_point;
+  if (anchor == to)
+    KivTextUnsetSelection(w);
+  else
+    _KivTextSetSelection(w, std::min(anchor, to), std::max(anchor, to), nullptr, 0);
+}
+
 template <KivTextScanDirection dir, KivTextScanType type, bool include = false>
-void Move(Widget w, XEvent* event, String*, Cardinal*) {
+void Move(Widget w, XEvent* event, String* params, Cardinal* num_params) {
   Framed(w, event, [&](TextPart& ctx) {
-    ctx.insertion_point = Scan(w, ctx.insertion_point, type, dir, ctx.repeat_count, include);
+    const KivTextPosition from = ctx.insertion_point;
+    ctx.insertion_point = Scan(w, from, type, dir, ctx.repeat_count, include);
+    Moved(w, from, HasParameter(params, num_params, "extend"));
   });
 }
 
-void MoveLine(Widget w, XEvent* event, KivTextScanDirection dir) {
+void MoveLine(Widget w, XEvent* event, KivTextScanDirection dir, bool extend) {
   Framed(w, event, [&](TextPart& ctx) {
+    const KivTextPosition from = ctx.insertion_point;
     int count = ctx.repeat_count;
     if (dir == KivScanLeft) ++count;
     const KivTextPosition line_start =
@@ -189,22 +225,33 @@ void MoveLine(Widget w, XEvent* event, KivTextScanDirection dir) {
       KivTextSinkFindPosition(ctx.sink, new_line, ctx.margin.left, column, False, &pos, &width,
                               &height);
     ctx.insertion_point = std::min(pos, next_end);
+    Moved(w, from, extend);
   });
 }
 
-void NextLine(Widget w, XEvent* e, String*, Cardinal*) { MoveLine(w, e, KivScanRight); }
-void PreviousLine(Widget w, XEvent* e, String*, Cardinal*) { MoveLine(w, e, KivScanLeft); }
+void NextLine(Widget w, XEvent* e, String* p, Cardinal* n) {
+  MoveLine(w, e, KivScanRight, HasParameter(p, n, "extend"));
+}
+void PreviousLine(Widget w, XEvent* e, String* p, Cardinal* n) {
+  MoveLine(w, e, KivScanLeft, HasParameter(p, n, "extend"));
+}
 
-void MovePage(Widget w, XEvent* event, int sign) {
+void MovePage(Widget w, XEvent* event, int sign, bool extend) {
   Framed(w, event, [&](TextPart& ctx) {
+    const KivTextPosition from = ctx.insertion_point;
     const int amount = std::max(ctx.line_table.lines - 2, 1);
     _KivTextVScroll(w, sign * amount);
     ctx.insertion_point = ctx.line_table.top;
+    Moved(w, from, extend);
   });
 }
 
-void NextPage(Widget w, XEvent* e, String*, Cardinal*) { MovePage(w, e, 1); }
-void PreviousPage(Widget w, XEvent* e, String*, Cardinal*) { MovePage(w, e, -1); }
+void NextPage(Widget w, XEvent* e, String* p, Cardinal* n) {
+  MovePage(w, e, 1, HasParameter(p, n, "extend"));
+}
+void PreviousPage(Widget w, XEvent* e, String* p, Cardinal* n) {
+  MovePage(w, e, -1, HasParameter(p, n, "extend"));
+}
 
 void ScrollUp(Widget w, XEvent* e, String*, Cardinal*) {
   Framed(w, e, [&](TextPart& ctx) { _KivTextVScroll(w, ctx.repeat_count); });
@@ -220,6 +267,12 @@ template <KivTextScanDirection dir, KivTextScanType type, bool include, bool kil
 void Delete(Widget w, XEvent* event, String*, Cardinal*) {
   Framed(w, event, [&](TextPart& ctx) {
     const KivTextPosition ip = ctx.insertion_point;
+    KivTextPosition start, end;
+    if (!kill && kiv::text::PendingDelete(w, &start, &end)) {
+      DeleteOrKill(w, start, end, False);
+      _KivTextSetScrollBars(w);
+      return;
+    }
     KivTextPosition other = Scan(w, ip, type, dir, ctx.repeat_count, include);
     if (other == ip) other = Scan(w, ip, type, dir, ctx.repeat_count + 1, include);
     if (dir == KivScanLeft)
@@ -334,14 +387,20 @@ void InsertChar(Widget w, XEvent* event, String*, Cardinal*) {
   StartAction(w, event);
   // Overwriting: the characters typed replace as many of the line's, and
   // go in before its newline.
-  KivTextPosition end = ctx.insertion_point;
-  if (ctx.overwrite_mode)
+  KivTextPosition start = ctx.insertion_point, end = start;
+  if (kiv::text::PendingDelete(w, &start, &end)) {
+    // the characters typed take the selection's place
+  } else if (ctx.overwrite_mode) {
     end = std::min(Scan(w, end, KivScanPositions, KivScanRight, Characters(w, text), True),
                    Scan(w, end, KivScanEOL, KivScanRight, 1, False));
-  if (end > ctx.insertion_point && ctx.source) _KivTextSourceMarkOvertyping(ctx.source);
-  if (Replace(w, ctx.insertion_point, end, text) == KivEditDone) {
-    ctx.insertion_point =
-        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, text.length, True);
+    if (end > start && ctx.source) _KivTextSourceMarkOvertyping(ctx.source);
+  }
+  // (An append-only source moves an insertion at the insertion point to
+  // the end, and the insertion point with it.)
+  const bool at_insertion_point = start == ctx.insertion_point;
+  if (Replace(w, start, end, text) == KivEditDone) {
+    ctx.insertion_point = Scan(w, at_insertion_point ? ctx.insertion_point : start,
+                               KivScanPositions, KivScanRight, text.length, True);
     kiv::text::AutoFill(w);
   } else {
     Bell(w, 50);
@@ -582,16 +641,69 @@ void ReconnectIm(Widget w, XEvent*, String*, Cardinal*) { _KivImReconnect(w); }
 // "undo": steps back through the source's history; repeated, further back.
 // The insertion point goes to the undone change, which is shown (every
 // widget showing the source shows the change); with nothing to undo (or
-// undo off), the bell.
+// undo off), the bell.  "redo" redoes the latest undo the same way.
+template <bool redo>
 void Undo(Widget w, XEvent* event, String*, Cardinal*) {
   Framed(w, event, [&](TextPart& ctx) {
     KivTextPosition from = 0, to = 0;
-    if (!ctx.source || !KivTextSourceUndo(ctx.source, &from, &to)) {
+    if (!ctx.source || !(redo ? KivTextSourceRedo(ctx.source, &from, &to)
+                              : KivTextSourceUndo(ctx.source, &from, &to))) {
       Bell(w, 0);
       return;
     }
     KivTextSetInsertionPoint(w, to);
     _KivTextShowPosition(w);
+  });
+}
+
+// "scroll-wheel": a notch of the wheel scrolls "wheelLines" lines, or as
+// many line heights sideways in a text that scrolls sideways (not past its
+// widest line shown).  The insertion point stays.
+void ScrollWheel(Widget w, XEvent* event, String*, Cardinal*) {
+  const std::optional<kiv::wheel::Notch> notch = kiv::wheel::NotchOf(event);
+  if (!notch) return;
+  TextPart& ctx = Ctx(w);
+  const int lines = std::max(ctx.wheel_lines, 1);
+  if (notch->dy != 0) {
+    _KivTextPrepareToUpdate(w);
+    _KivTextVScroll(w, notch->dy * lines);
+    _KivTextExecuteUpdate(w);
+    return;
+  }
+  if (ctx.horizontal_bar == nullptr || ctx.wrap != KivWrapNever || ctx.sink == nullptr) return;
+  int pixels = notch->dx * lines * std::max<int>(KivTextSinkMaxHeight(ctx.sink, 1), 1);
+  if (pixels > 0) {
+    int widest = 0;
+    for (int i = 0; i < ctx.line_table.lines; ++i)
+      widest = std::max<int>(widest, ctx.line_table.info[i].text_width);
+    const int beyond = ctx.margin.left + widest - (w->core.width - ctx.margin.right);
+    pixels = std::min(pixels, std::max(beyond, 0));
+  }
+  if (pixels != 0)
+    XtCallCallbacks(ctx.horizontal_bar, XtNscrollProc,
+                    reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(pixels)));
+}
+
+// "activate": calls "activateCallback" (call data NULL).
+void Activate(Widget w, XEvent*, String*, Cardinal*) {
+  XtCallCallbackList(w, Ctx(w).activate_callbacks, nullptr);
+}
+
+// "newline-or-activate": Return of the modern bindings.  A one-line text
+// calls "activateCallback"; any other gets a new line, in place of the
+// selection that holds the insertion point.
+void NewlineOrActivate(Widget w, XEvent* event, String* params, Cardinal* num_params) {
+  if (kiv::text::IsOneLine(w)) {
+    Activate(w, event, params, num_params);
+    return;
+  }
+  Framed(w, event, [&](TextPart& ctx) {
+    KivTextPosition start, end;
+    if (kiv::text::PendingDelete(w, &start, &end)) DeleteOrKill(w, start, end, False);
+    if (!InsertNewLines(w)) return;
+    ctx.insertion_point =
+        Scan(w, ctx.insertion_point, KivScanPositions, KivScanRight, ctx.repeat_count, True);
+    _KivTextSetScrollBars(w);
   });
 }
 
@@ -606,6 +718,7 @@ void ToggleOverwrite(Widget w, XEvent* event, String*, Cardinal*) {
 
 // "set-keyboard-focus": keys typed anywhere in the widget's shell come here.
 void SetKeyboardFocus(Widget w, XEvent*, String*, Cardinal*) {
+  if (kiv::focus::Take(w)) return;  // the shell's traversal follows
   Widget shell = XtParent(w);
   while (shell && !XtIsShell(shell)) shell = XtParent(shell);
   if (shell) XtSetKeyboardFocus(shell, w);
@@ -744,7 +857,14 @@ int _KivTextActionsTableCount = XtNumber(_KivTextActionsTable);
 // Beyond the exported table: the Text class's own actions, and the bindings
 // that come before the default ones.
 const XtActionsRec kiv::text::kExtraActions[] = {
-    {const_cast<char*>("undo"), Undo},
+    {const_cast<char*>("undo"), Undo<false>},
+    {const_cast<char*>("redo"), Undo<true>},
+    {const_cast<char*>("scroll-wheel"), ScrollWheel},
+    {const_cast<char*>("activate"), Activate},
+    {const_cast<char*>("newline-or-activate"), NewlineOrActivate},
+    {const_cast<char*>("copy-clipboard"), kiv::text::CopyClipboard},
+    {const_cast<char*>("cut-clipboard"), kiv::text::CutClipboard},
+    {const_cast<char*>("paste-clipboard"), kiv::text::PasteClipboard},
     {const_cast<char*>("toggle-overwrite"), ToggleOverwrite},
     {const_cast<char*>("set-keyboard-focus"), SetKeyboardFocus},
     {const_cast<char*>("keyboard-reset"), KeyboardReset},
@@ -752,9 +872,11 @@ const XtActionsRec kiv::text::kExtraActions[] = {
 };
 const Cardinal kiv::text::kExtraActionCount = XtNumber(kiv::text::kExtraActions);
 const char kiv::text::kExtraTranslations[] =
+    "Ctrl Meta<Key>underscore:\tredo() \n"
     "Ctrl<Key>underscore:\tundo() \n"
     "<Key>Insert:\ttoggle-overwrite() \n"
     ":<Key>KP_Insert:\ttoggle-overwrite() \n";
+const char kiv::text::kTrailingTranslations[] = "<BtnDown>:\tscroll-wheel() ";
 
 extern "C" {
 

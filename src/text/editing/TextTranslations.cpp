@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Text widget's default key and button bindings, in four parts that the
 // class joins in order: Control chords, Meta chords, the named keys with the
-// catch-all insertion, and the crossing, focus and button lines.
+// catch-all insertion, and the crossing, focus and button lines; and the
+// modern set that "keyBindings" installs over them.
 #include <kiv/Text.h>
 
 extern "C" {
@@ -93,9 +94,50 @@ static const char pointerAndFocus[] =
     "<Btn3Motion>:\textend-adjust() \n"
     "<Btn3Up>:\textend-end(PRIMARY, CUT_BUFFER0) ";
 
+// The modern set, which "keyBindings" modern installs over the class's
+// table.  A line with more modifiers comes before the one it would
+// otherwise match as well.
+static const char modernKeys[] =
+    "Shift Ctrl<Key>Z:\tredo() \n"
+    "Ctrl<Key>Z:\tundo() \n"
+    "Ctrl<Key>Y:\tredo() \n"
+    "Ctrl<Key>C:\tcopy-clipboard() \n"
+    "Ctrl<Key>X:\tcut-clipboard() \n"
+    "Ctrl<Key>V:\tpaste-clipboard() \n"
+    "Ctrl<Key>A:\tselect-all() \n"
+    "Ctrl<Key>F:\tsearch(forward) \n"
+    "Ctrl<Key>Insert:\tcopy-clipboard() \n"
+    "Shift<Key>Insert:\tpaste-clipboard() \n"
+    "Shift<Key>Delete:\tcut-clipboard() \n"
+    "<Key>Delete:\tdelete-next-character() \n"
+    ":<Key>KP_Delete:\tdelete-next-character() \n"
+    "Shift Ctrl<Key>Left:\tbackward-word(extend) \n"
+    "Shift Ctrl<Key>Right:\tforward-word(extend) \n"
+    "Shift Ctrl<Key>Home:\tbeginning-of-file(extend) \n"
+    "Shift Ctrl<Key>End:\tend-of-file(extend) \n"
+    "Ctrl<Key>Left:\tbackward-word() \n"
+    "Ctrl<Key>Right:\tforward-word() \n"
+    "Ctrl<Key>Home:\tbeginning-of-file() \n"
+    "Ctrl<Key>End:\tend-of-file() \n"
+    "Shift<Key>Left:\tbackward-character(extend) \n"
+    "Shift<Key>Right:\tforward-character(extend) \n"
+    "Shift<Key>Up:\tprevious-line(extend) \n"
+    "Shift<Key>Down:\tnext-line(extend) \n"
+    "Shift<Key>Home:\tbeginning-of-line(extend) \n"
+    "Shift<Key>End:\tend-of-line(extend) \n"
+    "Shift<Key>Prior:\tprevious-page(extend) \n"
+    "Shift<Key>Next:\tnext-page(extend) \n"
+    "<Key>Home:\tbeginning-of-line() \n"
+    ":<Key>KP_Home:\tbeginning-of-line() \n"
+    "<Key>End:\tend-of-line() \n"
+    ":<Key>KP_End:\tend-of-line() \n"
+    "<Key>Return:\tnewline-or-activate() \n"
+    ":<Key>KP_Enter:\tnewline-or-activate() ";
+
 const char* _KivDefaultTextTranslations1 = controlChords;
 const char* _KivDefaultTextTranslations2 = metaChords;
 const char* _KivDefaultTextTranslations3 = namedKeys;
 const char* _KivDefaultTextTranslations4 = pointerAndFocus;
+const char* _KivModernTextTranslations = modernKeys;
 
 }  // extern "C"

@@ -415,14 +415,13 @@ int KivTextSourceReplace(Widget w, KivTextPosition start, KivTextPosition end,
   return result;
 }
 
-Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) {
-  MethodsOf(w, "KivTextSourceUndo");
+static Boolean UndoOrRedo(Widget w, KivTextPosition* from, KivTextPosition* to, bool redo) {
   TextSrcPart& src = PartOf(w);
   const Boolean was_undoing = src.undo_state;
   src.undo_state = True;
   const KivTextPosition before = LengthOf(w);
   KivTextPosition first = -1, last = -1;
-  const bool undone = kiv::UndoStep(w, ReplaceShown, &first, &last);
+  const bool undone = kiv::UndoStep(w, ReplaceShown, &first, &last, redo);
   src.undo_state = was_undoing;
   // A step applied only in part changed the text too.
   const bool changed = first >= 0;
@@ -441,6 +440,16 @@ Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) 
   if (!ShowEntityChanges(w)) return undone;
   SettleViews(w);
   return undone;
+}
+
+Boolean KivTextSourceUndo(Widget w, KivTextPosition* from, KivTextPosition* to) {
+  MethodsOf(w, "KivTextSourceUndo");
+  return UndoOrRedo(w, from, to, false);
+}
+
+Boolean KivTextSourceRedo(Widget w, KivTextPosition* from, KivTextPosition* to) {
+  MethodsOf(w, "KivTextSourceRedo");
+  return UndoOrRedo(w, from, to, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -555,35 +564,21 @@ void KivTextSourceSetSelection(Widget w, KivTextPosition left, KivTextPosition r
 
 // ---------------------------------------------------------------------------
 // Multibyte and wide conversions.  Xlib works on the C library's wchar_t;
-// the text subsystem's wide characters are 16-bit units, copied across, with
-// a character beyond 16 bits carried as a surrogate pair.
+// the text subsystem's wide characters are 16-bit units, with a character
+// beyond 16 bits carried as a surrogate pair (text/model/Surrogates.h).
 
 char* _KivTextWCToMB(Display* display, KivWideChar* wstr, int* length) {
   std::size_t n = 0;
   if (wstr)
     while (wstr[n] != 0) ++n;
-  auto* wide = static_cast<wchar_t*>(std::malloc((n + 1) * sizeof(wchar_t)));
-  int status = XNoMemory;
+  // Half a surrogate pair is no character at all: the conversion fails
+  // rather than write it.
+  std::optional<std::wstring> chars = kiv::CharsOfUnits(wstr, n);
+  int status = XConverterNotFound;
   XTextProperty property{};
-  if (wide) {
-    // A surrogate pair becomes its one character; half a pair is no
-    // character at all, and the conversion fails rather than write it.
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < n && status != XConverterNotFound; ++i) {
-      if (kiv::IsHighSurrogate(wstr[i]) && i + 1 < n && kiv::IsLowSurrogate(wstr[i + 1])) {
-        wide[out++] = static_cast<wchar_t>(kiv::CombineSurrogates(wstr[i], wstr[i + 1]));
-        ++i;
-      } else if (kiv::IsSurrogate(wstr[i])) {
-        status = XConverterNotFound;
-      } else {
-        wide[out++] = wstr[i];
-      }
-    }
-    wide[out] = 0;
-    wchar_t* list[] = {wide};
-    if (status != XConverterNotFound)
-      status = XwcTextListToTextProperty(display, list, 1, XTextStyle, &property);
-    std::free(wide);
+  if (chars) {
+    wchar_t* list[] = {chars->data()};
+    status = XwcTextListToTextProperty(display, list, 1, XTextStyle, &property);
   }
   if (status < 0) {
     kiv::Warning({"convertError", "textSource", kiv::kErrorClass},
@@ -628,24 +623,11 @@ KivWideChar* _KivTextMBToWC(Display* display, char* str, int* length) {
     *length = 0;
     return nullptr;
   }
-  // A character beyond 16 bits takes two units, a surrogate pair.
-  const wchar_t* chars = wide_list[0];
-  std::size_t n = 0;
-  for (const wchar_t* c = chars; *c; ++c) n += static_cast<std::uint32_t>(*c) > 0xFFFF ? 2 : 1;
-  auto* result = reinterpret_cast<KivWideChar*>(XtMalloc((n + 1) * sizeof(KivWideChar)));
-  std::size_t out = 0;
-  for (const wchar_t* c = chars; *c; ++c) {
-    auto code = static_cast<std::uint32_t>(*c);
-    if (code > 0xFFFF) {
-      result[out++] = kiv::HighSurrogateOf(code);
-      result[out++] = kiv::LowSurrogateOf(code);
-    } else {
-      result[out++] = static_cast<KivWideChar>(code);
-    }
-  }
-  result[n] = 0;
+  const kiv::WideUnits units = kiv::UnitsOfChars(wide_list[0]);
   XwcFreeStringList(wide_list);
-  *length = static_cast<int>(n);
+  auto* result = reinterpret_cast<KivWideChar*>(XtMalloc((units.size() + 1) * sizeof(KivWideChar)));
+  std::memcpy(result, units.c_str(), (units.size() + 1) * sizeof(KivWideChar));
+  *length = static_cast<int>(units.size());
   return result;
 }
 

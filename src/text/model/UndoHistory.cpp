@@ -124,7 +124,7 @@ void UndoHistory::CloseOpenStep() {
     return;
   }
   if (open_.changes.empty()) return;
-  in_sequence_ = false;  // an edit of its own: what was undone is redoable
+  BreakSequence();  // an edit of its own: what was undone is redoable
   try {
     const Kind kind = KindOf(open_, overtyping);
     if (JoinWithLast(open_, kind)) {
@@ -165,7 +165,7 @@ void UndoHistory::Clear() {
   bytes_ = 0;
   open_ = Body{};
   open_lost_ = false;
-  in_sequence_ = false;
+  BreakSequence();
 }
 
 void UndoHistory::Lose() {
@@ -183,17 +183,23 @@ void UndoHistory::EndGroup() {
   if (--group_depth_ == 0 && !undoing_) CloseOpenStep();
 }
 
-void UndoHistory::BeginUndo() {
+void UndoHistory::BeginUndo(bool redo) {
   // Changes made earlier in an open group are a step of their own, before
   // the undo.
   CloseOpenStep();
   undoing_ = true;
+  redoing_ = redo;
   undo_before_ = current_;
 }
 
 bool UndoHistory::NextToUndo(StepToUndo* step) {
   const auto end = base_ + static_cast<std::int64_t>(steps_.size());
-  undo_target_ = in_sequence_ ? next_undo_ : end - 1;
+  if (redoing_) {
+    if (!in_sequence_ || undos_.empty()) return false;
+    undo_target_ = undos_.back().recorded;
+  } else {
+    undo_target_ = in_sequence_ ? next_undo_ : end - 1;
+  }
   if (undo_target_ < base_ || undo_target_ >= end) return false;
   undo_step_ = steps_[static_cast<std::size_t>(undo_target_ - base_)];
   undo_generation_ = generation_;
@@ -204,6 +210,8 @@ bool UndoHistory::NextToUndo(StepToUndo* step) {
 
 void UndoHistory::EndUndo(bool applied_all) {
   undoing_ = false;
+  const bool redo = redoing_;
+  redoing_ = false;
   Step undone = std::move(undo_step_);
   undo_step_ = Step{};
   const bool lost = open_lost_;
@@ -225,7 +233,14 @@ void UndoHistory::EndUndo(bool applied_all) {
       current_ = undone.before;
       Push(Step{undone.body, !undone.inverse, Kind::kOther, undo_before_, current_});
       in_sequence_ = true;
-      next_undo_ = undo_target_ - 1;
+      if (redo) {
+        // The next undo undoes the redone step again.
+        next_undo_ = undos_.back().target;
+        undos_.pop_back();
+      } else {
+        next_undo_ = undo_target_ - 1;
+        undos_.push_back({base_ + static_cast<std::int64_t>(steps_.size()) - 1, undo_target_});
+      }
       return;
     }
     if (lost) {
@@ -234,7 +249,7 @@ void UndoHistory::EndUndo(bool applied_all) {
       // Part of the step was undone: what was done is kept as it happened.
       Push(Step{BodyRef(new Body(std::move(recorded))), false, Kind::kOther, undo_before_,
                 current_});
-      in_sequence_ = false;
+      BreakSequence();
     }
   } catch (const std::bad_alloc&) {
     Clear();
@@ -357,10 +372,11 @@ int ReplaceRecorded(Widget w, ReplaceMethod replace, KivTextPosition start, KivT
   return result;
 }
 
-bool UndoStep(Widget w, ReplaceMethod replace, KivTextPosition* from, KivTextPosition* to) {
+bool UndoStep(Widget w, ReplaceMethod replace, KivTextPosition* from, KivTextPosition* to,
+              bool redo) {
   UndoHistory* history = HistoryOf(w);
   if (!PartOf(w).enable_undo || history == nullptr) return false;
-  history->BeginUndo();
+  history->BeginUndo(redo);
   UndoHistory::StepToUndo step;
   if (!history->NextToUndo(&step)) {
     history->EndUndo(false);

@@ -19,7 +19,9 @@
 // Undoing is in the Emacs manner: undoing a step applies its inverse and
 // records that as a step too, so after any other edit the undone steps are
 // reached again by undoing further.  Successive undos walk back from the
-// step before the one last undone.
+// step before the one last undone.  While they follow one another (no
+// other edit in between) a redo undoes the latest of them, recorded as a
+// step as well; the undo after it undoes the redone step again.
 //
 // The history's size (characters and bookkeeping) is bounded; the oldest
 // steps go first.  A change that cannot be recorded (alone larger than the
@@ -134,7 +136,9 @@ class UndoHistory {
   // them as one step continuing the undo sequence.  Each is O(1) amortized
   // (BeginUndo closes a step a group left open, as EndGroup does); the
   // undone step's body is shared, not copied.
-  void BeginUndo();
+  // With `redo` the step is the latest undo of the sequence, and none
+  // when the sequence was broken by another edit.
+  void BeginUndo(bool redo = false);
   bool NextToUndo(StepToUndo* step);
   void EndUndo(bool applied_all);
 
@@ -176,6 +180,11 @@ class UndoHistory {
     State before = 0, after = 0;  // the text's states around the step
   };
 
+  // Another edit, or a failed undo: what was undone stays so.
+  void BreakSequence() {
+    in_sequence_ = false;
+    undos_.clear();
+  }
   bool IsOneCharacter(std::string_view units) const;
   Kind KindOf(const Body& body, bool overtyping) const;
   bool JoinWithLast(const Body& body, Kind kind);
@@ -200,6 +209,13 @@ class UndoHistory {
   // to undo (below base_ when the walk has run out of kept steps).
   bool in_sequence_ = false;
   std::int64_t next_undo_ = 0;
+  // The undos of the sequence, latest last, for redo: the absolute number
+  // of the step each recorded and of the step it undid.
+  struct Undone {
+    std::int64_t recorded, target;
+  };
+  std::vector<Undone> undos_;
+  bool redoing_ = false;
   // The step being undone.
   std::int64_t undo_target_ = 0;
   std::uint64_t undo_generation_ = 0;
@@ -223,10 +239,12 @@ class UndoHistory {
 using ReplaceMethod = int (*)(Widget, KivTextPosition, KivTextPosition, KivTextBlock*);
 int ReplaceRecorded(Widget source, ReplaceMethod replace, KivTextPosition start,
                     KivTextPosition end, KivTextBlock* block);
-// Undoes the next step of source's history; the restored characters are
-// from..to afterwards.  False when there is nothing to undo or it failed.
+// Undoes the next step of source's history (with `redo`, the latest undo);
+// the restored characters are from..to afterwards.  False when there is
+// nothing to undo or it failed.
 // The cost of ReplaceRecorded for each of the step's changes.
-bool UndoStep(Widget source, ReplaceMethod replace, KivTextPosition* from, KivTextPosition* to);
+bool UndoStep(Widget source, ReplaceMethod replace, KivTextPosition* from, KivTextPosition* to,
+              bool redo = false);
 // The source's history, or nullptr when it keeps none yet.  O(1).
 UndoHistory* HistoryOf(Widget source);
 // The history, created when undo is enabled and there is none yet

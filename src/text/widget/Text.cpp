@@ -2,17 +2,16 @@
 // Text: the multi-line text widget.  The characters live in a text source,
 // drawing and measuring are its sink's; the widget keeps the line table (the
 // source position, top and text width of every visible line), the insertion
-// point, the scroll state with its two optional scrollbars, and the update
-// list: every change records stale source ranges, painted once, in position
-// order, when the update batch closes.  Scrolling copies the pixels that stay
-// valid and answers the copies' exposures through a queue of pending copies.
+// point, the scroll state, and the update list: every change records stale
+// source ranges, painted once, in position order, when the update batch
+// closes.  Scrolling (TextScrollbars.cpp) copies the pixels that stay valid;
+// the copies' exposures are answered through a queue of pending copies.
 // Several widgets may show one source: each is on the source's list of
 // views, and every change of the text reaches all of them; a widget that did
 // not make the change paints it when the widget that did closes its batch.
 #include <kiv/TextP.h>
 
 #include <kiv/InputMethod.h>
-#include <kiv/Scrollbar.h>
 #include <kiv/TextSinkP.h>
 #include <kiv/TextSrcP.h>
 
@@ -20,22 +19,41 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "base/SelectionGuard.h"
 #include "init/Messages.h"
 #include "init/Resources.h"
+#include "init/Translations.h"
 #include "init/WordConverter.h"
 #include "scrolling/ScrollMode.h"
-#include "text/editing/Editing.h"
 #include "text/model/SourceViews.h"
 #include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
 
 namespace {
 
+using kiv::text::BarWidth;
+using kiv::text::BuildLineTable;
+using kiv::text::CheckResize;
+using kiv::text::Clamp;
+using kiv::text::ClearArea;
+using kiv::text::ClearWindow;
+using kiv::text::CreateHBar;
+using kiv::text::CreateVBar;
+using kiv::text::DestroyHBar;
+using kiv::text::DestroyVBar;
+using kiv::text::IsValidLine;
+using kiv::text::LineOf;
+using kiv::text::PointOf;
 using kiv::text::PositionAtPoint;
+using kiv::text::RectangleStale;
+using kiv::text::RepaintEverything;
+using kiv::text::Scan;
+using kiv::text::SetScrollBars;
+using kiv::text::TellInputMethod;
 
 // ---------------------------------------------------------------------------
 // Resources
@@ -92,6 +110,14 @@ XtResource resources[] = {
                  XtRImmediate, 0),
     KIV_RESOURCE(XtNjustifyMode, XtCJustifyMode, XtRJustifyMode, sizeof(KivTextJustifyMode),
                  OFFSET(justify_mode), XtRImmediate, KivJustifyLeft),
+    KIV_RESOURCE(XtNkeyBindings, XtCKeyBindings, XtRKeyBindings, sizeof(KivTextKeyBindings),
+                 OFFSET(key_bindings), XtRImmediate, KivKeyBindingsClassic),
+    KIV_RESOURCE(XtNwheelLines, XtCWheelLines, XtRInt, sizeof(int), OFFSET(wheel_lines),
+                 XtRImmediate, 3),
+    KIV_RESOURCE(XtNsingleLine, XtCSingleLine, XtRBoolean, sizeof(Boolean), OFFSET(single_line),
+                 XtRImmediate, False),
+    KIV_RESOURCE(XtNactivateCallback, XtCCallback, XtRCallback, sizeof(XtCallbackList),
+                 OFFSET(activate_callbacks), XtRCallback, nullptr),
 };
 
 #undef OFFSET
@@ -109,6 +135,9 @@ constexpr kiv::Word kJustifyModes[] = {{"left", KivJustifyLeft},
                                        {"center", KivJustifyCenter},
                                        {"full", KivJustifyFull}};
 kiv::WordConverter justifyModes{XtRJustifyMode, kJustifyModes};
+constexpr kiv::Word kKeyBindings[] = {{"classic", KivKeyBindingsClassic},
+                                      {"modern", KivKeyBindingsModern}};
+kiv::WordConverter keyBindings{XtRKeyBindings, kKeyBindings};
 
 // ---------------------------------------------------------------------------
 // Class record
@@ -188,16 +217,6 @@ KivTextPosition SourceLength(Widget w) {
   return src ? KivTextSourceScan(src, 0, KivScanAll, KivScanRight, 1, True) : 0;
 }
 
-KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTextScanDirection dir,
-                     int count, Boolean include) {
-  Widget src = Ctx(w).source;
-  return src ? KivTextSourceScan(src, pos, type, dir, count, include) : 0;
-}
-
-KivTextPosition Clamp(Widget w, KivTextPosition pos) {
-  return std::clamp(pos, 0, Ctx(w).text_length);
-}
-
 // find_position of the sink; without a sink nothing fits.
 void FindPosition(Widget w, KivTextPosition start, int x, int width, bool word,
                   KivTextPosition* pos, int* result_width, int* height) {
@@ -215,7 +234,35 @@ int Distance(Widget w, KivTextPosition start, int x, KivTextPosition end) {
   return width;
 }
 
-void ClearArea(Widget w, int x, int y, int width, int height) {
+}  // namespace
+
+KivTextPosition kiv::text::Scan(Widget w, KivTextPosition pos, KivTextScanType type,
+                                KivTextScanDirection dir, int count, Boolean include) {
+  Widget src = Ctx(w).source;
+  return src ? KivTextSourceScan(src, pos, type, dir, count, include) : 0;
+}
+
+KivTextPosition kiv::text::Clamp(Widget w, KivTextPosition pos) {
+  return std::clamp(pos, 0, Ctx(w).text_length);
+}
+
+bool kiv::text::SourceHolds(Widget w, KivTextPosition from, KivTextPosition to, char c) {
+  Widget source = Ctx(w).source;
+  const bool wide = _KivTextFormat(w) == KivFmtWide;
+  const KivWideChar wide_c = wide ? _Kiv_atowc(static_cast<unsigned char>(c)) : 0;
+  for (KivTextPosition pos = from; source && pos < to;) {
+    KivTextBlock block;
+    pos = KivTextSourceRead(source, pos, &block, to - pos);
+    if (block.length <= 0) return false;
+    if (wide ? std::char_traits<KivWideChar>::find(reinterpret_cast<const KivWideChar*>(block.ptr),
+                                                   block.length, wide_c)
+             : std::memchr(block.ptr, c, static_cast<size_t>(block.length)))
+      return true;
+  }
+  return false;
+}
+
+void kiv::text::ClearArea(Widget w, int x, int y, int width, int height) {
   if (!Ctx(w).sink || width <= 0 || height <= 0) return;
   auto clip = [](int v) { return static_cast<Position>(std::clamp(v, -32768, 32767)); };
   KivTextSinkClearToBackground(Ctx(w).sink, clip(x), clip(y),
@@ -224,42 +271,45 @@ void ClearArea(Widget w, int x, int y, int width, int height) {
 }
 
 // An entry is valid unless it was cleared: position 0 at an index above 0.
-bool IsValid(const TextPart& ctx, int line) {
+bool kiv::text::IsValidLine(const TextPart& ctx, int line) {
   return line >= 0 && line <= ctx.line_table.lines && ctx.line_table.info &&
          (line == 0 || ctx.line_table.info[line].position != 0);
 }
 
-// Whether the sink draws entities with the fonts of a property list (so
-// that lines may differ in height).
-bool DrawsProperties(Widget w) {
+bool kiv::text::DrawsProperties(Widget w) {
   Widget sink = Ctx(w).sink;
   return sink && XtIsSubclass(sink, textSinkObjectClass) &&
          reinterpret_cast<TextSinkObject>(sink)->text_sink.properties != nullptr;
 }
 
-int BarWidth(Widget bar) { return bar ? bar->core.width + bar->core.border_width : 0; }
-
-int UsableBottom(Widget w) {
-  const TextPart& ctx = Ctx(w);
-  int bottom = w->core.height - ctx.margin.bottom;
-  if (Widget bar = ctx.horizontal_bar) bottom -= bar->core.height + 2 * bar->core.border_width;
-  return bottom;
-}
+namespace {
 
 // ---------------------------------------------------------------------------
 // The line table and the position routines
 
+// Whether lines break at the window's width: not when the widget grows
+// sideways instead, nor without a wrap mode.
+bool WrapsLines(const TextPart& ctx) {
+  return ctx.wrap != KivWrapNever && ctx.resize != KivResizeWidth && ctx.resize != KivResizeBoth;
+}
+
 // Lays lines out from `start` into the entries from `first_line` on; stops at
 // the end of the table, at the end of the text, or, past `min_pos`, at the
 // first line that starts where the table says already.
+// What an edit knows of the first line it lays out again: where it ends,
+// and its width when nothing the layout measures of it changed.
+struct KnownLine {
+  KivTextPosition end = -1;
+  int width = -1;
+};
+
 KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min_pos,
-                            int first_line) {
+                            int first_line, KnownLine known = {}) {
   TextPart& ctx = Ctx(w);
   KivTextLineTable& lt = ctx.line_table;
-  const bool unlimited =
-      ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth || ctx.wrap == KivWrapNever;
-  const int width =
-      unlimited ? kNoLayoutLimit : std::max(0, w->core.width - ctx.margin.left - ctx.margin.right);
+  const int width = WrapsLines(ctx)
+                        ? std::max(0, w->core.width - ctx.margin.left - ctx.margin.right)
+                        : kNoLayoutLimit;
   int line = first_line;
   int y = line == 0 ? ctx.margin.top : lt.info[line].y;
   KivTextPosition pos = start, end;
@@ -268,13 +318,21 @@ KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min
     entry.y = static_cast<Position>(std::clamp(y, -32768, 32767));
     entry.position = pos;
     int text_width = 0, height = 0;
-    FindPosition(w, pos, ctx.margin.left, width, ctx.wrap == KivWrapWord, &end, &text_width,
-                 &height);
+    if (known.width >= 0) {
+      text_width = known.width;
+      height = lt.info[line + 1].y - lt.info[line].y;
+    } else {
+      FindPosition(w, pos, ctx.margin.left, width, ctx.wrap == KivWrapWord, &end, &text_width,
+                   &height);
+    }
     entry.text_width = static_cast<Dimension>(std::clamp(text_width, 0, 65535));
     y += height;
-    if (ctx.wrap == KivWrapNever) end = Scan(w, pos, KivScanEOL, KivScanRight, 1, True);
-    if (end == ctx.text_length &&
-        Scan(w, pos, KivScanEOL, KivScanRight, 1, False) == ctx.text_length)
+    if (ctx.wrap == KivWrapNever)
+      end = known.end >= 0 ? known.end : Scan(w, pos, KivScanEOL, KivScanRight, 1, True);
+    known = {};
+    // The line reaches the end of the text: the text ends in it unless its
+    // last character is a newline (no other one can be in it).
+    if (end == ctx.text_length && (end == pos || !kiv::text::SourceHolds(w, end - 1, end, '\n')))
       break;
     ++line;
     if (line > lt.lines) return lt.info[line - 1].position;
@@ -298,7 +356,9 @@ KivTextPosition LayoutLines(Widget w, KivTextPosition start, KivTextPosition min
   return end;
 }
 
-void BuildLineTable(Widget w, KivTextPosition position, bool force) {
+}  // namespace
+
+void kiv::text::BuildLineTable(Widget w, KivTextPosition position, bool force) {
   TextPart& ctx = Ctx(w);
   KivTextLineTable& lt = ctx.line_table;
   int lines = 0;
@@ -313,6 +373,7 @@ void BuildLineTable(Widget w, KivTextPosition position, bool force) {
     force = true;
   }
   if (force || position != lt.top) {
+    kiv::text::ForgetWidths(w);
     std::memset(lt.info, 0, sizeof(KivTextLineTableEntry) * (lt.lines + 1));
     lt.top = position;
     if (lt.lines > 0 && ctx.source && ctx.sink) LayoutLines(w, position, 0, 0);
@@ -320,14 +381,12 @@ void BuildLineTable(Widget w, KivTextPosition position, bool force) {
 }
 
 // The index of the line that holds pos.
-int LineOf(Widget w, KivTextPosition pos) {
+int kiv::text::LineOf(Widget w, KivTextPosition pos) {
   const KivTextLineTable& lt = Ctx(w).line_table;
   int line = 0;
   while (line < lt.lines && lt.info[line + 1].position <= pos) ++line;
   return line;
 }
-
-}  // namespace
 
 KivTextPosition kiv::text::PositionAtPoint(Widget w, int x, int y) {
   const TextPart& ctx = Ctx(w);
@@ -346,10 +405,8 @@ KivTextPosition kiv::text::PositionAtPoint(Widget w, int x, int y) {
   return pos;
 }
 
-namespace {
-
 // Whether pos is on screen, with its line, x and line top.
-bool PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y) {
+bool kiv::text::PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y) {
   const TextPart& ctx = Ctx(w);
   const KivTextLineTable& lt = ctx.line_table;
   *line = 0;
@@ -358,9 +415,11 @@ bool PointOf(Widget w, KivTextPosition pos, int* line, int* x, int* y) {
   if (lt.lines <= 0 || pos < lt.info[0].position || pos >= lt.info[lt.lines].position) return false;
   *line = LineOf(w, pos);
   *y = lt.info[*line].y;
-  *x = ctx.margin.left + Distance(w, lt.info[*line].position, ctx.margin.left, pos);
+  *x = ctx.margin.left + kiv::text::WidthTo(w, lt.info[*line].position, pos);
   return true;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The update list and painting
@@ -425,7 +484,7 @@ void PaintRange(Widget w, KivTextPosition start, KivTextPosition end) {
     ctx.one_char_edit = False;
     return;
   }
-  for (; line < lt.lines && IsValid(ctx, line); ++line) {
+  for (; line < lt.lines && IsValidLine(ctx, line); ++line) {
     KivTextPosition line_end = lt.info[line + 1].position;
     bool clear_to_end = true, last = false;
     if (end <= line_end) {
@@ -460,8 +519,10 @@ void RemoveStale(TextPart& ctx, int i) {
   ctx.stale_ends[i] = ctx.stale_ends[ctx.stale_count];
 }
 
+}  // namespace
+
 // Paints every recorded range once, in position order, merging overlaps.
-void FlushUpdate(Widget w) {
+void kiv::text::FlushUpdate(Widget w) {
   TextPart& ctx = Ctx(w);
   if (!XtIsRealized(w)) {
     ctx.stale_count = 0;
@@ -486,13 +547,12 @@ void FlushUpdate(Widget w) {
   }
 }
 
-void ClearWindow(Widget w) {
+void kiv::text::ClearWindow(Widget w) {
   if (XtIsRealized(w)) ClearArea(w, 0, 0, w->core.width, w->core.height);
 }
 
-void SetScrollBars(Widget w);
-
-void RepaintEverything(Widget w) {
+void kiv::text::RepaintEverything(Widget w) {
+  kiv::text::ForgetWidths(w);
   ClearWindow(w);
   BuildLineTable(w, Ctx(w).line_table.top, false);
   NeedsUpdating(w, 0, Ctx(w).text_length);
@@ -500,11 +560,13 @@ void RepaintEverything(Widget w) {
 }
 
 // The input-method layer's "insertPosition" for the widget.
-void TellInputMethod(Widget w, KivTextPosition position) {
+void kiv::text::TellInputMethod(Widget w, KivTextPosition position) {
   Arg arg;
   XtSetArg(arg, XtNinsertPosition, position);
   _KivImSetValues(w, &arg, 1);
 }
+
+namespace {
 
 // Shows or hides the caret at the insertion point.
 void InsertCursor(Widget w, KivTextInsertState state) {
@@ -540,7 +602,7 @@ void LineStale(Widget w, int line, int x1, int x2) {
   KivTextPosition last;
   if (x2 >= text_end) {
     // Up to the next line's start: a wrapped line has no newline to leave out.
-    last = (!IsValid(ctx, line + 1) || next > ctx.text_length) ? ctx.text_length : next;
+    last = (!IsValidLine(ctx, line + 1) || next > ctx.text_length) ? ctx.text_length : next;
   } else {
     int from = left + width;
     FindPosition(w, first, from, x2 - from, false, &found, &width, &height);
@@ -549,14 +611,18 @@ void LineStale(Widget w, int line, int x1, int x2) {
   NeedsUpdating(w, first, last);
 }
 
-void RectangleStale(Widget w, int x, int y, int width, int height) {
+}  // namespace
+
+void kiv::text::RectangleStale(Widget w, int x, int y, int width, int height) {
   const TextPart& ctx = Ctx(w);
   const KivTextLineTable& lt = ctx.line_table;
-  for (int line = 0; line < lt.lines && IsValid(ctx, line); ++line) {
+  for (int line = 0; line < lt.lines && IsValidLine(ctx, line); ++line) {
     if (lt.info[line].y >= y + height) break;
     if (lt.info[line + 1].y >= y) LineStale(w, line, x, x + width);
   }
 }
+
+namespace {
 
 void PopCopy(Widget w) {
   TextPart& ctx = Ctx(w);
@@ -578,411 +644,19 @@ void PushCopy(Widget w, int x, int y) {
   *tail = entry;
 }
 
+}  // namespace
+
 // Copies an area of the window within itself and queues `offset` for the
 // exposure events the copy brings.
-void CopyArea(Widget w, int x, int y, int width, int height, int to_x, int to_y, XPoint offset) {
+void kiv::text::CopyArea(Widget w, int x, int y, int width, int height, int to_x, int to_y,
+                         XPoint offset) {
   if (!XtIsRealized(w) || width <= 0 || height <= 0) return;
   XCopyArea(XtDisplay(w), XtWindow(w), XtWindow(w), Ctx(w).gc, x, y, static_cast<unsigned>(width),
             static_cast<unsigned>(height), to_x, to_y);
   PushCopy(w, offset.x, offset.y);
 }
 
-// ---------------------------------------------------------------------------
-// Scrollbars
-
-void VScrollCallback(Widget, XtPointer, XtPointer);
-void VJumpCallback(Widget, XtPointer, XtPointer);
-void HScrollCallback(Widget, XtPointer, XtPointer);
-void HJumpCallback(Widget, XtPointer, XtPointer);
-
-void UnrealizeScrollbars(Widget w, XtPointer, XtPointer) {
-  TextPart& ctx = Ctx(w);
-  if (ctx.horizontal_bar) XtUnrealizeWidget(ctx.horizontal_bar);
-  if (ctx.vertical_bar) XtUnrealizeWidget(ctx.vertical_bar);
-}
-
-void PlaceVBar(Widget w) {
-  Widget bar = Ctx(w).vertical_bar;
-  if (!bar) return;
-  Dimension border = bar->core.border_width;
-  XtConfigureWidget(bar, static_cast<Position>(-border), static_cast<Position>(-border),
-                    std::max<Dimension>(bar->core.width, 1), std::max<Dimension>(w->core.height, 1),
-                    border);
-}
-
-void PlaceHBar(Widget w) {
-  Widget bar = Ctx(w).horizontal_bar;
-  if (!bar) return;
-  Dimension border = bar->core.border_width;
-  int x0 = BarWidth(Ctx(w).vertical_bar);
-  int width = std::max(w->core.width - x0, 1);
-  XtConfigureWidget(bar, static_cast<Position>(x0 - border),
-                    static_cast<Position>(w->core.height - (bar->core.height + border)),
-                    static_cast<Dimension>(width), std::max<Dimension>(bar->core.height, 1),
-                    border);
-}
-
-void ShowBar(Widget w, Widget bar) {
-  if (!XtIsRealized(w)) return;
-  XtRealizeWidget(bar);
-  XtMapWidget(bar);
-}
-
-void CreateVBar(Widget w) {
-  TextPart& ctx = Ctx(w);
-  if (ctx.vertical_bar) return;
-  Widget bar = XtCreateWidget("vScrollbar", scrollbarWidgetClass, w, nullptr, 0);
-  ctx.vertical_bar = bar;
-  XtAddCallback(bar, XtNscrollProc, VScrollCallback, w);
-  XtAddCallback(bar, XtNjumpProc, VJumpCallback, w);
-  if (!ctx.horizontal_bar) XtAddCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
-  ctx.requested_margin.left = static_cast<Position>(ctx.requested_margin.left + BarWidth(bar));
-  ctx.margin.left = ctx.requested_margin.left;
-  PlaceVBar(w);
-  PlaceHBar(w);
-  ShowBar(w, bar);
-}
-
-void DestroyVBar(Widget w) {
-  TextPart& ctx = Ctx(w);
-  Widget bar = ctx.vertical_bar;
-  if (!bar) return;
-  ctx.requested_margin.left = static_cast<Position>(ctx.requested_margin.left - BarWidth(bar));
-  ctx.margin.left = static_cast<Position>(ctx.margin.left - BarWidth(bar));
-  if (!ctx.horizontal_bar) XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
-  ctx.vertical_bar = nullptr;
-  XtDestroyWidget(bar);
-  PlaceHBar(w);
-}
-
-void CreateHBar(Widget w) {
-  TextPart& ctx = Ctx(w);
-  if (ctx.horizontal_bar) return;
-  Arg args[1];
-  XtSetArg(args[0], XtNorientation, XtorientHorizontal);
-  Widget bar = XtCreateWidget("hScrollbar", scrollbarWidgetClass, w, args, 1);
-  ctx.horizontal_bar = bar;
-  XtAddCallback(bar, XtNscrollProc, HScrollCallback, w);
-  XtAddCallback(bar, XtNjumpProc, HJumpCallback, w);
-  if (!ctx.vertical_bar) XtAddCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
-  PlaceHBar(w);
-  ShowBar(w, bar);
-}
-
-void DestroyHBar(Widget w) {
-  TextPart& ctx = Ctx(w);
-  Widget bar = ctx.horizontal_bar;
-  if (!bar) return;
-  if (!ctx.vertical_bar) XtRemoveCallback(w, XtNunrealizeCallback, UnrealizeScrollbars, nullptr);
-  ctx.horizontal_bar = nullptr;
-  XtDestroyWidget(bar);
-}
-
-// The vertical half of setting the scrollbars.
-void SetVerticalBar(Widget w) {
-  TextPart& ctx = Ctx(w);
-  const KivTextLineTable& lt = ctx.line_table;
-  if (ctx.scroll_vert == KivScrollNever) return;
-  const bool had_bar = ctx.vertical_bar != nullptr;
-  if (ctx.text_length > 0 && lt.lines > 0) {
-    const float length = static_cast<float>(ctx.text_length);
-    float first = static_cast<float>(lt.top) / length;
-    float last = lt.info[lt.lines].position < ctx.text_length
-                     ? static_cast<float>(lt.info[lt.lines].position) / length
-                     : 1.0f;
-    if (ctx.scroll_vert == KivScrollWhenNeeded) {
-      int bottom = UsableBottom(w);
-      int line = LineOf(w, PositionAtPoint(w, w->core.width, bottom));
-      bool needed = (line < lt.lines && lt.info[line + 1].y > bottom) || last - first < 1.0f;
-      if (needed)
-        CreateVBar(w);
-      else
-        DestroyVBar(w);
-    }
-    if (ctx.vertical_bar) KivScrollbarSetThumb(ctx.vertical_bar, first, last - first);
-    if (had_bar != (ctx.vertical_bar != nullptr)) {
-      NeedsUpdating(w, 0, ctx.text_length);
-      // The text moved sideways by the bar's width: wrapped lines break anew.
-      BuildLineTable(w, ctx.vertical_bar ? lt.top : 0, ctx.vertical_bar != nullptr);
-    }
-  } else if (ctx.vertical_bar) {
-    if (ctx.scroll_vert == KivScrollWhenNeeded)
-      DestroyVBar(w);
-    else
-      KivScrollbarSetThumb(ctx.vertical_bar, 0.0f, 1.0f);
-  }
-}
-
-int WidestLine(Widget w) {
-  const TextPart& ctx = Ctx(w);
-  int widest = 1;
-  for (int line = 0; line < ctx.line_table.lines && IsValid(ctx, line); ++line)
-    widest = std::max<int>(widest, ctx.line_table.info[line].text_width);
-  return widest;
-}
-
-void SetScrollBars(Widget w) {
-  TextPart& ctx = Ctx(w);
-  const bool had_vertical = ctx.vertical_bar != nullptr;
-  const bool had_horizontal = ctx.horizontal_bar != nullptr;
-  SetVerticalBar(w);
-  if (ctx.scroll_horiz != KivScrollNever) {
-    const int widest = WidestLine(w);
-    float shown =
-        static_cast<float>(w->core.width - BarWidth(ctx.vertical_bar)) / static_cast<float>(widest);
-    if (ctx.scroll_horiz == KivScrollWhenNeeded) {
-      if (shown < 1.0f)
-        CreateHBar(w);
-      else
-        DestroyHBar(w);
-    }
-    if (had_horizontal != (ctx.horizontal_bar != nullptr)) {
-      BuildLineTable(w, ctx.line_table.top, true);
-      SetVerticalBar(w);
-    }
-    if (ctx.horizontal_bar)
-      KivScrollbarSetThumb(ctx.horizontal_bar,
-                           static_cast<float>(ctx.requested_margin.left - ctx.margin.left) / widest,
-                           shown);
-  }
-  if ((!ctx.horizontal_bar && ctx.margin.left != ctx.requested_margin.left) ||
-      had_vertical != (ctx.vertical_bar != nullptr)) {
-    ctx.margin.left = ctx.requested_margin.left;
-    NeedsUpdating(w, 0, ctx.text_length);
-    FlushUpdate(w);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Scrolling
-
-void ScrollLines(Widget w, int n);
-
-// Scrolls n lines (up for n > 0); the input method hears of the new view.
-void VScroll(Widget w, int n) {
-  KivTextLineTable& lt = Ctx(w).line_table;
-  n = std::clamp(n, -lt.lines, lt.lines);
-  if (n == 0) return;
-  ScrollLines(w, n);
-  TellInputMethod(w, lt.top + lt.lines);
-}
-
-void ScrollLines(Widget w, int n) {
-  TextPart& ctx = Ctx(w);
-  KivTextLineTable& lt = ctx.line_table;
-  const int height = w->core.height;
-  const int top_margin = ctx.margin.top;
-  if (n > 0) {
-    const bool valid = IsValid(ctx, n);
-    KivTextPosition new_top =
-        valid ? std::min(lt.info[n].position, ctx.text_length) : ctx.text_length;
-    int y = valid ? lt.info[n].y : height;
-    BuildLineTable(w, new_top, false);
-    if (new_top >= ctx.text_length) {
-      RepaintEverything(w);
-    } else {
-      CopyArea(w, 0, y, w->core.width, height - y, 0, top_margin,
-               XPoint{0, static_cast<short>(-y)});
-      const int uncovered = top_margin + height - y;
-      ClearArea(w, 0, uncovered, w->core.width, y - top_margin);
-      int from = lt.lines - n - (n < lt.lines ? 1 : 0);
-      // Lines of other heights (property fonts): from the first one that
-      // reaches into the uncovered strip.
-      if (DrawsProperties(w))
-        for (int line = 0; line < from; ++line)
-          if (IsValid(ctx, line + 1) && lt.info[line + 1].y > uncovered) from = line;
-      NeedsUpdating(w, lt.info[std::max(from, 0)].position, ctx.text_length);
-      SetScrollBars(w);
-    }
-  } else {
-    const int m = -n;
-    const KivTextPosition old_top = lt.top;
-    KivTextPosition new_top = Scan(w, old_top, KivScanEOL, KivScanLeft, m + 1, False);
-    BuildLineTable(w, new_top, false);
-    const bool valid = IsValid(ctx, m);
-    int y = valid ? lt.info[m].y : height;
-    KivTextPosition moved_top = valid ? lt.info[m].position : ctx.text_length;
-    int copy_height = IsValid(ctx, lt.lines - m)
-                          ? lt.info[lt.lines - m].y - top_margin
-                          : std::max(0, height - top_margin - ctx.margin.bottom);
-    if (moved_top == old_top) {
-      CopyArea(w, 0, top_margin, w->core.width, copy_height, 0, y,
-               XPoint{0, static_cast<short>(y)});
-      ClearArea(w, 0, top_margin, w->core.width, y - top_margin);
-      NeedsUpdating(w, new_top, old_top);
-      SetScrollBars(w);
-    } else if (new_top != old_top) {
-      RepaintEverything(w);
-    }
-  }
-}
-
-void ShowPosition(Widget w) {
-  TextPart& ctx = Ctx(w);
-  KivTextLineTable& lt = ctx.line_table;
-  if (!XtIsRealized(w) || lt.lines <= 0) return;
-  const KivTextPosition last_visible = PositionAtPoint(w, w->core.width, UsableBottom(w));
-  const int visible = LineOf(w, last_visible) + 1;
-  const KivTextPosition insert = ctx.insertion_point;
-  if (insert >= lt.top && insert < last_visible) return;
-  if (insert < lt.top) {
-    KivTextPosition wanted = Scan(w, insert, KivScanEOL, KivScanLeft, 1, False);
-    KivTextPosition pos = lt.top;
-    int k = 0;
-    while (pos > wanted) {
-      pos = Scan(w, pos, KivScanEOL, KivScanLeft, 1, True);
-      if (k > visible) break;
-      ++k;
-    }
-    if (pos <= wanted) {
-      pos = Scan(w, pos, KivScanPositions, KivScanRight, 1, True);
-      if (pos <= wanted) --k;
-      VScroll(w, -k);
-    } else {
-      BuildLineTable(w, wanted, false);
-      RepaintEverything(w);
-    }
-  } else {
-    KivTextPosition wanted = Scan(w, insert, KivScanEOL, KivScanLeft, visible, False);
-    if (wanted < last_visible) {
-      VScroll(w, LineOf(w, wanted));
-    } else {
-      BuildLineTable(w, wanted, false);
-      RepaintEverything(w);
-    }
-  }
-  SetScrollBars(w);
-}
-
-void HScroll(Widget w, int d) {
-  TextPart& ctx = Ctx(w);
-  int new_left = ctx.margin.left - d;
-  if (new_left > ctx.requested_margin.left) {
-    new_left = ctx.requested_margin.left;
-    d = ctx.margin.left - new_left;
-  }
-  if (d != 0) {
-    ctx.margin.left = static_cast<Position>(new_left);
-    const int width = w->core.width, height = w->core.height;
-    const int top = ctx.margin.top, right = ctx.margin.right;
-    auto strip = [&](int x, int y, int strip_width, int strip_height) {
-      ClearArea(w, x, y, strip_width, strip_height);
-      RectangleStale(w, x, y, strip_width, strip_height);
-    };
-    if (d > 0) {
-      CopyArea(w, d, top, width - d - right, height, 0, top, XPoint{static_cast<short>(-d), 0});
-      strip(width - d - right, top, d + right, height - top);
-    } else {
-      const int x0 = BarWidth(ctx.vertical_bar);
-      CopyArea(w, x0, top, width + d, height - top, x0 - d, top, XPoint{static_cast<short>(-d), 0});
-      strip(width - right, top, right, height - top);
-      strip(x0, top, -d, height - top);
-    }
-  }
-  SetScrollBars(w);
-}
-
-void VScrollCallback(Widget, XtPointer client, XtPointer call) {
-  auto w = static_cast<Widget>(client);
-  const TextPart& ctx = Ctx(w);
-  _KivTextPrepareToUpdate(w);
-  const long distance = reinterpret_cast<long>(call);
-  const long inner = std::max(1, w->core.height - ctx.margin.top - ctx.margin.bottom);
-  VScroll(w, static_cast<int>(distance * ctx.line_table.lines / inner));
-  _KivTextExecuteUpdate(w);
-}
-
-// The number of valid entries, among the first `lines`, that start before pos.
-int LinesBefore(Widget w, KivTextPosition pos) {
-  const TextPart& ctx = Ctx(w);
-  int n = 0;
-  for (int line = 0; line < ctx.line_table.lines && IsValid(ctx, line); ++line)
-    if (ctx.line_table.info[line].position < pos) ++n;
-  return n;
-}
-
-KivTextPosition LastValidLineStart(Widget w) {
-  const TextPart& ctx = Ctx(w);
-  int last = ctx.line_table.lines - 1;
-  return IsValid(ctx, last) ? ctx.line_table.info[last].position : ctx.text_length;
-}
-
-void VJumpCallback(Widget, XtPointer client, XtPointer call) {
-  auto w = static_cast<Widget>(client);
-  TextPart& ctx = Ctx(w);
-  _KivTextPrepareToUpdate(w);
-  float fraction = std::clamp(*static_cast<float*>(call), 0.0f, 1.0f);
-  auto pos = static_cast<KivTextPosition>(fraction * static_cast<float>(ctx.text_length));
-  KivTextPosition target = Scan(w, Clamp(w, pos), KivScanEOL, KivScanLeft, 1, False);
-  const KivTextPosition old_top = ctx.line_table.top;
-  if (target >= old_top && target <= LastValidLineStart(w)) {
-    VScroll(w, LinesBefore(w, target));
-  } else {
-    BuildLineTable(w, target, false);
-    if (old_top >= ctx.line_table.top && old_top <= LastValidLineStart(w)) {
-      int n = LinesBefore(w, old_top);
-      BuildLineTable(w, old_top, false);
-      VScroll(w, -n);
-    } else {
-      RepaintEverything(w);
-    }
-  }
-  _KivTextExecuteUpdate(w);
-}
-
-void HScrollCallback(Widget, XtPointer client, XtPointer call) {
-  auto w = static_cast<Widget>(client);
-  _KivTextPrepareToUpdate(w);
-  HScroll(w, static_cast<int>(reinterpret_cast<long>(call)));
-  _KivTextExecuteUpdate(w);
-}
-
-void HJumpCallback(Widget, XtPointer client, XtPointer call) {
-  auto w = static_cast<Widget>(client);
-  TextPart& ctx = Ctx(w);
-  _KivTextPrepareToUpdate(w);
-  float fraction = std::clamp(*static_cast<float*>(call), 0.0f, 1.0f);
-  int new_left = ctx.requested_margin.left - static_cast<int>(fraction * WidestLine(w));
-  int move = ctx.margin.left - new_left;
-  if (std::abs(move) < w->core.width) {
-    HScroll(w, move);
-  } else {
-    ctx.margin.left = static_cast<Position>(new_left);
-    if (XtIsRealized(w)) RepaintEverything(w);
-  }
-  _KivTextExecuteUpdate(w);
-}
-
-void CheckResize(Widget w) {
-  TextPart& ctx = Ctx(w);
-  const KivTextLineTable& lt = ctx.line_table;
-  auto request = [&](XtGeometryMask mask, int size) {
-    XtWidgetGeometry wanted{}, reply{};
-    wanted.request_mode = mask;
-    wanted.width = wanted.height = static_cast<Dimension>(std::min(size, 65535));
-    XtGeometryResult result = XtMakeGeometryRequest(w, &wanted, &reply);
-    if (result == XtGeometryAlmost) {
-      wanted = reply;
-      return XtMakeGeometryRequest(w, &wanted, &reply) == XtGeometryYes;
-    }
-    return result == XtGeometryYes || result == XtGeometryNo || result == XtGeometryDone;
-  };
-  if (ctx.resize == KivResizeWidth || ctx.resize == KivResizeBoth) {
-    int wanted = 0;
-    for (int line = 0; line < lt.lines && IsValid(ctx, line); ++line)
-      wanted = std::max(wanted, ctx.margin.left + lt.info[line].text_width);
-    wanted += ctx.margin.right;
-    if (wanted > w->core.width) request(CWWidth, wanted);
-  }
-  if ((ctx.resize == KivResizeHeight || ctx.resize == KivResizeBoth) && ctx.sink) {
-    int line, x, y;
-    int needed = (PointOf(w, ctx.text_length, &line, &x, &y) ? line : lt.lines) + 1;
-    if (needed != lt.lines) {
-      int wanted = ctx.margin.top + ctx.margin.bottom + KivTextSinkMaxHeight(ctx.sink, needed);
-      if (wanted >= w->core.height && request(CWHeight, wanted)) BuildLineTable(w, lt.top, true);
-    }
-  }
-}
+namespace {
 
 // ---------------------------------------------------------------------------
 // Views of one source
@@ -1073,9 +747,24 @@ void TakeChange(Widget w, KivTextPosition start, KivTextPosition old_end, KivTex
                 bool own) {
   TextPart& ctx = Ctx(w);
   KivTextLineTable& lt = ctx.line_table;
+  kiv::text::ForgetWidthsAfter(w, start);
   KivTextPosition first =
       std::max(Scan(w, start, KivScanWhiteSpace, KivScanLeft, 1, False), lt.top);
   const int line = lt.info && lt.lines > 0 ? LineOf(w, first) : 0;
+  // Unwrapped, a line ends at its newline.  An edit inside a line that
+  // removes none (it ends before the line's newline, or the line has none)
+  // and adds none moves that end by the change in length (or the line goes
+  // on to the end of the text): the layout need not walk the line to find
+  // it again, however long it is.
+  enum class EndAfter { kUnknown, kNextLineStart, kTextEnd } end_after = EndAfter::kUnknown;
+  const KivTextPosition next_start = lt.info && line < lt.lines ? lt.info[line + 1].position : 0;
+  if (ctx.wrap == KivWrapNever && lt.info && line < lt.lines && lt.info[line].position <= start &&
+      start < next_start && !kiv::text::SourceHolds(w, start, new_end, '\n')) {
+    if (next_start > ctx.text_length)
+      end_after = EndAfter::kTextEnd;
+    else if (old_end < next_start)
+      end_after = EndAfter::kNextLineStart;
+  }
 
   if (own) KivTextUnsetSelection(w);
   ctx.text_length = SourceLength(w);
@@ -1094,10 +783,25 @@ void TakeChange(Widget w, KivTextPosition start, KivTextPosition old_end, KivTex
       if (delta != 0)
         for (int i = line + 1; i <= lt.lines; ++i)
           if (lt.info[i].position != 0) lt.info[i].position += delta;
-      int at_line, x, y;
-      if (PointOf(w, first, &at_line, &x, &y)) {
-        KivTextPosition laid_to = LayoutLines(w, lt.info[line].position, start, line);
-        NeedsUpdating(w, first, laid_to);
+      // A wrapped line takes up the start of the next one when an edit there
+      // makes room (a Return after its first word, a shorter word), also of
+      // the line below the window: the layout starts a line earlier, and
+      // that line is repainted when it changed.
+      const int from = line > 0 && WrapsLines(ctx) ? line - 1 : line;
+      if (from < lt.lines) {
+        const KivTextLineTableEntry was = lt.info[from];
+        const KivTextPosition was_next = lt.info[from + 1].position;
+        KnownLine known;
+        if (end_after == EndAfter::kNextLineStart) known.end = next_start + delta;
+        if (end_after == EndAfter::kTextEnd) known.end = ctx.text_length;
+        // The width an unwrapped line is measured to ends before the edit:
+        // the line measures as it did.
+        if (known.end >= 0 && kiv::text::WidthTo(w, was.position, start) > kNoLayoutLimit)
+          known.width = was.text_width;
+        KivTextPosition laid_to = LayoutLines(w, was.position, start, from, known);
+        const bool moved =
+            lt.info[from + 1].position != was_next || lt.info[from].text_width != was.text_width;
+        NeedsUpdating(w, from < line && moved ? was.position : first, laid_to);
       }
     }
   } else {
@@ -1112,6 +816,7 @@ void TakeChange(Widget w, KivTextPosition start, KivTextPosition old_end, KivTex
 void TakeOtherChange(Widget w, KivTextPosition start, KivTextPosition old_end,
                      KivTextPosition new_end) {
   TextPart& ctx = Ctx(w);
+  kiv::text::ForgetWidthsAfter(w, start);
   KivTextLineTable& lt = ctx.line_table;
   const KivTextPosition delta = new_end - old_end;
   ctx.insertion_point = Follow(ctx.insertion_point, start, old_end, new_end, true);
@@ -1167,23 +872,12 @@ void ClassInitialize() {
   std::memcpy(actions + count, kiv::text::kExtraActions, extra_bytes);
   textClassRec.core_class.actions = actions;
   textClassRec.core_class.num_actions = static_cast<Cardinal>(count + kiv::text::kExtraActionCount);
-  // Their bindings come first, ahead of the catch-all key binding that would
-  // insert their keys.
-  const char* parts[] = {kiv::text::kExtraTranslations, _KivDefaultTextTranslations1,
-                         _KivDefaultTextTranslations2, _KivDefaultTextTranslations3,
-                         _KivDefaultTextTranslations4};
-  size_t total = 0;
-  for (const char* part : parts) total += std::strlen(part);
-  // Kept for the life of the process: the Intrinsics replace tm_table by the
-  // compiled table.
-  static char* table = XtMalloc(static_cast<Cardinal>(total + 1));
-  char* end = table;
-  for (const char* part : parts) {
-    const size_t n = std::strlen(part);
-    std::memcpy(end, part, n);
-    end += n;
-  }
-  *end = '\0';
+  // Their key bindings come first, ahead of the catch-all key binding that
+  // would insert their keys; the wheel's last, after buttons 1 to 3.
+  static char* table =
+      kiv::JoinTranslations({kiv::text::kExtraTranslations, _KivDefaultTextTranslations1,
+                             _KivDefaultTextTranslations2, _KivDefaultTextTranslations3,
+                             _KivDefaultTextTranslations4, kiv::text::kTrailingTranslations});
   textClassRec.core_class.tm_table = table;
   _KivTextInternFormats();
   KivInitializeWidgetSet();
@@ -1191,6 +885,7 @@ void ClassInitialize() {
   kiv::AddWordConverter<wrapModes>(XtRWrapMode);
   kiv::AddWordConverter<resizeModes>(XtRResizeMode);
   kiv::AddWordConverter<justifyModes>(XtRJustifyMode);
+  kiv::AddWordConverter<keyBindings>(XtRKeyBindings);
 }
 
 void WarnDeactivated(Widget w, const char* why, const char* what) {
@@ -1198,7 +893,7 @@ void WarnDeactivated(Widget w, const char* why, const char* what) {
                "Kiv Text Widget %s:\n %s %s.", {XtName(w), why, what});
 }
 
-void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
+void Initialize(Widget, Widget new_w, ArgList args, Cardinal* num_args) {
   TextPart& ctx = Ctx(new_w);
   ctx.line_table.lines = 0;
   ctx.line_table.info = nullptr;
@@ -1224,6 +919,10 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ctx.copy_queue = nullptr;
   ctx.needs_redisplay = False;
   ctx.kill_ring = nullptr;
+  ctx.measures = nullptr;
+  // The selections and kills it will own answer only requests that cannot
+  // make the answer fail.
+  kiv::GuardSelectionRequests(new_w);
   ctx.event_x = ctx.event_y = 0;
   ctx.extend_direction = KivScanRight;
   ctx.line_table.top = Clamp(new_w, ctx.line_table.top);
@@ -1234,6 +933,7 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
   ctx.batch_for_views = False;
   kiv::text::CreatePositions(new_w);
   TakeAsView(new_w);
+  if (kiv::text::IsModern(new_w)) kiv::text::ApplyKeyBindings(new_w, args, *num_args);
 
   if (new_w->core.height == 65535) {
     int height = ctx.margin.top + ctx.margin.bottom;
@@ -1268,16 +968,14 @@ void Initialize(Widget, Widget new_w, ArgList, Cardinal*) {
 void Realize(Widget w, XtValueMask* mask, XSetWindowAttributes* attributes) {
   textClassRec.core_class.superclass->core_class.realize(w, mask, attributes);
   TextPart& ctx = Ctx(w);
-  if (ctx.horizontal_bar) ShowBar(w, ctx.horizontal_bar);
-  if (ctx.vertical_bar) ShowBar(w, ctx.vertical_bar);
+  kiv::text::ShowScrollbars(w);
   BuildLineTable(w, ctx.line_table.top, true);
   SetScrollBars(w);
   CheckResize(w);
 }
 
 void Resize(Widget w) {
-  PlaceVBar(w);
-  PlaceHBar(w);
+  kiv::text::PlaceScrollbars(w);
   BuildLineTable(w, Ctx(w).line_table.top, true);
   SetScrollBars(w);
 }
@@ -1299,6 +997,7 @@ void Destroy(Widget w) {
   FreeSelection(ctx.selection);
   kiv::text::FreeSaltedSelections(w);
   kiv::text::FreeKillList(w);
+  kiv::text::FreeMeasures(w);
   XtFree(reinterpret_cast<char*>(ctx.line_table.info));
   ctx.line_table.info = nullptr;
   XtFree(reinterpret_cast<char*>(ctx.search));
@@ -1396,6 +1095,7 @@ Boolean SetValues(Widget current, Widget, Widget new_w, ArgList args, Cardinal* 
     redisplay = true;
   }
   if (old.source != ctx.source) KivTextSetSource(new_w, ctx.source, ctx.line_table.top);
+  if (old.key_bindings != ctx.key_bindings) kiv::text::ApplyKeyBindings(new_w, args, *num_args);
 
   ctx.needs_redisplay = False;
   if (ctx.source) XtSetValues(ctx.source, args, *num_args);
@@ -1460,8 +1160,8 @@ void _KivTextExecuteUpdate(Widget w) {
   TextPart& ctx = Ctx(w);
   if (ctx.redisplay_suspended || ctx.batch_start_insertion < 0) return;
   const bool moved = ctx.batch_start_insertion != ctx.insertion_point;
-  if (moved || ctx.show_insertion) ShowPosition(w);
-  FlushUpdate(w);
+  if (moved || ctx.show_insertion) kiv::text::ShowPosition(w);
+  kiv::text::FlushUpdate(w);
   InsertCursor(w, KivInsertOn);
   ctx.batch_start_insertion = -1;
   if (moved) kiv::text::PositionChanged(w);
@@ -1475,20 +1175,6 @@ void _KivTextExecuteUpdate(Widget w) {
 void _KivTextNeedsUpdating(Widget w, KivTextPosition left, KivTextPosition right) {
   NeedsUpdating(w, left, right);
 }
-
-void _KivTextShowPosition(Widget w) { ShowPosition(w); }
-
-void _KivTextClearAndCenterDisplay(Widget w) {
-  const TextPart& ctx = Ctx(w);
-  VScroll(w, LineOf(w, ctx.insertion_point) - ctx.line_table.lines / 2);
-  RepaintEverything(w);
-}
-
-void _KivTextVScroll(Widget w, int lines) { VScroll(w, lines); }
-
-void _KivTextSetScrollBars(Widget w) { SetScrollBars(w); }
-
-void _KivTextCheckResize(Widget w) { CheckResize(w); }
 
 void _KivTextBuildLineTable(Widget w, KivTextPosition position, Boolean force) {
   BuildLineTable(w, position, force);
@@ -1722,10 +1408,16 @@ char* _KivTextGetString(Widget w, KivTextPosition left, KivTextPosition right) {
     KivWideChar* out = in;
     for (; *in; ++in) {
       wchar_t wc = *in;
-      // Halves of a surrogate pair measure nothing alone but are printable.
-      if (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
-          kiv::IsSurrogate(*in) || (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))
+      // A surrogate pair is kept whole: its halves measure nothing alone.
+      // Half a pair alone is no character and is dropped.
+      if (kiv::IsHighSurrogate(in[0]) && kiv::IsLowSurrogate(in[1])) {
+        *out++ = *in++;
         *out++ = *in;
+      } else if (!kiv::IsSurrogate(*in) &&
+                 (std::find(std::begin(keep), std::end(keep), *in) != std::end(keep) ||
+                  (font_set && XwcTextEscapement(font_set, &wc, 1) != 0))) {
+        *out++ = *in;
+      }
     }
     *out = 0;
     return text;
@@ -1794,6 +1486,8 @@ void kiv::text::EntitiesChanged(Widget w, KivTextPosition left, KivTextPosition 
     HoldPositionReports(w);
     _KivTextPrepareToUpdate(w);
   }
+  // Widths past the change are the new entities' now.
+  ForgetWidthsAfter(w, left);
   const int line = LineOf(w, std::max(left, lt.top));
   const int height = lt.info[line + 1].y - lt.info[line].y;
   const KivTextPosition laid_to = LayoutLines(w, lt.info[line].position, right, line);

@@ -13,9 +13,9 @@
 #include <iterator>
 #include <type_traits>
 
+#include "base/CallbackSurvival.h"
 #include "text/model/Surrogates.h"
 #include "text/widget/TextInternal.h"
-#include "widgets/CallbackSurvival.h"
 
 namespace {
 
@@ -223,7 +223,7 @@ void kiv::text::ReportPosition(Widget w) {
     s.due = false;
     if (Ctx(w).position_callbacks == nullptr) break;
     KivTextPositionInfo info = PositionInfo(w);
-    if (!kiv::CallCallbacksAndSurvive(w, Ctx(w).position_callbacks, &info)) return;
+    if (!kiv::CallCallbacksAndSurvive(w, XtNpositionCallback, &info)) return;
   }
   s.reporting = false;
 }

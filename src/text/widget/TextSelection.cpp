@@ -5,25 +5,19 @@
 // names of their own; and the pointer-driven selection with its multi-click
 // unit cycle and extending at either end.
 #include <X11/Xatom.h>
-#include <X11/Xmu/Atoms.h>
-#include <X11/Xmu/StdSel.h>
-#include <X11/Xutil.h>
 #include <kiv/TextP.h>
 #include <kiv/TextSrc.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <tuple>
 #include <vector>
 
 #include "init/Messages.h"
 #include "text/widget/TextInternal.h"
 
-using kiv::text::ConvertTargets;
 using kiv::text::Holds;
-using kiv::text::Longs;
+using kiv::text::TransferText;
 
 namespace {
 
@@ -31,90 +25,10 @@ TextPart& Ctx(Widget w) { return reinterpret_cast<TextWidget>(w)->text; }
 
 bool IsCutBuffer(Atom atom) { return atom >= XA_CUT_BUFFER0 && atom <= XA_CUT_BUFFER7; }
 
-bool IsWide(Widget w) { return _KivTextFormat(w) == KivFmtWide; }
-
 KivTextPosition Scan(Widget w, KivTextPosition pos, KivTextScanType type, KivTextScanDirection dir,
                      int count, Boolean include) {
   Widget src = Ctx(w).source;
   return src ? KivTextSourceScan(src, pos, type, dir, count, include) : pos;
-}
-
-// A zero-terminated wide text of the widget (16-bit units) as wchar_t.
-std::vector<wchar_t> Widen(const char* text) {
-  std::vector<wchar_t> wide;
-  for (auto* wc = reinterpret_cast<const KivWideChar*>(text); *wc; ++wc) wide.push_back(*wc);
-  wide.push_back(0);
-  return wide;
-}
-
-// A text property's bytes as a new XtMalloc'd buffer; frees the property.
-char* TakeProperty(XTextProperty& prop, unsigned long* length) {
-  *length = prop.nitems;
-  char* bytes = XtMalloc(static_cast<Cardinal>(prop.nitems + 1));
-  std::memcpy(bytes, prop.value, prop.nitems);
-  bytes[prop.nitems] = '\0';
-  XFree(prop.value);
-  return bytes;
-}
-
-// The selected text in transfer form: the filtered string, or for a wide
-// source compound text.  Null when a wide text does not convert.
-char* TransferText(Widget w, KivTextPosition left, KivTextPosition right, unsigned long* length,
-                   XICCEncodingStyle wide_style = XCompoundTextStyle) {
-  char* text = _KivTextGetString(w, left, right);
-  if (!IsWide(w)) {
-    *length = std::strlen(text);
-    return text;
-  }
-  std::vector<wchar_t> wide = Widen(text);
-  XtFree(text);
-  wchar_t* list[] = {wide.data()};
-  XTextProperty prop;
-  if (XwcTextListToTextProperty(XtDisplay(w), list, 1, wide_style, &prop) < Success) return nullptr;
-  return TakeProperty(prop, length);
-}
-
-// Compound text (a wide source's transfer form) re-encoded in `style`.
-char* ReencodeCompound(Display* dpy, const char* bytes, unsigned long length,
-                       XICCEncodingStyle style, unsigned long* out_length) {
-  XTextProperty in;
-  in.value = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes));
-  in.encoding = XA_COMPOUND_TEXT(dpy);
-  in.format = 8;
-  in.nitems = length;
-  wchar_t** list = nullptr;
-  int count = 0;
-  if (XwcTextPropertyToTextList(dpy, &in, &list, &count) < Success) return nullptr;
-  XTextProperty out;
-  int status = XwcTextListToTextProperty(dpy, list, count, style, &out);
-  XwcFreeStringList(list);
-  if (status < Success) return nullptr;
-  return TakeProperty(out, out_length);
-}
-
-// A string in the locale's encoding as UTF-8.  Bytes that are no text of the
-// locale (Latin-1 letters in the C or a UTF-8 locale) are taken as Latin-1,
-// as the single-font sink shows them and the STRING target offers them.
-char* LocaleToUtf8(Display* dpy, char* text, unsigned long* length) {
-  if (std::mbstowcs(nullptr, text, 0) == static_cast<size_t>(-1)) {
-    std::string utf8;
-    for (const char* c = text; *c; ++c) {
-      const auto byte = static_cast<unsigned char>(*c);
-      if (byte < 0x80) {
-        utf8 += *c;
-      } else {
-        utf8 += static_cast<char>(0xC0 | (byte >> 6));
-        utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-      }
-    }
-    *length = utf8.size();
-    char* out = XtMalloc(static_cast<Cardinal>(utf8.size() + 1));
-    std::memcpy(out, utf8.c_str(), utf8.size() + 1);
-    return out;
-  }
-  XTextProperty prop;
-  if (XmbTextListToTextProperty(dpy, &text, 1, XUTF8StringStyle, &prop) < Success) return nullptr;
-  return TakeProperty(prop, length);
 }
 
 // Drops the cleared (None) entries: trailing ones first, each inner one
@@ -154,7 +68,8 @@ std::vector<Display*>& DisplaysWithCutBuffers() {
 void WriteCutBuffer(Widget w, Atom buffer) {
   const TextPart& ctx = Ctx(w);
   unsigned long length = 0;
-  char* text = TransferText(w, ctx.selection.left, ctx.selection.right, &length, XStringStyle);
+  char* text = kiv::text::EncodedAs(
+      w, XA_STRING, TransferText(w, ctx.selection.left, ctx.selection.right, &length), &length);
   if (!text) return;
   Display* dpy = XtDisplay(w);
   Window root = RootWindow(dpy, 0);
@@ -249,82 +164,39 @@ void LoseSelectionProc(Widget w, Atom* selection) { LoseSelection(w, *selection)
 // ---------------------------------------------------------------------------
 // Conversion
 
+// The current selection when it holds the selection name, else the first
+// salted copy that does.  DELETE deletes the current selection's text; a
+// salted copy's text is no longer there to delete.
 Boolean ConvertSelection(Widget w, Atom* selection, Atom* target, Atom* type, XtPointer* value,
                          unsigned long* length, int* format) {
-  Display* dpy = XtDisplay(w);
-  TextPart& ctx = Ctx(w);
-  if (ctx.source &&
-      KivTextSourceConvertSelection(ctx.source, selection, target, type, value, length, format))
-    return True;
-  if (*target == XA_TARGETS(dpy)) return ConvertTargets(w, selection, type, value, length, format);
-
-  const KivTextSelection* sel = nullptr;
-  const KivTextSaltedSelection* salt = nullptr;
+  const TextPart& ctx = Ctx(w);
+  kiv::text::TextOffer offer;
+  const KivTextSelection* sel = &ctx.selection;
   if (Holds(ctx.selection, *selection)) {
-    sel = &ctx.selection;
+    offer.transfer = [w, sel](unsigned long* n) {
+      return TransferText(w, sel->left, sel->right, n);
+    };
+    // Done only when the text is gone: a source that refuses the edit
+    // refuses the request.
+    offer.erase = [w] {
+      const KivTextPosition before = Ctx(w).text_length;
+      _KivTextZapSelection(w, nullptr, True);
+      return Ctx(w).text_length != before;
+    };
   } else {
-    for (salt = ctx.salted; salt && !Holds(salt->selection, *selection); salt = salt->next) {
-    }
-    if (!salt) return False;
+    const KivTextSaltedSelection* salt = ctx.salted;
+    while (salt && !Holds(salt->selection, *selection)) salt = salt->next;
+    if (!salt)
+      return kiv::text::ConvertOffer(w, nullptr, selection, target, type, value, length, format);
     sel = &salt->selection;
+    offer.transfer = [salt](unsigned long* n) {
+      return kiv::text::CopyOfBytes(salt->contents, salt->length, n);
+    };
+    offer.erase = [] { return true; };
   }
-
-  const Atom utf8 = XA_UTF8_STRING(dpy);
-  if (*target == XA_STRING || *target == XA_TEXT(dpy) || *target == XA_COMPOUND_TEXT(dpy) ||
-      *target == utf8) {
-    const bool wide = IsWide(w);
-    *type = *target == XA_TEXT(dpy) ? (wide ? XA_COMPOUND_TEXT(dpy) : XA_STRING) : *target;
-    unsigned long n = 0;
-    char* text;
-    if (salt) {
-      n = static_cast<unsigned long>(salt->length);
-      text = XtMalloc(static_cast<Cardinal>(n + 1));
-      std::memcpy(text, salt->contents, n);
-      text[n] = '\0';
-    } else {
-      text = TransferText(w, sel->left, sel->right, &n);
-      if (!text) return False;
-    }
-    char* converted = text;
-    if (wide && *type == XA_STRING)
-      converted = ReencodeCompound(dpy, text, n, XStringStyle, &n);
-    else if (*type == utf8)
-      converted =
-          wide ? ReencodeCompound(dpy, text, n, XUTF8StringStyle, &n) : LocaleToUtf8(dpy, text, &n);
-    if (converted != text) XtFree(text);
-    if (!converted) return False;
-    *value = converted;
-    *length = n;
-    *format = 8;
-    return True;
-  }
-  if (*target == XA_LENGTH(dpy) || *target == XA_LIST_LENGTH(dpy)) {
-    *value = Longs({*target == XA_LENGTH(dpy) ? sel->right - sel->left : 1L});
-    *type = XA_INTEGER;
-    *length = 1;
-    *format = 32;
-    return True;
-  }
-  if (*target == XA_CHARACTER_POSITION(dpy)) {
-    *value = Longs({sel->left + 1L, static_cast<long>(sel->right)});
-    *type = XA_SPAN(dpy);
-    *length = 2;
-    *format = 32;
-    return True;
-  }
-  if (*target == XA_DELETE(dpy)) {
-    if (!salt) _KivTextZapSelection(w, nullptr, True);
-    *value = nullptr;
-    *type = XA_NULL(dpy);
-    *length = 0;
-    *format = 32;
-    return True;
-  }
-  XPointer standard = nullptr;
-  if (!XmuConvertStandardSelection(w, ctx.time, selection, target, type, &standard, length, format))
-    return False;
-  *value = standard;
-  return True;
+  offer.characters = sel->right - sel->left;
+  offer.span = {sel->left, sel->right};
+  return kiv::text::ConvertOffer(w, &offer, selection, target, type, value, length, format);
 }
 
 // ---------------------------------------------------------------------------
@@ -441,63 +313,6 @@ void Extend(Widget w, KivTextPosition p, bool motion) {
 }
 
 }  // namespace
-
-bool kiv::text::Holds(const KivTextSelection& s, Atom atom) {
-  return std::find(s.atoms, s.atoms + s.atoms_used, atom) != s.atoms + s.atoms_used;
-}
-
-XtPointer kiv::text::Longs(std::initializer_list<long> values) {
-  auto* out =
-      reinterpret_cast<long*>(XtMalloc(static_cast<Cardinal>(sizeof(long) * values.size())));
-  std::copy(values.begin(), values.end(), out);
-  return out;
-}
-
-Boolean kiv::text::ConvertTargets(Widget w, Atom* selection, Atom* type, XtPointer* value,
-                                  unsigned long* length, int* format) {
-  Display* dpy = XtDisplay(w);
-  const TextPart& ctx = Ctx(w);
-  XPointer standard = nullptr;
-  unsigned long standard_count = 0;
-  Atom standard_type;
-  int standard_format;
-  Atom targets = XA_TARGETS(dpy);
-  if (!XmuConvertStandardSelection(w, ctx.time, selection, &targets, &standard_type, &standard,
-                                   &standard_count, &standard_format)) {
-    standard = nullptr;
-    standard_count = 0;
-  }
-  int edit_mode = KivEditModeRead;
-  Arg arg;
-  XtSetArg(arg, XtNeditType, &edit_mode);
-  if (ctx.source) XtGetValues(ctx.source, &arg, 1);
-
-  std::vector<Atom> list = {XA_STRING,      XA_TEXT(dpy),        XA_COMPOUND_TEXT(dpy),
-                            XA_LENGTH(dpy), XA_LIST_LENGTH(dpy), XA_CHARACTER_POSITION(dpy)};
-  if (edit_mode == KivEditModeEdit) list.push_back(XA_DELETE(dpy));
-  auto* std_atoms = reinterpret_cast<Atom*>(standard);
-  list.insert(list.end(), std_atoms, std_atoms + standard_count);
-  XtFree(standard);
-  // Today's clients ask for UTF-8 text.
-  list.push_back(XA_UTF8_STRING(dpy));
-
-  auto* out = reinterpret_cast<Atom*>(XtMalloc(static_cast<Cardinal>(sizeof(Atom) * list.size())));
-  std::copy(list.begin(), list.end(), out);
-  *value = out;
-  *length = list.size();
-  *type = XA_ATOM;
-  *format = 32;
-  return True;
-}
-
-char* kiv::text::Utf8FromLocale(Display* dpy, char* text, unsigned long* length) {
-  return LocaleToUtf8(dpy, text, length);
-}
-
-char* kiv::text::ReencodedCompound(Display* dpy, const char* bytes, unsigned long length,
-                                   XICCEncodingStyle style, unsigned long* out_length) {
-  return ReencodeCompound(dpy, bytes, length, style, out_length);
-}
 
 void kiv::text::FreeSaltedSelections(Widget w) {
   TextPart& ctx = Ctx(w);
