@@ -250,6 +250,12 @@ TEST_F(TextPropertiesTest, LinesTakeTheTallestFontAndClicksAndTheCaretFollowIt) 
   EXPECT_TRUE(WaitFor([&] { return KivTextGetInsertionPoint(text_) == 5; }));
   Click(text_, left + 3 * tall->max_bounds.width + CharWidth() + 1, lt.info[1].y + 2);
   EXPECT_TRUE(WaitFor([&] { return KivTextGetInsertionPoint(text_) == 7; }));
+
+  // Unmarked, the word and its line are the sink's font's again.
+  KivTextSourceClearEntities(source_, 0, 20);
+  ASSERT_TRUE(_KivTextPosToXY(text_, 6, &x, &y));
+  EXPECT_EQ(x, left + 3 * CharWidth());
+  EXPECT_EQ(lt.info[2].y, top + 2 * LineHeight());
 }
 
 TEST_F(TextPropertiesTest, AFontThatDoesNotLoadFallsBackWithOneWarning) {
