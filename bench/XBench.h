@@ -7,6 +7,7 @@
 
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
+#include <X11/keysym.h>
 
 #include <malloc.h>
 
@@ -62,6 +63,28 @@ inline void RunIdle(const XSession& s) {
   XtAppProcessEvent(s.app, XtIMAll);
   if (!fired) XtRemoveTimeOut(timer);
   Drain(s);
+}
+
+// Types n keys into `text` as a user types them, each dispatched through
+// the translations: lines of 63 characters and a Return, the characters
+// letters, with a space every `word` keys when `word` is above 0.
+inline void TypeKeys(const XSession& s, Widget text, int n, int word = 0) {
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = s.dpy;
+  key.window = XtWindow(text);
+  key.root = DefaultRootWindow(s.dpy);
+  key.same_screen = True;
+  const KeyCode letter = XKeysymToKeycode(s.dpy, XK_a);
+  const KeyCode space = XKeysymToKeycode(s.dpy, XK_space);
+  const KeyCode newline = XKeysymToKeycode(s.dpy, XK_Return);
+  for (int i = 0; i < n; ++i) {
+    key.keycode = i % 64 == 63 ? newline : word > 0 && i % word == word - 1 ? space : letter;
+    key.time = static_cast<Time>(i + 1);
+    XEvent event;
+    event.xkey = key;
+    XtDispatchEvent(&event);
+  }
 }
 
 }  // namespace bench

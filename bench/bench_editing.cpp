@@ -50,25 +50,7 @@ const std::string& Text(long mb) {
   return text;
 }
 
-// Types n keys into `text`, lines of 63 letters and a Return as a user
-// types them, each dispatched through the translations.
-void TypeKeys(Widget text, int n) {
-  XKeyEvent key{};
-  key.type = KeyPress;
-  key.display = Session().dpy;
-  key.window = XtWindow(text);
-  key.root = DefaultRootWindow(Session().dpy);
-  key.same_screen = True;
-  const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
-  const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
-  for (int i = 0; i < n; ++i) {
-    key.keycode = i % 64 == 63 ? newline : letter;
-    key.time = static_cast<Time>(i + 1);
-    XEvent event;
-    event.xkey = key;
-    XtDispatchEvent(&event);
-  }
-}
+void TypeKeys(Widget text, int n) { bench::TypeKeys(Session(), text, n); }
 
 // A shell that goes, with its widgets, when the case is done with it.
 struct OwnShell {

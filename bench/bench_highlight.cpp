@@ -25,7 +25,6 @@
 // X display: $DISPLAY, or the one CTest allots.
 #include <X11/Intrinsic.h>
 #include <X11/StringDefs.h>
-#include <X11/keysym.h>
 #include <benchmark/benchmark.h>
 #include <kiv/AsciiText.h>
 #include <kiv/TextP.h>
@@ -309,25 +308,6 @@ struct Editor {
   }
 };
 
-void TypeKeys(Widget text, int n) {
-  XKeyEvent key{};
-  key.type = KeyPress;
-  key.display = Session().dpy;
-  key.window = XtWindow(text);
-  key.root = DefaultRootWindow(Session().dpy);
-  key.same_screen = True;
-  const KeyCode letter = XKeysymToKeycode(Session().dpy, XK_a);
-  const KeyCode space = XKeysymToKeycode(Session().dpy, XK_space);
-  const KeyCode newline = XKeysymToKeycode(Session().dpy, XK_Return);
-  for (int i = 0; i < n; ++i) {
-    key.keycode = i % 64 == 63 ? newline : i % 8 == 7 ? space : letter;
-    key.time = static_cast<Time>(i + 1);
-    XEvent event;
-    event.xkey = key;
-    XtDispatchEvent(&event);
-  }
-}
-
 void BM_Typing(benchmark::State& state) {
   const bool highlighted = state.range(0) != 0;
   const bool at_line_end = state.range(1) != 0;
@@ -336,7 +316,7 @@ void BM_Typing(benchmark::State& state) {
     state.PauseTiming();
     auto* editor = new Editor(highlighted, at_line_end);
     state.ResumeTiming();
-    TypeKeys(editor->text, 2000);
+    bench::TypeKeys(Session(), editor->text, 2000, 8);
     bench::Drain(Session());
     state.PauseTiming();
     delete editor;

@@ -29,12 +29,18 @@ class InternationalTextTest : public XTest {
     ASSERT_NE(std::strstr(std::setlocale(LC_CTYPE, nullptr), "UTF-8"), nullptr);
     white_ = NamedPixel("white");
     black_ = NamedPixel("black");
+    font_set_ = FontSet(kFixedFontSet);
+    ASSERT_NE(font_set_, nullptr);
+  }
+  // A font set of the pattern in the locale, whatever character sets it
+  // misses; null when there is none.
+  XFontSet FontSet(const char* pattern) {
     char** missing = nullptr;
     int missing_count = 0;
     char* fallback = nullptr;
-    font_set_ = XCreateFontSet(dpy_, kFixedFontSet, &missing, &missing_count, &fallback);
+    XFontSet set = XCreateFontSet(dpy_, pattern, &missing, &missing_count, &fallback);
     if (missing) XFreeStringList(missing);
-    ASSERT_NE(font_set_, nullptr);
+    return set;
   }
   void TearDown() override {
     XTest::TearDown();

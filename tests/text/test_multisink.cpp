@@ -93,12 +93,7 @@ TEST_F(MultiSinkTest, TabStopsKeepTheirColumnsWithANewFontSet) {
   const TextSinkPart& part = reinterpret_cast<TextSinkObject>(sink_)->text_sink;
   const short first = part.tabs[0];
   EXPECT_EQ(part.char_tabs[0], 8);
-  char** missing = nullptr;
-  int count = 0;
-  char* fallback = nullptr;
-  XFontSet wide = XCreateFontSet(dpy_, "-misc-fixed-medium-r-normal--20-*-*-*-c-100-*-*", &missing,
-                                 &count, &fallback);
-  if (missing) XFreeStringList(missing);
+  XFontSet wide = FontSet("-misc-fixed-medium-r-normal--20-*-*-*-c-100-*-*");
   ASSERT_NE(wide, nullptr);
   XtVaSetValues(sink_, XtNfontSet, wide, nullptr);
   EXPECT_EQ(part.char_tabs[0], 8);

@@ -469,12 +469,7 @@ TEST_F(WidePropertiesTest, AMultiSinkDrawsPropertiesInFontSets) {
   ASSERT_NE(KivTextSourceAddEntity(source_, 0, 0, nullptr, 5, 3, keyword), nullptr);
   RealizeAndWait();
 
-  char** missing = nullptr;
-  int missing_count = 0;
-  char* fallback = nullptr;
-  XFontSet bold = XCreateFontSet(dpy_, "-misc-fixed-bold-r-normal--13-120-75-75-c-70-*-*", &missing,
-                                 &missing_count, &fallback);
-  if (missing) XFreeStringList(missing);
+  XFontSet bold = FontSet("-misc-fixed-bold-r-normal--13-120-75-75-c-70-*-*");
   ASSERT_NE(bold, nullptr);
   const unsigned long red = NamedPixel("red");
   Pixmap pixmap =

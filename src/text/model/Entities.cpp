@@ -149,23 +149,16 @@ EntityStore::Node* EntityStore::NewNode() {
 void EntityStore::RotateUp(Node* x) {
   Node* y = x->parent;
   Node* g = y->parent;
-  if (x == y->left) {
-    Node* b = x->right;
-    y->left = b;
-    if (b) {
-      b->parent = y;
-      b->rel += x->rel;
-    }
-    x->right = y;
-  } else {
-    Node* b = x->left;
-    y->right = b;
-    if (b) {
-      b->parent = y;
-      b->rel += x->rel;
-    }
-    x->left = y;
+  // The subtree between x and y changes sides: from x's inner side to y's.
+  const bool from_left = x == y->left;
+  Node*& inner = from_left ? x->right : x->left;
+  Node* b = inner;
+  (from_left ? y->left : y->right) = b;
+  if (b) {
+    b->parent = y;
+    b->rel += x->rel;
   }
+  inner = y;
   const KivTextPosition xr = x->rel;
   x->rel = y->rel + xr;
   y->rel = -xr;
@@ -301,6 +294,14 @@ void EntityStore::FreeEntity(KivTextEntity* e) {
   --entity_count_;
   e->length = 0;
   entities_->Put(e);
+}
+
+// Takes e, which follows prev (null: e is the first), out of the node's list.
+void EntityStore::Unlink(Node* node, KivTextEntity* prev, KivTextEntity* e) {
+  (prev ? prev->next : node->anchor.entities) = e->next;
+  if (node->last == e) node->last = prev;
+  --node->count;
+  FreeEntity(e);
 }
 
 void EntityStore::Touch(KivTextPosition left, KivTextPosition right) {
@@ -518,10 +519,7 @@ void EntityStore::Clear(KivTextPosition left, KivTextPosition right) {
         e->length = static_cast<Cardinal>(stop - right);
         prev = e;
       } else {
-        (prev ? prev->next : node->anchor.entities) = following;
-        if (node->last == e) node->last = prev;
-        --node->count;
-        FreeEntity(e);
+        Unlink(node, prev, e);
       }
       e = following;
     }
@@ -580,7 +578,6 @@ void EntityStore::Replaced(KivTextPosition start, KivTextPosition old_end,
   KivTextPosition keeper_abs = 0;
   for (auto [n, at] : affected_) {
     KivTextEntity* prev = nullptr;
-    KivTextEntity* kept = nullptr;  // the first kept entity, with new offsets from `at`
     for (KivTextEntity* e = n->anchor.entities; e;) {
       KivTextEntity* following = e->next;
       const KivTextPosition es = at + e->offset, ee = EndOf(at, e);
@@ -599,15 +596,10 @@ void EntityStore::Replaced(KivTextPosition start, KivTextPosition old_end,
       } else {
         keep = false;
       }
-      if (keep) {
-        if (!kept) kept = e;
+      if (keep)
         prev = e;
-      } else {
-        (prev ? prev->next : n->anchor.entities) = following;
-        if (n->last == e) n->last = prev;
-        --n->count;
-        FreeEntity(e);
-      }
+      else
+        Unlink(n, prev, e);
       e = following;
     }
     if (n->count == 0) {

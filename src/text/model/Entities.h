@@ -102,6 +102,7 @@ class EntityStore {
   void SplitIfFull(Node* node, KivTextPosition abs);
   KivTextEntity* NewEntity(int type, int flags, XtPointer data, XrmQuark property);
   void FreeEntity(KivTextEntity* entity);
+  void Unlink(Node* node, KivTextEntity* prev, KivTextEntity* entity);
   void Touch(KivTextPosition left, KivTextPosition right);
   void Added(KivTextPosition start, KivTextPosition end, XrmQuark property);
   void SettleRemoved();

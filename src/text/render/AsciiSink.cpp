@@ -123,10 +123,8 @@ namespace {
 
 using kiv::sink::HasText;
 using kiv::sink::kRunSize;
-using kiv::sink::LineMetrics;
 using kiv::sink::RunLook;
 using kiv::sink::Sink;
-using kiv::sink::StyleCursor;
 using kiv::sink::Styles;
 using kiv::sink::TextOf;
 
@@ -192,27 +190,14 @@ class Reader : public kiv::sink::UnitReader<unsigned char> {
   std::optional<kiv::LocaleDecoder> decoder_;  // with a face only
 };
 
-// Measures with the reader: each character in the sink's font, or in the
-// style of its position when the sink has a property list.
-template <class Measure>
-void WithCharWidths(Widget w, Reader& reader, Measure measure) {
-  if (const Styles* styles = Styles::Of(w)) {
-    StyleCursor cursor(*styles, reader.Source());
-    measure([w, styles, &cursor](char32_t c, int x, KivTextPosition pos) {
-      const kiv::sink::Style& style = (*styles)[cursor.At(pos)];
-      return CharWidth(w, style.font, style.face, c, x);
-    });
-    return;
-  }
-  measure([w](char32_t c, int x, KivTextPosition) {
-    return CharWidth(w, Ascii(w).font, Ascii(w).face, c, x);
-  });
+// The width of c at x in a style's fonts, or in the sink's own without one.
+int WidthIn(Widget w, const kiv::sink::Style* style, char32_t c, int x) {
+  return style ? CharWidth(w, style->font, style->face, c, x)
+               : CharWidth(w, Ascii(w).font, Ascii(w).face, c, x);
 }
 
-// The height of the line start..end (its tallest font with a property list).
-int HeightOf(Widget w, Widget source, KivTextPosition start, KivTextPosition end) {
-  const Styles* styles = Styles::Of(w);
-  return styles ? styles->Metrics(source, start, end).Height() : LineHeight(w);
+auto WidthsOf(Widget w) {
+  return [w](const kiv::sink::Style* style, char32_t c, int x) { return WidthIn(w, style, c, x); };
 }
 
 // Draws one run at x in the font and look; returns its width, or 0 when the
@@ -321,18 +306,13 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   if (!reader.Valid()) return;
   if (sink.face) return DisplayFaceText(w, reader.Source(), x, y, start, end, highlight);
   // Without a property list the whole range is one style, the sink's own.
-  const Styles* styles = Styles::Of(w);
-  std::optional<StyleCursor> cursor;
-  LineMetrics line;
-  if (styles) {
-    cursor.emplace(*styles, reader.Source());
-    line = styles->LineAround(w, reader.Source(), start, end);
-  }
+  std::optional<kiv::sink::RunStyles> runs;
+  if (const Styles* styles = Styles::Of(w))
+    runs.emplace(*styles, w, reader.Source(), start, end, highlight, y);
   const XFontStruct* font = sink.font;
   RunLook look = kiv::sink::PlainLook(highlight ? sink.invgc : sink.normgc,
                                       highlight ? sink.normgc : sink.invgc, 0, y, sink.font->ascent,
                                       LineHeight(w));
-  int style = -1;
 
   char buffer[kRunSize];
   int used = 0;
@@ -347,19 +327,10 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
     if (block.length <= 0) break;
     for (int i = 0; i < block.length; ++i) {
       auto c = static_cast<unsigned char>(block.ptr[i]);
-      if (cursor) {
-        const int at = cursor->At(pos + i);
-        if (at != style) {
-          if (used > 0) {
-            const int painted = paint(left, buffer, used);
-            if (painted == 0) return;
-            left += painted;
-            used = 0;
-          }
-          style = at;
-          font = (*styles)[style].font;
-          look = styles->Look(style, highlight, y, line);
-        }
+      if (runs && runs->Begins(pos + i)) {
+        if (!kiv::sink::FlushRun(paint, buffer, used, left)) return;
+        font = runs->Take().font;
+        look = runs->Look();
       }
       if (c == '\n') continue;
       if (c == '\t') {
@@ -394,23 +365,23 @@ void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition 
                   int* result_width, KivTextPosition* result_pos, int* result_height) {
   Reader reader(w);
   // With a face a character may span several positions.
-  WithCharWidths(w, reader, [&](auto width_of) {
+  kiv::sink::MeasureInStyles<char32_t>(w, reader, WidthsOf(w), [&](auto width_of) {
     kiv::sink::FindDistanceIn(reader, start, start_x, end, Ascii(w).face == nullptr,
                               static_cast<char32_t>('\n'), width_of, result_width, result_pos);
   });
-  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
+  *result_height = kiv::sink::HeightOf(w, reader.Source(), start, *result_pos, LineHeight(w));
 }
 
 void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
                   Boolean stop_at_word_break, KivTextPosition* result_pos, int* result_width,
                   int* result_height) {
   Reader reader(w);
-  WithCharWidths(w, reader, [&](auto width_of) {
+  kiv::sink::MeasureInStyles<char32_t>(w, reader, WidthsOf(w), [&](auto width_of) {
     kiv::sink::FindPositionIn(reader, start, start_x, width, stop_at_word_break,
                               kiv::sink::Breaks<char32_t>{'\n', ' ', '\t'}, width_of, result_pos,
                               result_width);
   });
-  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
+  *result_height = kiv::sink::HeightOf(w, reader.Source(), start, *result_pos, LineHeight(w));
 }
 
 void Resolve(Widget w, KivTextPosition position, int start_x, int width,

@@ -126,10 +126,8 @@ namespace {
 
 using kiv::sink::HasText;
 using kiv::sink::kRunSize;
-using kiv::sink::LineMetrics;
 using kiv::sink::RunLook;
 using kiv::sink::Sink;
-using kiv::sink::StyleCursor;
 using kiv::sink::Styles;
 using kiv::sink::TextOf;
 
@@ -191,27 +189,14 @@ class Reader : public kiv::sink::UnitReader<KivWideChar> {
   std::uint32_t Unit(KivTextPosition pos) { return UnitAt(pos); }
 };
 
-// Measures with the reader: each character in the sink's font set or face,
-// or in the style of its position when the sink has a property list.
-template <class Measure>
-void WithCharWidths(Widget w, Reader& reader, Measure measure) {
-  if (const Styles* styles = Styles::Of(w)) {
-    StyleCursor cursor(*styles, reader.Source());
-    measure([w, styles, &cursor](wchar_t c, int x, KivTextPosition pos) {
-      const kiv::sink::Style& style = (*styles)[cursor.At(pos)];
-      return CharWidth(w, style.fontset, style.face, c, x);
-    });
-    return;
-  }
-  measure([w](wchar_t c, int x, KivTextPosition) {
-    return CharWidth(w, Multi(w).fontset, Multi(w).face, c, x);
-  });
+// The width of c at x in a style's fonts, or in the sink's own without one.
+int WidthIn(Widget w, const kiv::sink::Style* style, wchar_t c, int x) {
+  return style ? CharWidth(w, style->fontset, style->face, c, x)
+               : CharWidth(w, Multi(w).fontset, Multi(w).face, c, x);
 }
 
-// The height of the line start..end (its tallest font with a property list).
-int HeightOf(Widget w, Widget source, KivTextPosition start, KivTextPosition end) {
-  const Styles* styles = Styles::Of(w);
-  return styles ? styles->Metrics(source, start, end).Height() : LineHeight(w);
+auto WidthsOf(Widget w) {
+  return [w](const kiv::sink::Style* style, wchar_t c, int x) { return WidthIn(w, style, c, x); };
 }
 
 // Draws one run at x in the font set and look; returns its width, or 0 when
@@ -331,17 +316,12 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
     return kiv::sink::DisplayFaceText(w, sink, x, y, chars, highlight, false);
   }
   // Without a property list the whole range is one style, the sink's own.
-  std::optional<StyleCursor> cursor;
-  LineMetrics line;
-  if (styles) {
-    cursor.emplace(*styles, reader.Source());
-    line = styles->LineAround(w, reader.Source(), start, end);
-  }
+  std::optional<kiv::sink::RunStyles> runs;
+  if (styles) runs.emplace(*styles, w, reader.Source(), start, end, highlight, y);
   XFontSet fontset = sink.fontset;
   RunLook look =
       kiv::sink::PlainLook(highlight ? sink.invgc : sink.normgc,
                            highlight ? sink.normgc : sink.invgc, 0, y, Ascent(w), LineHeight(w));
-  int style = -1;
   wchar_t buffer[kRunSize];
   int used = 0;
   int left = x;
@@ -351,19 +331,10 @@ void DisplayText(Widget w, Position x, Position y, KivTextPosition start, KivTex
   for (KivTextPosition pos = start; pos < length;) {
     int units = 1;
     wchar_t c = reader.At(pos, length, &units);
-    if (cursor) {
-      const int at = cursor->At(pos);
-      if (at != style) {
-        if (used > 0) {
-          const int painted = paint(left, buffer, used);
-          if (painted == 0) return;
-          left += painted;
-          used = 0;
-        }
-        style = at;
-        fontset = (*styles)[style].fontset;
-        look = styles->Look(style, highlight, y, line);
-      }
+    if (runs && runs->Begins(pos)) {
+      if (!kiv::sink::FlushRun(paint, buffer, used, left)) return;
+      fontset = runs->Take().fontset;
+      look = runs->Look();
     }
     pos += units;
     if (c == static_cast<wchar_t>(_Kiv_atowc('\n'))) continue;
@@ -390,12 +361,12 @@ void InsertCursor(Widget w, Position x, Position y, KivTextInsertState state) {
 void FindDistance(Widget w, KivTextPosition start, int start_x, KivTextPosition end,
                   int* result_width, KivTextPosition* result_pos, int* result_height) {
   Reader reader(w);
-  WithCharWidths(w, reader, [&](auto width_of) {
+  kiv::sink::MeasureInStyles<wchar_t>(w, reader, WidthsOf(w), [&](auto width_of) {
     kiv::sink::FindDistanceIn(reader, start, start_x, end, false,
                               static_cast<wchar_t>(_Kiv_atowc('\n')), width_of, result_width,
                               result_pos);
   });
-  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
+  *result_height = kiv::sink::HeightOf(w, reader.Source(), start, *result_pos, LineHeight(w));
 }
 
 void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
@@ -405,11 +376,11 @@ void FindPosition(Widget w, KivTextPosition start, int start_x, int width,
   const kiv::sink::Breaks<wchar_t> breaks{static_cast<wchar_t>(_Kiv_atowc('\n')),
                                           static_cast<wchar_t>(_Kiv_atowc(' ')),
                                           static_cast<wchar_t>(_Kiv_atowc('\t'))};
-  WithCharWidths(w, reader, [&](auto width_of) {
+  kiv::sink::MeasureInStyles<wchar_t>(w, reader, WidthsOf(w), [&](auto width_of) {
     kiv::sink::FindPositionIn(reader, start, start_x, width, stop_at_word_break, breaks, width_of,
                               result_pos, result_width);
   });
-  *result_height = HeightOf(w, reader.Source(), start, *result_pos);
+  *result_height = kiv::sink::HeightOf(w, reader.Source(), start, *result_pos, LineHeight(w));
 }
 
 void Resolve(Widget w, KivTextPosition position, int start_x, int width,

@@ -201,18 +201,25 @@ inline int FillTab(Widget w, GC fill, int left, int top, int height) {
   return tab;
 }
 
-// At a tab while drawing: draws the run gathered so far with paint(left,
-// buffer, used), then fills the tab's space.  False when the run was cut at
-// the right margin and the line is done.
+// Draws the run gathered so far with paint(left, buffer, used) and moves
+// left past it.  False when the run was cut at the right margin and the
+// line is done.
+template <typename Char, class Paint>
+bool FlushRun(Paint paint, const Char* buffer, int& used, int& left) {
+  if (used == 0) return true;
+  const int painted = paint(left, buffer, used);
+  if (painted == 0) return false;
+  left += painted;
+  used = 0;
+  return true;
+}
+
+// At a tab while drawing: draws the run gathered so far, then fills the
+// tab's space.  False when the line is done (FlushRun).
 template <typename Char, class Paint>
 bool PaintTab(Widget w, Paint paint, GC fill, const Char* buffer, int& used, int& left, int top,
               int height) {
-  if (used > 0) {
-    int painted = paint(left, buffer, used);
-    if (painted == 0) return false;
-    left += painted;
-    used = 0;
-  }
+  if (!FlushRun(paint, buffer, used, left)) return false;
   left += FillTab(w, fill, left, top, height);
   return true;
 }

@@ -121,6 +121,63 @@ class StyleCursor {
   int style_ = 0;
 };
 
+// The styles of the runs of one line part being drawn: whether a position
+// begins a run of another style than the one gathered, and the look of the
+// run taken up.
+class RunStyles {
+ public:
+  RunStyles(const Styles& styles, Widget sink, Widget source, KivTextPosition start,
+            KivTextPosition end, bool highlight, int top)
+      : styles_(styles),
+        cursor_(styles, source),
+        line_(styles.LineAround(sink, source, start, end)),
+        highlight_(highlight),
+        top_(top) {}
+  bool Begins(KivTextPosition pos) {
+    next_ = cursor_.At(pos);
+    return next_ != current_;
+  }
+  // The style of the run beginning, from now on.
+  const Style& Take() {
+    current_ = next_;
+    look_ = styles_.Look(current_, highlight_, top_, line_);
+    return styles_[current_];
+  }
+  const RunLook& Look() const { return look_; }
+
+ private:
+  const Styles& styles_;
+  StyleCursor cursor_;
+  LineMetrics line_;
+  bool highlight_;
+  int top_;
+  int current_ = -1, next_ = 0;
+  RunLook look_{};
+};
+
+// Measures with the reader: calls measure(width_of), width_of(c, x, pos)
+// being the width of c at pos as width_in(style, c, x) gives it: in the
+// style of pos when the sink has a property list, with no style (the sink's
+// own fonts) otherwise.
+template <typename Char, class Reader, class WidthIn, class Measure>
+void MeasureInStyles(Widget w, Reader& reader, WidthIn width_in, Measure measure) {
+  if (const Styles* styles = Styles::Of(w)) {
+    StyleCursor cursor(*styles, reader.Source());
+    measure([&](Char c, int x, KivTextPosition pos) {
+      return width_in(&(*styles)[cursor.At(pos)], c, x);
+    });
+    return;
+  }
+  measure([&](Char c, int x, KivTextPosition) { return width_in(nullptr, c, x); });
+}
+
+// The height of the line start..end: of its tallest font with a property
+// list, else `own`.
+inline int HeightOf(Widget w, Widget source, KivTextPosition start, KivTextPosition end, int own) {
+  const Styles* styles = Styles::Of(w);
+  return styles ? styles->Metrics(source, start, end).Height() : own;
+}
+
 // Draws characters of one line from x, the line's top at y, each in the
 // face and look of the style of its position (positions[i] is where
 // chars[i] starts; start..end the range drawn).
