@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <poll.h>
 
 namespace kivtest {
@@ -114,6 +115,17 @@ std::string TestDisplayName() {
   }
   const char* d = std::getenv("DISPLAY");
   return d ? d : ":0";
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
 }
 
 void XTest::SetUp() {

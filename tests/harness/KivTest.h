@@ -47,6 +47,11 @@ void ExpectRegistryRow(const char* label, WidgetClass* class_pointer);
 // (CTEST_RESOURCE_GROUP_0_DISPLAYS), otherwise $DISPLAY.
 std::string TestDisplayName();
 
+// A whole file's bytes (empty when it cannot be read), and a file made of
+// exactly these bytes.
+std::string ReadFile(const std::string& name);
+void WriteFile(const std::string& name, const std::string& bytes);
+
 // The core part of a test-only subclass: every method inherited from
 // `superclass` (the rest of the record is the caller's).
 CoreClassPart InheritingCorePart(WidgetClass superclass, const char* class_name,

@@ -20,18 +20,9 @@
 
 namespace {
 
+using kivtest::ReadFile;
 using kivtest::SourceTest;
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
+using kivtest::WriteFile;
 
 class AsciiSrcTest : public SourceTest {
  protected:
